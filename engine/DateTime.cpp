@@ -1,0 +1,63 @@
+#include "engine/DateTime.h"
+
+#include <QLocale>
+
+#include <cmath>
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+QString g_formatOverride;
+} // namespace
+
+double DateToDays(const QDate &date) {
+    return static_cast<double>(kEpoch.daysTo(date));
+}
+
+QDate DaysToDate(double days) {
+    return kEpoch.addDays(static_cast<qint64>(std::floor(days)));
+}
+
+QString ShortDateFormat() {
+    if (!g_formatOverride.isEmpty())
+        return g_formatOverride;
+    return QLocale::system().dateFormat(QLocale::ShortFormat);
+}
+
+void SetShortDateFormatOverride(const QString &format) {
+    g_formatOverride = format;
+}
+
+QString ShortDateText(const QDate &date) {
+    return QLocale::system().toString(date, ShortDateFormat());
+}
+
+QString ShortDateText(double days) {
+    return ShortDateText(DaysToDate(days));
+}
+
+std::optional<QDate> ParseShortDate(const QString &text) {
+    const QString format = ShortDateFormat();
+    const QString trimmed = text.trimmed();
+    QDate date = QLocale::system().toDate(trimmed, format);
+    if (!date.isValid())
+        date = QDate::fromString(trimmed, format);
+    if (!date.isValid())
+        return std::nullopt;
+    const bool twoDigitYear = format.contains(QLatin1String("yy")) &&
+                              !format.contains(QLatin1String("yyyy"));
+    if (twoDigitYear) {
+        // Qt reads "yy" as 1900..1999; move the year to the century that puts it within
+        // fifty years of today.
+        const int current = QDate::currentDate().year();
+        int year = date.year() % 100;
+        int candidate = current - current % 100 + year;
+        if (candidate > current + 50)
+            candidate -= 100;
+        else if (candidate <= current - 50)
+            candidate += 100;
+        date = QDate(candidate, date.month(), date.day());
+        if (!date.isValid())
+            return std::nullopt;
+    }
+    return date;
+}

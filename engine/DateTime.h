@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+
+#include <optional>
+
+// Date-time values are a double count of days since 30 December 1899; the fraction is the
+// time of day. Every date the user sees, every date written into a statement and every date
+// put into the sheet is the same text: the system's short date format.
+
+double DateToDays(const QDate &date);
+// Whole days are truncated towards the epoch's side, so a value with a time still names its day.
+QDate DaysToDate(double days);
+
+// The system's short date format. Tests may pin another one (an empty text restores the
+// system's) to check locales with two-digit years or slashes.
+QString ShortDateFormat();
+void SetShortDateFormatOverride(const QString &format);
+
+QString ShortDateText(double days);
+QString ShortDateText(const QDate &date);
+
+// Reads a date in the short date format. A two-digit year is taken within fifty years of the
+// current year, so the text written for any date reads back as that date.
+std::optional<QDate> ParseShortDate(const QString &text);

@@ -1,0 +1,81 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <stdexcept>
+
+// Every failure of the database layer: a table that cannot be read, a statement that does not
+// parse, a field that is not there. what() is UTF-8 text meant for the user.
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class FieldType {
+    Alpha,
+    Date,
+    Short,
+    Long,
+    Currency,
+    Number,
+    Logical,
+    Time,
+    Timestamp,
+    AutoInc,
+    Unsupported, // memo, blob, BCD, bytes...: an error when read
+};
+
+class QueryResult; // the engine's own result set
+
+// One field of the query's current row.
+class Field {
+public:
+    QString Name() const;
+    FieldType Type() const;
+    bool IsNull() const;
+    // A value-less field reads as 0, false or empty text.
+    double AsDateTime() const; // days since 30 December 1899 (Date, Time, Timestamp, Number)
+    int AsInteger() const;
+    bool AsBoolean() const;
+    QString AsString() const;
+    double AsFloat() const;
+
+private:
+    friend class Query;
+    Field(const QueryResult *result, int row, int column);
+    const QueryResult *m_result;
+    int m_row;
+    int m_column;
+};
+
+// The query component: statement lines, open, walk, close. Opening runs the whole statement
+// in one pass over the table and keeps only the result rows, so RecordCount is exact.
+class Query {
+public:
+    Query();
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    // The statement, one text per line; the engine gets the lines joined by line breaks.
+    QStringList SQL;
+
+    void Open();  // throws DbError
+    void Close(); // always safe
+    bool Active() const;
+
+    int RecordCount() const;
+    bool Eof() const;
+    void Next();
+
+    // Throws DbError naming the field when the result has no such column.
+    Field FieldByName(const QString &name) const;
+    int FieldCount() const;
+    Field Fields(int index) const;
+
+private:
+    std::unique_ptr<QueryResult> m_result;
+    int m_row = 0;
+};

@@ -1,0 +1,7 @@
+#pragma once
+
+#include <QString>
+
+// A duration or time of day in days, as text in one of eleven layouts (modes 0..10); any other
+// mode gives "!FORMAT!". Throws std::range_error for 65,536 days or more. No locale.
+QString FormatDuration(int mode, double value);

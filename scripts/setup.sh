@@ -1,0 +1,50 @@
+#!/bin/sh
+# Sets Velmora up on a Debian 12 machine and then starts it on the demo database (--run) or
+# runs every test (--test). Run as root, or as a user who may use sudo for the packages.
+set -eu
+cd "$(dirname "$0")/.."
+top=$(pwd)
+
+mode=${1:---run}
+packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-openpyxl"
+# Build tools: on the machine already, installed only where missing.
+tools="cmake g++ make pkg-config"
+
+missing=""
+for p in $packages $tools; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+fi
+
+jobs=$(nproc 2>/dev/null || echo 2)
+cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$top/build" -j "$jobs"
+
+case "$mode" in
+--run)
+    ini="$top/build/bin/velmora.ini"
+    if [ ! -e "$ini" ]; then
+        # The settings file beside the program, pointing at the demo database; never replaced.
+        printf '[Parms]\r\nPath=%s\r\n' "$top/build/demo" > "$ini"
+    fi
+    exec "$top/build/bin/velmora"
+    ;;
+--test)
+    export QT_QPA_PLATFORM=offscreen
+    ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
+    # The engine reads untrusted files: its tests run once more under the sanitizers.
+    cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
+        -DVELMORA_BENCH=OFF >/dev/null
+    cmake --build "$top/build-asan" -j "$jobs"
+    ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" -L engine
+    ;;
+*)
+    echo "usage: $0 [--run | --test]" >&2
+    exit 2
+    ;;
+esac

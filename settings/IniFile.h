@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+// A write the system refused. what() is "Unable to write to <full path>" (UTF-8).
+class IniWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// An INI (profile) file with the Windows semantics the settings rely on: section and key
+// names matched without regard to letter case, blanks around names and values ignored, a
+// missing file reading as all defaults, every line the program does not touch kept as it was.
+// Windows-1251 on disk, CR LF line ends. Every write goes to disk at once, through a new file
+// that replaces the old one, so a failed write never leaves a half-written file.
+class IniFile {
+public:
+    explicit IniFile(const QString &fileName);
+    QString FileName() const { return m_fileName; }
+
+    QString ReadString(const QString &section, const QString &key, const QString &def) const;
+    int ReadInteger(const QString &section, const QString &key, int def) const;
+
+    void WriteString(const QString &section, const QString &key, const QString &value);
+    void WriteInteger(const QString &section, const QString &key, int value);
+    void EraseSection(const QString &section);
+
+private:
+    QString m_fileName;
+};

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// The settings record. The window's controls hold its live copy, the settings file the stored one.
+struct StationParms {
+    QString Path = QStringLiteral("C:\\Orvantis");
+    QString TRK;
+    QString Freq;
+    QString Town;
+    QString FIO;
+    int StartHour = 0;
+    int EndHour = 23;
+    QStringList DomesticLanguages;
+};
+
+// The settings file: the executable's path with its extension replaced by ".ini".
+QString SettingsFilePath();

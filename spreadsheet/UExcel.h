@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+
+class ReportTable;
+
+// The layer over the spreadsheet application: attach, add a workbook, name one sheet, write,
+// copy, format and frame blocks of it, then hand it over visible. Rows and columns count from 1;
+// a block is (first row, first column, last row, last column). Byte parameters are 0..255.
+bool StartExcel(int sheetIndex, const QString &title, const QString &templatePath);
+void FinishExcel();
+void SelectRange(int r1, int c1, int r2, int c2);
+void SetColumnWidth(int c, std::uint8_t width);
+void WriteCell(int r, int c, const QString &text, std::uint8_t colour, std::uint8_t alignment,
+               std::uint8_t size, std::uint8_t style);
+void FormatRange(int r1, int c1, int r2, int c2, std::uint8_t size, std::uint8_t style,
+                 std::uint8_t alignment, std::uint8_t colour, const QString &fontName);
+void AlignRange(int r1, int c1, int r2, int c2, int code, int vertical, bool wrap);
+void MergeRange(int r1, int c1, int r2, int c2);
+void FillRange(int r1, int c1, int r2, int c2, std::uint8_t colour);
+void DrawFrame(int r1, int c1, int r2, int c2, std::uint8_t lineStyle, std::uint8_t weight,
+               std::uint8_t colour);
+void DrawGrid(int r1, int c1, int r2, int c2, std::uint8_t lineStyle, std::uint8_t weight,
+              std::uint8_t colour);
+void InsertSheetRow(int r);
+void CopyGridToSheet(const ReportTable &grid, int r0, int c0, bool insertRows, bool fixedHeader,
+                     std::uint8_t fixedFillColour, std::uint8_t fontSize);
