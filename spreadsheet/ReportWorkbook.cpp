@@ -1,0 +1,6 @@
+#include "spreadsheet/ReportWorkbook.h"
+
+#include "report/ReportTable.h"
+
+// Filled by the report workbook layout.
+void BuildReportWorkbook(const ReportTable &, int, const ReportHeader &) {}
