@@ -1,0 +1,84 @@
+#pragma once
+
+#include "engine/Query.h"
+#include "playlist/Catalogue.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTabWidget;
+class QTextEdit;
+class DirectoryEdit;
+class SpinEdit;
+
+// The program's one window: the report tab (dates, languages, hours, the report button) and
+// the settings tab (database folder, station details, the save button). The controls hold the
+// live settings; every action reads them as they stand.
+class TUVELMORA : public QWidget, public CatalogueView {
+    Q_OBJECT
+
+public:
+    explicit TUVELMORA(QWidget *parent = nullptr);
+    ~TUVELMORA() override;
+
+    // Controls, in the order the form declares them. Object names equal these names.
+    QTabWidget *PC = nullptr;
+    QWidget *TabSheet1 = nullptr;
+    QWidget *TabSheet2 = nullptr;
+    DirectoryEdit *DEPath = nullptr;
+    QLabel *Label1 = nullptr;
+    QLineEdit *TRK = nullptr;
+    QLabel *Label2 = nullptr;
+    QLabel *Label3 = nullptr;
+    QLineEdit *Freq = nullptr;
+    QLineEdit *Town = nullptr;
+    QLabel *Label4 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLineEdit *FIO = nullptr;
+    QListWidget *LBDate = nullptr;
+    QPushButton *BtnSave = nullptr;
+    QPushButton *BtnExec = nullptr;
+    Query Query1;
+    QLabel *Label7 = nullptr;
+    QFrame *Bevel1 = nullptr;
+    QListWidget *CLBLang = nullptr;
+    QTextEdit *Memo1 = nullptr;
+    QFrame *Panel1 = nullptr;
+    QLabel *Label6 = nullptr;
+    SpinEdit *RxS = nullptr;
+    SpinEdit *RxE = nullptr;
+
+    // Handlers. Each runs inside RunAction, so an error ends the action with a message box.
+    void FormCreate();
+    void BtnSaveClick();
+    void BtnExecClick();
+
+    // Working steps. They raise their errors; the handlers show them.
+    void ReadParms();
+    void WriteParms();
+    void WriteLang();
+    bool CreateListDate();
+    bool SearchLang(const QString &language) const;
+
+    // The selected index of LBDate, -1 when no date is selected.
+    int SelectedDateIndex() const;
+
+    // Runs one action; an error it raises is shown and goes no further.
+    static void RunAction(const std::function<void()> &action);
+
+    // CatalogueView: the catalogue fills the two lists through these.
+    QString FolderText() const override;
+    void ClearDates() override;
+    void AppendDate(const QString &text) override;
+    void ClearLanguages() override;
+    void AppendLanguage(const QString &name, bool ticked) override;
+
+private:
+    void CreateControls();
+};

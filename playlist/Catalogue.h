@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class Query;
+
+// The catalogue's state for the whole run. They start empty and are released at exit.
+// The folder prefix followed by "PlayList.db": the table the date list and the report read.
+extern QString PlayListPath;
+// One broadcast date per item of the date list, in the same order (newest first).
+extern QList<double> PlaylistDates;
+// One language name (at most 64 characters) per item of the language list, in the same order.
+extern QStringList StyleLanguages;
+// The names saved as domestic, as last loaded from the settings file.
+extern QStringList DomesticLanguages;
+
+// Language names are kept and compared as at most this many characters.
+constexpr qsizetype kLanguageNameLength = 64;
+
+// What the catalogue needs of the window: the folder text and the two lists.
+class CatalogueView {
+public:
+    virtual ~CatalogueView() = default;
+    virtual QString FolderText() const = 0;
+    virtual void ClearDates() = 0;
+    virtual void AppendDate(const QString &text) = 0;
+    virtual void ClearLanguages() = 0;
+    virtual void AppendLanguage(const QString &name, bool ticked) = 0;
+};
+
+// Rebuilds the date list and the language list from the folder the view shows. False when
+// the playlist table is missing or its date statement cannot be opened: then nothing but
+// PlayListPath has changed. Any later failure is raised (DbError) and leaves what it had
+// built so far.
+bool CreateListDate(Query &query, CatalogueView &view);
+
+// Whether a file of that name exists in the folder, its name matched without regard to letter
+// case (a folder copied from Windows may hold PLAYLIST.DB). A folder of that name does not count.
+bool TableFileExists(const QString &path);
