@@ -5,3 +5,6 @@
 // A duration or time of day in days, as text in one of eleven layouts (modes 0..10); any other
 // mode gives "!FORMAT!". Throws std::range_error for 65,536 days or more. No locale.
 QString FormatDuration(int mode, double value);
+
+// x rounded to the nearest integer, a tie going to the even one, whatever the rounding mode.
+double RoundHalfEven(double x);

@@ -1,6 +1,7 @@
 #include "report/ReportTable.h"
 
 #include <stdexcept>
+#include <string>
 
 ReportTable::ReportTable(int colCount) : m_colCount(colCount) {
     if (colCount < 0)
