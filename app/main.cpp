@@ -1,9 +1,42 @@
+#include "app/Main.h"
+#include "spreadsheet/UiSeam.h"
+
 #include <QApplication>
-#include <QLabel>
+#include <QGuiApplication>
+#include <QMessageBox>
+
+namespace {
+
+// A modal box with the error icon and one OK button. Without a parent it is centred on the
+// screen, and it comes before the window when the window is not shown yet.
+void ShowBox(const QString &title, const QString &text) {
+    QMessageBox box(QMessageBox::Critical, title, text, QMessageBox::Ok);
+    box.exec();
+}
+
+void InstallSeam() {
+    Ui().errorBox = [](const QString &text) { ShowBox(QStringLiteral("Error"), text); };
+    Ui().applicationError = [](const QString &text) {
+        ShowBox(QCoreApplication::applicationName(), text);
+    };
+    // The busy cursor is at most one level deep, however often it is asked for.
+    Ui().busyCursor = [](bool busy) {
+        static bool shown = false;
+        if (busy && !shown)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else if (!busy && shown)
+            QGuiApplication::restoreOverrideCursor();
+        shown = busy;
+    };
+}
+
+} // namespace
 
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
-    QLabel label(QStringLiteral("Velmora"));
-    label.show();
+    QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    InstallSeam();
+    TUVELMORA window;
+    window.show();
     return app.exec();
 }

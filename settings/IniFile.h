@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <stdexcept>
@@ -28,5 +30,8 @@ public:
     void EraseSection(const QString &section);
 
 private:
+    // Writes the whole file anew and puts it in the old one's place.
+    void Save(const QList<QByteArray> &lines);
+
     QString m_fileName;
 };

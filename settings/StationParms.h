@@ -17,3 +17,7 @@ struct StationParms {
 
 // The settings file: the executable's path with its extension replaced by ".ini".
 QString SettingsFilePath();
+
+// Tests point the settings at a file of their own (an empty text restores the real one); the
+// test program's own path would otherwise decide it.
+void SetSettingsFilePathOverride(const QString &path);

@@ -1,0 +1,55 @@
+#include "app/DirectoryEdit.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QStyle>
+#include <QToolButton>
+
+namespace {
+
+constexpr int kButtonWidth = 21;
+
+QString PickFolder(QWidget *parent, const QString &startFolder) {
+    return QFileDialog::getExistingDirectory(parent, QString(), startFolder);
+}
+
+} // namespace
+
+FolderPicker &FolderPickerSeam() {
+    static FolderPicker picker = PickFolder;
+    return picker;
+}
+
+DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(parent) {
+    m_button = new QToolButton(this);
+    m_button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+    m_button->setFocusPolicy(Qt::NoFocus);
+    m_button->setCursor(Qt::ArrowCursor);
+    connect(m_button, &QToolButton::clicked, this, [this]() { ButtonClick(); });
+    setTextMargins(0, 0, kButtonWidth, 0);
+}
+
+QString DirectoryEdit::PickerStartFolder() const {
+    const QString folder = text().isEmpty() ? m_initialDir : text();
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return QDir::rootPath();
+    return folder;
+}
+
+void DirectoryEdit::ButtonClick() {
+    const FolderPicker &picker = FolderPickerSeam();
+    if (!picker)
+        return;
+    const QString chosen = picker(this, PickerStartFolder());
+    if (chosen.isEmpty())
+        return;
+    const QString folder = QDir::toNativeSeparators(chosen);
+    setText(folder);
+    m_initialDir = folder;
+}
+
+void DirectoryEdit::resizeEvent(QResizeEvent *event) {
+    QLineEdit::resizeEvent(event);
+    m_button->setGeometry(width() - kButtonWidth, 0, kButtonWidth, height());
+}

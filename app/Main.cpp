@@ -1,0 +1,356 @@
+#include "app/Main.h"
+
+#include "app/DirectoryEdit.h"
+#include "app/SpinEdit.h"
+#include "engine/DateTime.h"
+#include "report/ReportBuilder.h"
+#include "settings/IniFile.h"
+#include "settings/StationParms.h"
+#include "spreadsheet/ReportWorkbook.h"
+#include "spreadsheet/UiSeam.h"
+
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QLabel>
+#include <QListWidget>
+#include <QPainter>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+const QString kSectionParms = QStringLiteral("Parms");
+const QString kSectionLanguage = QStringLiteral("Language");
+const QString kDefaultPath = QStringLiteral("C:\\Orvantis");
+const QString kListsNotBuilt =
+    QStringLiteral("Не могу сформировать список дат. Проверьте путь к базам");
+constexpr int kMaxLanguageKeys = 999;
+
+// A line along the top edge, drawn lowered like the platform's bevels.
+class BevelLine : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(0, 1, width() - 1, 1);
+    }
+};
+
+// Every leading and trailing character with a code from 0 to 32; characters inside stay.
+QString TrimControls(const QString &text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 32)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 32)
+        --last;
+    return text.mid(first, last - first);
+}
+
+QFont WindowFont() {
+    const QString wanted = QStringLiteral("MS Sans Serif");
+    QFont font = QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)
+                     ? QFont(wanted)
+                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    font.setPointSize(8);
+    return font;
+}
+
+template <class T>
+T *Place(QWidget *parent, const char *name, int left, int top, int width, int height) {
+    auto *widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+QLabel *PlaceLabel(QWidget *parent, const char *name, int left, int top, int width, int height,
+                   const QString &caption) {
+    auto *label = Place<QLabel>(parent, name, left, top, width, height);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
+    return label;
+}
+
+QPushButton *PlaceButton(QWidget *parent, const char *name, int left, int top, int width,
+                         int height, const QString &caption) {
+    auto *button = Place<QPushButton>(parent, name, left, top, width, height);
+    button->setText(caption);
+    // Neither button is a default button: Enter and Esc start nothing.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
+
+} // namespace
+
+TUVELMORA::TUVELMORA(QWidget *parent) : QWidget(parent) {
+    setObjectName(QStringLiteral("UVELMORA"));
+    setWindowTitle(QStringLiteral("Вывод информации из плейлиста"));
+    setFont(WindowFont());
+    // The client area is 381 x 513; move() places the frame's top-left corner, so with the
+    // usual frame the outer rectangle is 389 x 540 at 355, 133.
+    resize(381, 513);
+    move(355, 133);
+    CreateControls();
+    RunAction([this]() { FormCreate(); });
+}
+
+TUVELMORA::~TUVELMORA() = default;
+
+void TUVELMORA::CreateControls() {
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    PC = new QTabWidget(this);
+    PC->setObjectName(QStringLiteral("PC"));
+    layout->addWidget(PC);
+
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PC->addTab(TabSheet1, QStringLiteral("Построение отчета"));
+    PC->addTab(TabSheet2, QStringLiteral("Настройка"));
+
+    // The report tab.
+    LBDate = Place<QListWidget>(TabSheet1, "LBDate", 0, 0, 153, 333);
+    LBDate->setSelectionMode(QAbstractItemView::SingleSelection);
+    LBDate->setSortingEnabled(false);
+    LBDate->setCursor(Qt::PointingHandCursor);
+
+    BtnExec = PlaceButton(TabSheet1, "BtnExec", 64, 436, 265, 41, QStringLiteral("Выполнить"));
+    connect(BtnExec, &QPushButton::clicked, this,
+            [this]() { RunAction([this]() { BtnExecClick(); }); });
+
+    Label7 = PlaceLabel(TabSheet1, "Label7", 172, 4, 167, 13,
+                        QStringLiteral("Считать \"отечественным\" языки"));
+
+    CLBLang = Place<QListWidget>(TabSheet1, "CLBLang", 160, 24, 193, 245);
+    CLBLang->setSelectionMode(QAbstractItemView::SingleSelection);
+    CLBLang->setSortingEnabled(false);
+    CLBLang->setCursor(Qt::PointingHandCursor);
+
+    Memo1 = Place<QTextEdit>(TabSheet1, "Memo1", 0, 352, 365, 65);
+    Memo1->setReadOnly(true);
+    Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    Memo1->setFocusPolicy(Qt::StrongFocus);
+    Memo1->setTabChangesFocus(true);
+    Memo1->setAcceptRichText(false);
+    Memo1->setFrameShape(QFrame::NoFrame);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    {
+        QPalette palette = Memo1->palette();
+        palette.setColor(QPalette::Base, palette.color(QPalette::Button));
+        Memo1->setPalette(palette);
+    }
+    Memo1->setPlainText(
+        QStringLiteral("Для работы программы необходимо её устанавливать в папку с \n"
+                       "установленным Orvantis Office \n"
+                       "и иметь установленный MicroSoft Excel (2000-2003)"));
+    {
+        QTextCursor cursor = Memo1->textCursor();
+        cursor.select(QTextCursor::Document);
+        QTextBlockFormat format;
+        format.setAlignment(Qt::AlignHCenter);
+        cursor.mergeBlockFormat(format);
+        cursor.clearSelection();
+        cursor.movePosition(QTextCursor::Start);
+        Memo1->setTextCursor(cursor);
+    }
+
+    Panel1 = Place<QFrame>(TabSheet1, "Panel1", 160, 272, 193, 61);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Label6 =
+        PlaceLabel(Panel1, "Label6", 15, 8, 156, 13, QStringLiteral("Выводить данные в интервале"));
+    RxS = Place<SpinEdit>(Panel1, "RxS", 28, 28, 53, 21);
+    RxS->SetBounds(0, 23);
+    RxS->setToolTip(QStringLiteral("Начиная с"));
+    RxE = Place<SpinEdit>(Panel1, "RxE", 108, 28, 53, 21);
+    RxE->SetBounds(0, 23);
+    RxE->setToolTip(QStringLiteral("Последний час, включенный в отчет"));
+
+    QWidget::setTabOrder(LBDate, BtnExec);
+    QWidget::setTabOrder(BtnExec, CLBLang);
+    QWidget::setTabOrder(CLBLang, Memo1);
+    QWidget::setTabOrder(Memo1, RxS);
+    QWidget::setTabOrder(RxS, RxE);
+
+    // The settings tab.
+    Label1 =
+        PlaceLabel(TabSheet2, "Label1", 12, 8, 116, 13, QStringLiteral("Путь к папке с базами"));
+    DEPath = Place<DirectoryEdit>(TabSheet2, "DEPath", 12, 24, 333, 21);
+    Label2 = PlaceLabel(TabSheet2, "Label2", 12, 56, 74, 13, QStringLiteral("Название ТРК"));
+    TRK = Place<QLineEdit>(TabSheet2, "TRK", 12, 72, 333, 21);
+    Label3 = PlaceLabel(TabSheet2, "Label3", 12, 112, 42, 13, QStringLiteral("Частота"));
+    Freq = Place<QLineEdit>(TabSheet2, "Freq", 12, 128, 89, 21);
+    Label4 = PlaceLabel(TabSheet2, "Label4", 154, 112, 30, 13, QStringLiteral("Город"));
+    Town = Place<QLineEdit>(TabSheet2, "Town", 152, 128, 193, 21);
+    Label5 =
+        PlaceLabel(TabSheet2, "Label5", 12, 168, 110, 13, QStringLiteral("ФИО ответственного"));
+    FIO = Place<QLineEdit>(TabSheet2, "FIO", 12, 184, 333, 21);
+    BtnSave = PlaceButton(TabSheet2, "BtnSave", 112, 232, 105, 25, QStringLiteral("Сохранить"));
+    connect(BtnSave, &QPushButton::clicked, this,
+            [this]() { RunAction([this]() { BtnSaveClick(); }); });
+    Bevel1 = new BevelLine(TabSheet2);
+    Bevel1->setObjectName(QStringLiteral("Bevel1"));
+    Bevel1->setGeometry(16, 272, 337, 9);
+
+    // The edits take any length, as the stored settings do.
+    for (QLineEdit *edit : {static_cast<QLineEdit *>(DEPath), TRK, Freq, Town, FIO})
+        edit->setMaxLength(std::numeric_limits<int>::max());
+
+    QWidget::setTabOrder(DEPath, TRK);
+    QWidget::setTabOrder(TRK, Freq);
+    QWidget::setTabOrder(Freq, Town);
+    QWidget::setTabOrder(Town, FIO);
+    QWidget::setTabOrder(FIO, BtnSave);
+}
+
+void TUVELMORA::RunAction(const std::function<void()> &action) {
+    try {
+        action();
+    } catch (const std::exception &error) {
+        ShowApplicationError(QString::fromUtf8(error.what()));
+    } catch (...) {
+        ShowApplicationError(QStringLiteral("Непредвиденная ошибка"));
+    }
+}
+
+void TUVELMORA::FormCreate() {
+    ReadParms();
+    if (!CreateListDate()) {
+        PC->setCurrentIndex(1);
+        ShowErrorBox(kListsNotBuilt);
+    }
+}
+
+void TUVELMORA::BtnSaveClick() {
+    WriteParms();
+    ReadParms();
+    if (!CreateListDate()) {
+        PC->setCurrentIndex(1);
+        ShowErrorBox(kListsNotBuilt);
+    }
+}
+
+void TUVELMORA::BtnExecClick() {
+    WriteLang();
+    const int index = SelectedDateIndex();
+    if (index < 0 || index >= PlaylistDates.size()) {
+        ShowErrorBox(QStringLiteral("Выберите дату плейлиста"));
+        return;
+    }
+    const double date = PlaylistDates.at(index);
+    // The table lives for this action only; it goes when the action ends, failed or not.
+    const ReportData data =
+        BuildReportTable(Query1, PlayListPath, date, RxS->Value(), RxE->Value(),
+                         [this](const QString &language) { return SearchLang(language); });
+    const ReportHeader header{TRK->text(), Freq->text(), Town->text(),
+                              FIO->text(), date,         DateToDays(QDate::currentDate())};
+    BuildReportWorkbook(data.table, data.firstTotalsRow, header);
+}
+
+void TUVELMORA::ReadParms() {
+    const QString fileName = SettingsFilePath();
+    PC->setCurrentIndex(QFileInfo(fileName).isFile() ? 0 : 1);
+    const IniFile ini(fileName);
+
+    const QString path = ini.ReadString(kSectionParms, QStringLiteral("Path"), kDefaultPath);
+    DEPath->SetInitialDir(path);
+    DEPath->setText(path);
+    TRK->setText(ini.ReadString(kSectionParms, QStringLiteral("TRK"), QString()));
+    Freq->setText(ini.ReadString(kSectionParms, QStringLiteral("Freq"), QString()));
+    Town->setText(ini.ReadString(kSectionParms, QStringLiteral("Town"), QString()));
+    FIO->setText(ini.ReadString(kSectionParms, QStringLiteral("FIO"), QString()));
+    RxS->SetValue(ini.ReadInteger(kSectionParms, QStringLiteral("StartHour"), 0));
+    RxE->SetValue(ini.ReadInteger(kSectionParms, QStringLiteral("EndHour"), 23));
+
+    QStringList languages;
+    for (int n = 1; n <= kMaxLanguageKeys; ++n) {
+        const QString name =
+            ini.ReadString(kSectionLanguage, QStringLiteral("L%1").arg(n), QString());
+        if (name.isEmpty())
+            break;
+        languages.append(name.left(kLanguageNameLength));
+    }
+    DomesticLanguages = languages;
+}
+
+void TUVELMORA::WriteParms() {
+    IniFile ini(SettingsFilePath());
+    ini.WriteString(kSectionParms, QStringLiteral("Path"), DEPath->text());
+    ini.WriteString(kSectionParms, QStringLiteral("TRK"), TrimControls(TRK->text()));
+    ini.WriteString(kSectionParms, QStringLiteral("Freq"), TrimControls(Freq->text()));
+    ini.WriteString(kSectionParms, QStringLiteral("Town"), TrimControls(Town->text()));
+    ini.WriteString(kSectionParms, QStringLiteral("FIO"), TrimControls(FIO->text()));
+}
+
+void TUVELMORA::WriteLang() {
+    IniFile ini(SettingsFilePath());
+    ini.EraseSection(kSectionLanguage);
+    int n = 1;
+    for (int i = 0; i < CLBLang->count(); ++i) {
+        const QListWidgetItem *item = CLBLang->item(i);
+        if (item->checkState() != Qt::Checked)
+            continue;
+        ini.WriteString(kSectionLanguage, QStringLiteral("L%1").arg(n), item->text());
+        ++n;
+    }
+    ini.WriteInteger(kSectionParms, QStringLiteral("StartHour"), RxS->Value());
+    ini.WriteInteger(kSectionParms, QStringLiteral("EndHour"), RxE->Value());
+}
+
+bool TUVELMORA::CreateListDate() {
+    return ::CreateListDate(Query1, *this);
+}
+
+bool TUVELMORA::SearchLang(const QString &language) const {
+    for (int i = 0; i < CLBLang->count(); ++i) {
+        const QListWidgetItem *item = CLBLang->item(i);
+        if (item->text() == language)
+            return item->checkState() == Qt::Checked;
+    }
+    return false;
+}
+
+int TUVELMORA::SelectedDateIndex() const {
+    const QList<QListWidgetItem *> selected = LBDate->selectedItems();
+    return selected.isEmpty() ? -1 : LBDate->row(selected.first());
+}
+
+QString TUVELMORA::FolderText() const {
+    return DEPath->text();
+}
+
+void TUVELMORA::ClearDates() {
+    LBDate->clear();
+}
+
+void TUVELMORA::AppendDate(const QString &text) {
+    LBDate->addItem(text);
+}
+
+void TUVELMORA::ClearLanguages() {
+    CLBLang->clear();
+}
+
+void TUVELMORA::AppendLanguage(const QString &name, bool ticked) {
+    auto *item = new QListWidgetItem(name);
+    // One two-state tick; the item can be selected and ticked, nothing else.
+    item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+    item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    CLBLang->addItem(item);
+}

@@ -1,0 +1,102 @@
+#include "playlist/Catalogue.h"
+
+#include "engine/DateTime.h"
+#include "engine/Query.h"
+#include "playlist/Statements.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+QString PlayListPath;
+QList<double> PlaylistDates;
+QStringList StyleLanguages;
+QStringList DomesticLanguages;
+
+bool TableFileExists(const QString &path) {
+    const QFileInfo info(path);
+    if (info.isFile())
+        return true;
+    if (info.exists())
+        return false; // a folder of that name
+    const QDir folder = info.dir();
+    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : files) {
+        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+QString FolderPrefix(const CatalogueView &view) {
+    QString prefix;
+    AddTrailingBackslash(view.FolderText(), prefix);
+    return prefix;
+}
+
+bool IsDomestic(const QString &name) {
+    // Equal means the same characters, letter case and blanks included.
+    for (const QString &domestic : DomesticLanguages) {
+        if (domestic == name)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CreateListDate(Query &query, CatalogueView &view) {
+    PlayListPath = FolderPrefix(view) + QStringLiteral("PlayList.db");
+    if (!TableFileExists(PlayListPath))
+        return false;
+
+    // Whatever an earlier failure left in the statement list would turn the date statement
+    // into no statement at all, and the rebuild would fail for no reason of its own.
+    query.Close();
+    query.SQL.clear();
+    query.SQL += DateStatement(PlayListPath);
+    try {
+        query.Open();
+    } catch (...) {
+        // Whatever the reason, the caller tells the user that the folder is no playlist database.
+        query.Close();
+        query.SQL.clear();
+        return false;
+    }
+
+    view.ClearDates();
+    const int dateCount = query.RecordCount();
+    PlaylistDates = QList<double>(dateCount, 0.0);
+    for (qsizetype row = 0; !query.Eof(); ++row) {
+        const double date = query.FieldByName(QStringLiteral("FDate")).AsDateTime();
+        if (row < PlaylistDates.size())
+            PlaylistDates[row] = date;
+        else
+            PlaylistDates.append(date);
+        view.AppendDate(ShortDateText(date));
+        query.Next();
+    }
+    query.Close();
+    query.SQL.clear();
+
+    query.SQL += LanguageStatement(FolderPrefix(view));
+    query.Open();
+
+    const int languageCount = query.RecordCount();
+    StyleLanguages = QStringList(languageCount, QString());
+    view.ClearLanguages();
+    for (qsizetype row = 0; !query.Eof(); ++row) {
+        const QString name =
+            query.FieldByName(QStringLiteral("FName")).AsString().left(kLanguageNameLength);
+        if (row < StyleLanguages.size())
+            StyleLanguages[row] = name;
+        else
+            StyleLanguages.append(name);
+        view.AppendLanguage(name, IsDomestic(name));
+        query.Next();
+    }
+    query.Close();
+    query.SQL.clear();
+    return true;
+}
