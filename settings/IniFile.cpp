@@ -201,9 +201,10 @@ void IniFile::Save(const QList<QByteArray> &lines) {
                                 .toStdString());
     };
     const QFileInfo info(fullPath);
-    // A read-only file is refused as the system refuses it; the replacement below would
-    // otherwise go through wherever the folder allows it.
-    if (info.exists() && (!info.isFile() || !info.isWritable()))
+    // A read-only file is refused as the system refuses it, even to an administrator; the
+    // replacement below would otherwise go through wherever the folder allows it.
+    if (info.exists() &&
+        (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         refuse();
     QByteArray data;
     for (const QByteArray &line : lines) {

@@ -1,0 +1,252 @@
+#include "settings/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+QByteArray ReadBytes(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray Cp1251(const QString &text) {
+    QStringEncoder encoder("windows-1251");
+    return encoder(text);
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        QVERIFY(m_dir.isValid());
+        m_path = m_dir.filePath(QStringLiteral("velmora%1.ini").arg(++m_counter));
+    }
+
+    void missingFileReadsDefaults() {
+        const IniFile ini(m_path);
+        QCOMPARE(ini.ReadString("Parms", "Path", "C:\\Orvantis"), QString("C:\\Orvantis"));
+        QCOMPARE(ini.ReadInteger("Parms", "EndHour", 23), 23);
+        QVERIFY(!QFile::exists(m_path)); // reading never creates the file
+    }
+
+    void readString_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("expected");
+
+        QTest::newRow("plain") << QByteArray("[Parms]\r\nTRK=Radio\r\n") << "Parms"
+                               << "TRK"
+                               << "Radio";
+        QTest::newRow("LF line ends") << QByteArray("[Parms]\nTRK=Radio\nFreq=101\n") << "Parms"
+                                      << "Freq"
+                                      << "101";
+        QTest::newRow("no end on last line") << QByteArray("[Parms]\r\nTRK=Radio") << "Parms"
+                                             << "TRK"
+                                             << "Radio";
+        QTest::newRow("letter case of names") << QByteArray("[PARMS]\r\ntrk=Radio\r\n") << "Parms"
+                                              << "TRK"
+                                              << "Radio";
+        QTest::newRow("blanks around names and value")
+            << QByteArray("  [ Parms ]  \r\n  TRK \t=  Radio One \t\r\n") << "Parms"
+            << "TRK"
+            << "Radio One";
+        QTest::newRow("present and empty") << QByteArray("[Parms]\r\nPath=\r\n") << "Parms"
+                                           << "Path"
+                                           << "";
+        QTest::newRow("missing key") << QByteArray("[Parms]\r\nTRK=Radio\r\n") << "Parms"
+                                     << "Town"
+                                     << "<default>";
+        QTest::newRow("missing section") << QByteArray("[Other]\r\nTRK=Radio\r\n") << "Parms"
+                                         << "TRK"
+                                         << "<default>";
+        QTest::newRow("key of another section")
+            << QByteArray("[Parms]\r\nTRK=Radio\r\n[Language]\r\nL1=x\r\n") << "Parms"
+            << "L1"
+            << "<default>";
+        QTest::newRow("key before any section") << QByteArray("TRK=Loose\r\n[Parms]\r\n") << "Parms"
+                                                << "TRK"
+                                                << "<default>";
+        QTest::newRow("first of two keys")
+            << QByteArray("[Parms]\r\nTRK=One\r\nTRK=Two\r\n") << "Parms"
+            << "TRK"
+            << "One";
+        QTest::newRow("junk lines around")
+            << QByteArray(
+                   "garbage\r\n[Parms\r\n; comment=x\r\n=novalue\r\n\x01\x02\r\nTRK=Radio\r\n")
+            << "Parms"
+            << "TRK"
+            << "Radio";
+        QTest::newRow("equals sign inside the value")
+            << QByteArray("[Parms]\r\nFIO=a=b==c\r\n") << "Parms"
+            << "FIO"
+            << "a=b==c";
+        QTest::newRow("Windows-1251 text")
+            << (QByteArray("[Language]\r\nL1=") + Cp1251("Українська") + "\r\n") << "Language"
+            << "L1"
+            << "Українська";
+        QTest::newRow("bytes that are no 1251 text")
+            << QByteArray("[Parms]\r\nTRK=a\x98\x00z\r\n", 19) << "Parms"
+            << "TRK" << QString(QStringDecoder("windows-1251")(QByteArray("a\x98\x00z", 4)));
+        QTest::newRow("value of 3000 characters")
+            << (QByteArray("[Parms]\r\nFIO=") + QByteArray(3000, 'x') + "\r\n") << "Parms"
+            << "FIO" << QString(3000, QLatin1Char('x'));
+    }
+
+    void readString() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, section);
+        QFETCH(QString, key);
+        QFETCH(QString, expected);
+        WriteBytes(m_path, content);
+        QCOMPARE(IniFile(m_path).ReadString(section, key, "<default>"), expected);
+    }
+
+    void readInteger_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<int>("expected");
+        QTest::newRow("decimal") << QByteArray("12") << 12;
+        QTest::newRow("negative") << QByteArray("-5") << -5;
+        QTest::newRow("plus sign") << QByteArray("+7") << 7;
+        QTest::newRow("blanks around") << QByteArray("  12 ") << 12;
+        QTest::newRow("out of 0..23 is kept") << QByteArray("99") << 99;
+        QTest::newRow("trailing letters") << QByteArray("12abc") << -1;
+        QTest::newRow("not a number") << QByteArray("abc") << -1;
+        QTest::newRow("empty") << QByteArray("") << -1;
+        QTest::newRow("blank inside") << QByteArray("1 2") << -1;
+        QTest::newRow("fraction") << QByteArray("1.5") << -1;
+        QTest::newRow("hex") << QByteArray("0x10") << -1;
+        QTest::newRow("too large") << QByteArray("99999999999") << -1;
+    }
+
+    void readInteger() {
+        QFETCH(QByteArray, value);
+        QFETCH(int, expected);
+        WriteBytes(m_path, "[Parms]\r\nEndHour=" + value + "\r\n");
+        QCOMPARE(IniFile(m_path).ReadInteger("Parms", "EndHour", -1), expected);
+    }
+
+    void writeCreatesFileWithCrLf() {
+        IniFile ini(m_path);
+        ini.WriteString("Parms", "Path", "C:\\Radio ");
+        ini.WriteInteger("Parms", "StartHour", -3);
+        ini.WriteString("Language", "L1", "Українська");
+        QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nPath=C:\\Radio \r\nStartHour=-3\r\n"
+                                               "[Language]\r\nL1=") +
+                                        Cp1251("Українська") + "\r\n");
+        QCOMPARE(ini.ReadInteger("Parms", "StartHour", 0), -3);
+        QCOMPARE(ini.ReadString("Language", "L1", ""), QString("Українська"));
+    }
+
+    void writeKeepsEveryOtherLine() {
+        // LF ends, junk, a comment, a byte that is no 1251 text and blank lines: only the
+        // rewritten key's line and the line ends change.
+        const QByteArray before = "junk before\n[parms]\n; comment\nTRK = Old\nodd line \x98\n"
+                                  "Town=Kyiv\n\n[Other]\nX=1\n";
+        WriteBytes(m_path, before);
+        IniFile ini(m_path);
+        ini.WriteString("Parms", "TRK", "New");
+        ini.WriteString("Parms", "FIO", "Name");
+        ini.WriteString("Other", "Y", "2");
+        QCOMPARE(ReadBytes(m_path),
+                 QByteArray("junk before\r\n[parms]\r\n; comment\r\nTRK=New\r\nodd line \x98\r\n"
+                            "Town=Kyiv\r\nFIO=Name\r\n\r\n[Other]\r\nX=1\r\nY=2\r\n"));
+    }
+
+    void valueStaysOneLine() {
+        IniFile ini(m_path);
+        ini.WriteString("Parms", "TRK", "a\r\n[Parms]\nPath=evil");
+        QCOMPARE(ini.ReadString("Parms", "TRK", ""), QString("a  [Parms] Path=evil"));
+        QCOMPARE(ini.ReadString("Parms", "Path", "default"), QString("default"));
+    }
+
+    void roundTrip_data() {
+        QTest::addColumn<QString>("value");
+        QTest::newRow("empty") << "";
+        QTest::newRow("Cyrillic") << "Радіо Ї ї Є";
+        QTest::newRow("quotes") << "\"quoted\" 'too'";
+        QTest::newRow("semicolon and brackets") << ";[Parms]=x";
+        QTest::newRow("2047 characters") << QString(2047, QChar(0x0416));
+        QTest::newRow("10000 characters") << QString(10000, QLatin1Char('y'));
+    }
+
+    void roundTrip() {
+        QFETCH(QString, value);
+        IniFile ini(m_path);
+        ini.WriteString("Parms", "FIO", "first");
+        ini.WriteString("Parms", "FIO", value);
+        QCOMPARE(ini.ReadString("Parms", "FIO", "<default>"), value);
+    }
+
+    void eraseSection() {
+        WriteBytes(m_path,
+                   "[Language]\r\nL1=a\r\nL2=b\r\n[Parms]\r\nTRK=x\r\n[LANGUAGE]\r\nL3=c\r\n"
+                   "; kept\r\n");
+        IniFile ini(m_path);
+        ini.EraseSection("Language");
+        QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nTRK=x\r\n"));
+        QCOMPARE(ini.ReadString("Language", "L3", "<default>"), QString("<default>"));
+        ini.EraseSection("Language"); // nothing left to erase
+        QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nTRK=x\r\n"));
+    }
+
+    void refusedWrite_data() {
+        QTest::addColumn<QString>("path");
+        // The tests run as root, who may write anywhere: a folder that cannot exist, and a
+        // folder standing where the file should be, are refused all the same.
+        QTest::newRow("folder is a device") << QStringLiteral("/dev/null/velmora.ini");
+        QTest::newRow("folder missing") << m_dir.filePath("missing/velmora.ini");
+        QTest::newRow("a folder of that name") << m_dir.path();
+    }
+
+    void refusedWrite() {
+        QFETCH(QString, path);
+        IniFile ini(path);
+        for (int operation = 0; operation < 3; ++operation) {
+            try {
+                if (operation == 0)
+                    ini.WriteString("Parms", "TRK", "x");
+                else if (operation == 1)
+                    ini.WriteInteger("Parms", "EndHour", 5);
+                else
+                    ini.EraseSection("Language");
+                QFAIL("the write went through");
+            } catch (const IniWriteError &error) {
+                QCOMPARE(QString::fromUtf8(error.what()),
+                         "Unable to write to " + QDir::toNativeSeparators(path));
+            }
+        }
+    }
+
+    void readOnlyFileStaysAsItWas() {
+        const QByteArray before = "[Parms]\r\nTRK=Old\r\n";
+        WriteBytes(m_path, before);
+        QFile::setPermissions(m_path, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+        IniFile ini(m_path);
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.WriteString("Parms", "TRK", "New"));
+        QCOMPARE(ReadBytes(m_path), before);
+    }
+
+private:
+    QTemporaryDir m_dir;
+    QString m_path;
+    int m_counter = 0;
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
