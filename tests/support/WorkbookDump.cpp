@@ -1,0 +1,99 @@
+#include "tests/support/WorkbookDump.h"
+
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QUrl>
+
+WorkbookDump DumpWorkbook(const QString &path) {
+    WorkbookDump dump;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {SourceDir() + QStringLiteral("/tests/support/dump_workbook.py"), path});
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0) {
+        dump.error = QStringLiteral("openpyxl could not read %1: %2")
+                         .arg(path, QString::fromUtf8(python.readAllStandardError()));
+        return dump;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &parseError);
+    if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
+        dump.error =
+            QStringLiteral("unreadable dump of %1: %2").arg(path, parseError.errorString());
+        return dump;
+    }
+    dump.root = doc.object();
+    return dump;
+}
+
+QString WorkbookDump::title() const {
+    return root.value(QStringLiteral("title")).toString();
+}
+
+QStringList WorkbookDump::merged() const {
+    QStringList result;
+    for (const QJsonValue &v : root.value(QStringLiteral("merged")).toArray())
+        result << v.toString();
+    return result;
+}
+
+double WorkbookDump::width(const QString &column) const {
+    const QJsonValue v = root.value(QStringLiteral("widths")).toObject().value(column);
+    return v.isDouble() ? v.toDouble() : -1;
+}
+
+QString WorkbookDump::selection() const {
+    return root.value(QStringLiteral("selection")).toString();
+}
+
+QJsonObject WorkbookDump::cell(const QString &ref) const {
+    return root.value(QStringLiteral("cells")).toObject().value(ref).toObject();
+}
+
+QString WorkbookDump::type(const QString &ref) const {
+    const QJsonObject c = cell(ref);
+    if (c.isEmpty())
+        return QStringLiteral("empty");
+    return c.value(QStringLiteral("value")).toObject().value(QStringLiteral("type")).toString();
+}
+
+QJsonValue WorkbookDump::value(const QString &ref) const {
+    return cell(ref).value(QStringLiteral("value")).toObject().value(QStringLiteral("value"));
+}
+
+QString ConvertWithLibreOffice(const QString &file, const QString &format, const QString &outDir) {
+    QString soffice = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (soffice.isEmpty())
+        soffice = QStandardPaths::findExecutable(QStringLiteral("libreoffice"));
+    if (soffice.isEmpty())
+        return QStringLiteral("LibreOffice is not installed");
+    QTemporaryDir profile;
+    if (!profile.isValid())
+        return QStringLiteral("no temporary folder for a LibreOffice profile");
+    QProcess office;
+    office.setProcessChannelMode(QProcess::MergedChannels);
+    office.start(
+        soffice,
+        {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
+         QStringLiteral("--headless"), QStringLiteral("--norestore"),
+         QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, file});
+    if (!office.waitForFinished(300000)) {
+        office.kill();
+        office.waitForFinished();
+        return QStringLiteral("LibreOffice did not finish converting %1").arg(file);
+    }
+    const QString output = QString::fromLocal8Bit(office.readAll());
+    const QString ext = format.section(QLatin1Char(':'), 0, 0);
+    const QFileInfo converted(
+        QDir(outDir).filePath(QFileInfo(file).completeBaseName() + QLatin1Char('.') + ext));
+    if (office.exitCode() != 0 || !converted.exists() || converted.size() == 0)
+        return QStringLiteral("LibreOffice could not convert %1: %2").arg(file, output);
+    return QString();
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+// A produced workbook as openpyxl (an independent reader) sees it: see dump_workbook.py for
+// the fields. Every test that checks a written .xlsx reads it through here.
+struct WorkbookDump {
+    QString error; // empty when the file was read
+    QJsonObject root;
+
+    bool ok() const { return error.isEmpty(); }
+    QString title() const;
+    QStringList merged() const;
+    double width(const QString &column) const; // -1 when the column has no width of its own
+    QString selection() const;
+    // One cell by its reference ("A1"); an empty object when the cell has neither value nor style.
+    QJsonObject cell(const QString &ref) const;
+    QString type(const QString &ref) const; // "empty", "text", "number", "date", "time", ...
+    QJsonValue value(const QString &ref) const;
+};
+
+WorkbookDump DumpWorkbook(const QString &path);
+
+// Opens the file in LibreOffice without a window (a private, throw-away user profile, so a
+// running LibreOffice or the user's own profile is never touched) and converts it to the given
+// format into outDir. Returns an empty text on success, else what went wrong.
+QString ConvertWithLibreOffice(const QString &file, const QString &format, const QString &outDir);

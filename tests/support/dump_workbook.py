@@ -1,0 +1,123 @@
+#!/usr/bin/python3
+"""Reads a workbook with openpyxl and prints what the tests compare, as JSON.
+
+An independent reader: the tests never read our own writer's output through our own code.
+Usage: dump_workbook.py FILE.xlsx
+"""
+import datetime
+import json
+import sys
+
+import openpyxl
+from openpyxl.utils import get_column_letter
+
+
+def colour(c):
+    if c is None:
+        return None
+    if c.type == "indexed":
+        return {"indexed": c.indexed}
+    if c.type == "rgb":
+        return {"rgb": c.rgb}
+    if c.type == "theme":
+        return {"theme": c.theme}
+    if c.type == "auto":
+        return {"auto": True}
+    return None
+
+
+def value(v):
+    # The type matters as much as the value: a date, a time and a text of the same look
+    # are different things to the person reading the report.
+    if v is None:
+        return {"type": "empty"}
+    if isinstance(v, bool):
+        return {"type": "bool", "value": v}
+    if isinstance(v, (int, float)):
+        return {"type": "number", "value": v}
+    if isinstance(v, datetime.datetime):
+        if v.time() == datetime.time(0):
+            return {"type": "date", "value": v.date().isoformat()}
+        return {"type": "datetime", "value": v.isoformat()}
+    if isinstance(v, datetime.date):
+        return {"type": "date", "value": v.isoformat()}
+    if isinstance(v, datetime.time):
+        seconds = v.hour * 3600 + v.minute * 60 + v.second + v.microsecond / 1e6
+        return {"type": "time", "value": round(seconds)}
+    if isinstance(v, datetime.timedelta):
+        return {"type": "time", "value": round(v.total_seconds())}
+    return {"type": "text", "value": str(v)}
+
+
+def side(s):
+    if s is None or s.style is None:
+        return None
+    return {"style": s.style, "color": colour(s.color)}
+
+
+def cell(c):
+    f = c.font
+    a = c.alignment
+    fill = c.fill
+    b = c.border
+    return {
+        "value": value(c.value),
+        "data_type": c.data_type,
+        "format": c.number_format,
+        "font": {
+            "size": f.sz,
+            "bold": bool(f.b),
+            "italic": bool(f.i),
+            "underline": f.u,
+            "color": colour(f.color),
+            "name": f.name,
+        },
+        "align": {"h": a.horizontal, "v": a.vertical, "wrap": bool(a.wrap_text)},
+        "fill": {"pattern": fill.patternType, "fg": colour(fill.fgColor)},
+        "border": {
+            "left": side(b.left),
+            "right": side(b.right),
+            "top": side(b.top),
+            "bottom": side(b.bottom),
+            "diagonal": side(b.diagonal),
+        },
+    }
+
+
+def main():
+    wb = openpyxl.load_workbook(sys.argv[1])
+    ws = wb.worksheets[0]
+    cells = {}
+    for row in ws.iter_rows(min_row=1, max_row=max(ws.max_row, 1), max_col=max(ws.max_column, 7)):
+        for c in row:
+            if c.has_style or c.value is not None:
+                cells[c.coordinate] = cell(c)
+    widths = {}
+    for i in range(1, 8):
+        letter = get_column_letter(i)
+        dim = ws.column_dimensions.get(letter)
+        widths[letter] = dim.width if dim is not None and dim.customWidth else None
+    # Widths given for a span of columns land on its first letter only.
+    for key, dim in ws.column_dimensions.items():
+        if dim.min and dim.max and dim.customWidth:
+            for i in range(dim.min, dim.max + 1):
+                if i <= 7:
+                    widths[get_column_letter(i)] = dim.width
+    selection = None
+    if ws.sheet_view.selection:
+        selection = ws.sheet_view.selection[0].sqref
+        selection = str(selection) if selection is not None else None
+    out = {
+        "sheets": wb.sheetnames,
+        "title": ws.title,
+        "merged": sorted(str(r) for r in ws.merged_cells.ranges),
+        "widths": widths,
+        "selection": selection,
+        "max_row": ws.max_row,
+        "cells": cells,
+    }
+    json.dump(out, sys.stdout, ensure_ascii=False)
+
+
+if __name__ == "__main__":
+    main()
