@@ -1,0 +1,184 @@
+#pragma once
+
+#include "engine/Query.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+class QFile;
+
+// A read-only view of one Paradox table file. The whole file is mapped (or read) once; every
+// offset taken from it is checked against its size before use, so a damaged file gives a
+// DbError and never a crash.
+namespace paradox {
+
+// One field of the table, as its descriptor in the header says.
+struct Column {
+    QString name;
+    int typeCode = 0; // the descriptor's type byte
+    int size = 0;     // the descriptor's size byte
+    int length = 0;   // bytes the field takes in a record
+    int offset = 0;   // from the start of the record
+    FieldType type = FieldType::Unsupported;
+};
+
+// 256 characters, one per byte value, of a single-byte code page.
+using CodePageTable = std::array<char16_t, 256>;
+
+// The table of the given code page; code page 0 and every code page that is not a known
+// single-byte one read as Windows-1251, the suite's own.
+const CodePageTable &CodePage(int codePage);
+
+// Finds path's file name without regard to letter case in its folder. Returns an empty text when
+// there is no such file.
+QString FindFileIgnoringCase(const QString &path);
+
+class Table {
+public:
+    // Throws DbError naming the path when the file is missing, unreadable, not a table,
+    // encrypted or damaged.
+    explicit Table(const QString &path);
+    ~Table();
+    Table(const Table &) = delete;
+    Table &operator=(const Table &) = delete;
+
+    const QString &path() const { return m_path; }
+    int version() const { return m_version; }   // the header's file version byte (3..12)
+    int codePage() const { return m_codePage; } // as the header has it; 0 when it has none
+    const CodePageTable &codePageTable() const { return *m_codePageTable; }
+    int blockSize() const { return m_blockSize; }
+    int recordSize() const { return m_recordSize; }
+    qint64 recordCount() const { return m_recordCount; }
+    const std::vector<Column> &columns() const { return m_columns; }
+    // Without regard to letter case; -1 when there is no such column.
+    int columnIndex(const QString &name) const;
+
+    // Calls f(const uchar *record) for every record, in stored order along the block chain.
+    template <class F> void forEachRecord(F &&f) const {
+        for (const Block &block : m_blocks) {
+            const uchar *record = block.records;
+            for (int i = 0; i < block.count; ++i, record += m_recordSize)
+                f(record);
+        }
+    }
+
+private:
+    struct Block {
+        const uchar *records;
+        int count;
+    };
+    void parse();
+    [[noreturn]] void fail(const QString &why) const;
+
+    QString m_path;
+    std::unique_ptr<QFile> m_file;
+    QByteArray m_buffer; // when the file could not be mapped
+    const uchar *m_data = nullptr;
+    qint64 m_size = 0;
+
+    int m_version = 0;
+    int m_codePage = 0;
+    const CodePageTable *m_codePageTable = nullptr;
+    int m_recordSize = 0;
+    int m_blockSize = 0;
+    qint64 m_recordCount = 0;
+    std::vector<Column> m_columns;
+    std::vector<Block> m_blocks;
+};
+
+// The field encodings: big-endian, with the sign bit flipped so that the bytes sort as the values
+// do; a field of all zero bytes has no value.
+
+inline bool IsBlank(const uchar *p, int length) {
+    for (int i = 0; i < length; ++i)
+        if (p[i])
+            return false;
+    return true;
+}
+
+inline qint16 DecodeShort(const uchar *p) {
+    const auto bits = static_cast<std::uint16_t>((p[0] << 8) | p[1]) ^ 0x8000u;
+    return static_cast<qint16>(bits);
+}
+
+inline qint32 DecodeLong(const uchar *p) {
+    const std::uint32_t bits = ((std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
+                                (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3])) ^
+                               0x80000000u;
+    return static_cast<qint32>(bits);
+}
+
+inline double DecodeDouble(const uchar *p) {
+    std::uint64_t bits = 0;
+    for (int i = 0; i < 8; ++i)
+        bits = (bits << 8) | p[i];
+    // Positive values are stored with the sign bit set, negative ones with every bit inverted.
+    if (bits & 0x8000000000000000ull)
+        bits ^= 0x8000000000000000ull;
+    else
+        bits = ~bits;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+// Days from 1 January of year 1 (day 1) to 30 December 1899.
+constexpr double kDateOffset = 693594.0;
+constexpr double kMsPerDay = 86400000.0;
+
+// Milliseconds from year 1 to days since 30 December 1899. One rounding only (the subtraction is
+// exact), so the same instant computed from a date and a time of day compares equal.
+inline double TimestampDays(double ms) {
+    return (ms - kDateOffset * kMsPerDay) / kMsPerDay;
+}
+
+// The value of a non-text field as one number: date-time values as days since 30 December 1899,
+// Logical as 0 or 1. Returns false for a value-less field. Only for types other than Alpha and
+// Unsupported.
+inline bool NumericValue(FieldType type, const uchar *p, int length, double &out) {
+    if (IsBlank(p, length))
+        return false;
+    switch (type) {
+    case FieldType::Short:
+        out = DecodeShort(p);
+        return true;
+    case FieldType::Long:
+    case FieldType::AutoInc:
+        out = DecodeLong(p);
+        return true;
+    case FieldType::Number:
+    case FieldType::Currency:
+        out = DecodeDouble(p);
+        return true;
+    case FieldType::Date:
+        out = DecodeLong(p) - kDateOffset;
+        return true;
+    case FieldType::Time:
+        out = DecodeLong(p) / kMsPerDay;
+        return true;
+    case FieldType::Timestamp:
+        out = TimestampDays(DecodeDouble(p));
+        return true;
+    case FieldType::Logical:
+        out = (p[0] & 0x7f) ? 1.0 : 0.0;
+        return true;
+    case FieldType::Alpha:
+    case FieldType::Unsupported:
+        break;
+    }
+    return false;
+}
+
+// The text of an Alpha field: its bytes up to the first zero byte.
+QString DecodeAlpha(const uchar *p, int length, const CodePageTable &table);
+
+// "Alpha", "Memo", "BCD", ... for messages.
+QString TypeName(int typeCode);
+
+} // namespace paradox

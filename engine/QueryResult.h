@@ -1,0 +1,30 @@
+#pragma once
+
+#include "engine/ParadoxTable.h"
+
+#include <QString>
+
+#include <vector>
+
+// The rows a statement returned, each kept as the raw bytes of its fields as the table stores
+// them (big-endian, zero bytes for no value), so that nothing is decoded until it is read.
+class QueryResult {
+public:
+    struct Column {
+        QString name;
+        FieldType type = FieldType::Unsupported;
+        int typeCode = 0;
+        int offset = 0; // within a result row
+        int length = 0;
+    };
+
+    std::vector<Column> columns; // the result's fields, in order
+    const paradox::CodePageTable *codePage = nullptr;
+    int rowSize = 0;
+    qint64 rowCount = 0;
+    std::vector<uchar> data; // rowCount rows of rowSize bytes
+
+    const uchar *cell(qint64 row, int column) const {
+        return data.data() + row * rowSize + columns[static_cast<size_t>(column)].offset;
+    }
+};
