@@ -29,8 +29,16 @@ struct FieldSpec {
 using Value = std::variant<std::monostate, QString, qint64, double, bool, QDate, QTime, QDateTime>;
 
 struct TableOptions {
-    int codePage = 1251;
+    int codePage = 1251;  // written into the header; Alpha text is encoded in it (0: as 1251)
+    int blockSizeKiB = 0; // 1, 2, 3, 4, 8, 16 or 32; 0 leaves pxlib's choice by record size
+    QByteArray password;  // non-empty: pxlib encrypts the table with it
 };
+
+// Values by field type: Alpha QString; Short, Long, AutoInc qint64; Date QDate (or qint64 day
+// number, 1 = 1 January of year 1); Time QTime (or qint64 milliseconds); Timestamp QDateTime
+// (or double milliseconds from year 1, as pxlib counts them); Logical bool; Number and
+// Currency double or qint64. A wrong type, text too long or not in the code page, or the
+// lowest value of a Short or Long (stored, it would read as no value) throws.
 
 // Streams records into a new table. Throws std::runtime_error with a clear message.
 class TableWriter {
@@ -52,7 +60,8 @@ void WriteTable(const QString &path, const std::vector<FieldSpec> &fields,
                 const std::vector<std::vector<Value>> &records, const TableOptions &options = {});
 
 // The suite's playlist layout: FDate Date, FHour Short, FNumber Long, FTime Time,
-// FIsJingle Logical, FName, FArtist, FLanguage Alpha. Every member may be value-less.
+// FIsJingle Logical, FName (80), FArtist (60), FLanguage (80) Alpha; code page 1251.
+// Every member may be value-less.
 struct PlaylistRow {
     std::optional<QDate> date;
     std::optional<int> hour;
@@ -67,11 +76,12 @@ std::vector<FieldSpec> PlaylistFields();
 std::vector<Value> ToRecord(const PlaylistRow &row);
 void WritePlaylist(const QString &path, const std::vector<PlaylistRow> &rows);
 
-// The style table: FType Short, FName Alpha. FType 3 marks a language.
+// The style table: FType Short, FName Alpha (80). FType 3 marks a language.
 struct StyleRow {
     std::optional<int> type;
     std::optional<QString> name;
 };
+std::vector<FieldSpec> StyleFields();
 void WriteStyles(const QString &path, const std::vector<StyleRow> &rows);
 
 } // namespace pxw
