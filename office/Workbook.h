@@ -1,0 +1,276 @@
+#pragma once
+
+#include <QString>
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+// The in-memory spreadsheet application that stands in for the one the layer used to drive:
+// workbooks of worksheets of cells, each with a typed value and a style, merged blocks, column
+// widths and a selection. Rows and columns count from 1. The automation-style handles over this
+// model live in office/Automation.h; the xlsx writer reads it directly.
+
+namespace office {
+
+// The constants of the automation interface that the model understands.
+namespace xl {
+constexpr int None = -4142;      // xlNone, xlLineStyleNone, xlColorIndexNone, xlUnderlineStyleNone
+constexpr int Automatic = -4105; // xlAutomatic, xlColorIndexAutomatic
+
+// Horizontal alignment. 1, 3 and 4 are the short values the report passes; the negative ones
+// are the named constants.
+constexpr int General = 1;
+constexpr int CenterShort = 3;
+constexpr int RightShort = 4;
+constexpr int Fill = 5;
+constexpr int CenterAcrossSelection = 7;
+constexpr int Left = -4131;
+constexpr int Center = -4108;
+constexpr int Right = -4152;
+constexpr int Justify = -4130;
+constexpr int Distributed = -4117;
+// Vertical alignment (Center, Justify and Distributed as above).
+constexpr int Top = -4160;
+constexpr int Bottom = -4107;
+
+// Line styles and weights of a border.
+constexpr int Continuous = 1;
+constexpr int DashDot = 4;
+constexpr int DashDotDot = 5;
+constexpr int SlantDashDot = 13;
+constexpr int Dash = -4115;
+constexpr int Dot = -4118;
+constexpr int Double = -4119;
+constexpr int Hairline = 1;
+constexpr int Thin = 2;
+constexpr int Medium = -4138;
+constexpr int Thick = 4;
+
+// Interior patterns.
+constexpr int Solid = 1;
+
+// Border indices of Borders(i).
+constexpr int CellLeft = 1; // 1..4: the sides of every single cell of a block
+constexpr int CellTop = 2;
+constexpr int CellBottom = 3;
+constexpr int CellRight = 4;
+constexpr int DiagonalDown = 5;
+constexpr int DiagonalUp = 6;
+constexpr int EdgeLeft = 7;
+constexpr int EdgeTop = 8;
+constexpr int EdgeBottom = 9;
+constexpr int EdgeRight = 10;
+constexpr int InsideVertical = 11;
+constexpr int InsideHorizontal = 12;
+} // namespace xl
+
+constexpr int kMaxRows = 1048576;
+constexpr int kMaxColumns = 16384;
+constexpr int kMaxSheetNameLength = 31;
+// One property set or value write touches at most this many cells: a whole row or the whole
+// sheet is addressable (Cells, EntireRow) but not something to style cell by cell.
+constexpr long long kMaxCellsPerOperation = 1 << 20;
+
+// Every error the stand-in application raises, as the automation interface would report it.
+class AutomationError : public std::runtime_error {
+public:
+    explicit AutomationError(const QString &message);
+    QString message() const { return QString::fromUtf8(what()); }
+};
+
+// Using a reference that holds no object.
+class NoObjectError : public AutomationError {
+public:
+    NoObjectError();
+};
+
+// A failure that carries a system result code (looking up the running application).
+class OleError : public AutomationError {
+public:
+    OleError(quint32 resultCode, const QString &message);
+    quint32 resultCode() const { return m_resultCode; }
+
+private:
+    quint32 m_resultCode;
+};
+
+enum class NumberFormat {
+    General,
+    Time,         // h:mm
+    TimeSeconds,  // h:mm:ss
+    ElapsedHours, // [h]:mm:ss, for times of 24 hours or more
+    ShortDate,    // built-in format 14
+};
+
+struct CellValue {
+    enum class Kind { Empty, Number, Text };
+    Kind kind = Kind::Empty;
+    double number = 0;
+    QString text;
+    NumberFormat format = NumberFormat::General;
+
+    bool isEmpty() const { return kind == Kind::Empty; }
+    static CellValue makeText(const QString &t) {
+        return {Kind::Text, 0, t, NumberFormat::General};
+    }
+    static CellValue makeNumber(double n, NumberFormat f = NumberFormat::General) {
+        return {Kind::Number, n, QString(), f};
+    }
+    bool operator==(const CellValue &) const = default;
+};
+
+struct BorderLine {
+    int lineStyle = xl::None;
+    int weight = xl::Thin;
+    int colorIndex = xl::Automatic; // 0 reads as automatic too
+    bool operator==(const BorderLine &) const = default;
+};
+
+struct CellStyle {
+    // Font. A size of 0 and an empty name mean the workbook's default font.
+    double fontSize = 0;
+    QString fontName;
+    bool bold = false;
+    bool italic = false;
+    bool underline = false;
+    int fontColorIndex = xl::Automatic;
+    // Alignment.
+    int horizontal = xl::General;
+    int vertical = xl::Bottom;
+    bool wrap = false;
+    // Interior.
+    int interiorColorIndex = xl::None;
+    int pattern = xl::None;
+    int patternColorIndex = xl::Automatic;
+    // Borders.
+    BorderLine left, top, bottom, right, diagonalDown, diagonalUp;
+
+    bool operator==(const CellStyle &) const = default;
+};
+
+struct Cell {
+    CellValue value;
+    CellStyle style;
+};
+
+struct Block {
+    int r1 = 1, c1 = 1, r2 = 1, c2 = 1; // normalised: r1 <= r2, c1 <= c2
+    long long cellCount() const { return (long long)(r2 - r1 + 1) * (c2 - c1 + 1); }
+    bool contains(int r, int c) const { return r >= r1 && r <= r2 && c >= c1 && c <= c2; }
+    bool intersects(const Block &o) const {
+        return r1 <= o.r2 && o.r1 <= r2 && c1 <= o.c2 && o.c1 <= c2;
+    }
+    bool operator==(const Block &) const = default;
+};
+
+class Workbook;
+
+class Worksheet {
+public:
+    using CellKey = std::pair<int, int>; // row, column: the map runs row by row
+
+    explicit Worksheet(Workbook *parent, const QString &name);
+
+    Workbook *workbook() const { return m_workbook; } // null once the workbook is gone
+    void detach() { m_workbook = nullptr; }
+    QString name() const { return m_name; }
+    // The naming rules of sheet names; a character that names forbid becomes '-'.
+    void setName(const QString &name);
+
+    const std::map<CellKey, Cell> &cells() const { return m_cells; }
+    // A cell that was never touched reads as empty with the default style.
+    const Cell &cell(int r, int c) const;
+    Cell &cellForWrite(int r, int c);
+
+    const std::vector<Block> &merges() const { return m_merges; }
+    // The merged block that holds the cell, if any.
+    std::optional<Block> mergeAt(int r, int c) const;
+    // Merges the block, together with every merged block it overlaps, keeping one value.
+    void merge(const Block &block);
+
+    std::optional<double> columnWidth(int c) const;
+    void setColumnWidth(int c, double width);
+    const std::map<int, double> &columnWidths() const { return m_widths; }
+
+    Block selection() const { return m_selection; }
+    void setSelection(const Block &block) { m_selection = block; }
+
+    // Inserts count empty rows at row r; everything from row r down moves lower.
+    void insertRows(int r, int count);
+
+private:
+    Workbook *m_workbook;
+    QString m_name;
+    std::map<CellKey, Cell> m_cells;
+    std::vector<Block> m_merges;
+    std::map<int, double> m_widths;
+    Block m_selection;
+};
+
+class Workbook {
+public:
+    explicit Workbook(int sheetCount = 3);
+    ~Workbook();
+    Workbook(const Workbook &) = delete;
+    Workbook &operator=(const Workbook &) = delete;
+
+    int sheetCount() const { return int(m_sheets.size()); }
+    // Sheets count from 1; null outside the range.
+    std::shared_ptr<Worksheet> sheet(int index) const;
+    std::shared_ptr<Worksheet> activeSheet() const { return sheet(m_active); }
+    int activeIndex() const { return m_active; }
+    void activate(const Worksheet *sheet);
+    // Whether another sheet of this workbook already has the name (letter case ignored).
+    bool nameTaken(const QString &name, const Worksheet *except) const;
+
+    bool shown() const { return m_shown; }
+    void setShown(bool shown) { m_shown = shown; }
+
+private:
+    std::vector<std::shared_ptr<Worksheet>> m_sheets;
+    int m_active = 1;
+    bool m_shown = false;
+};
+
+// The one application of the process: it outlives every use of the layer, so a second report
+// adds a second workbook to it.
+class Application {
+public:
+    static Application &instance();
+
+    // Started by the first connection; from then on it runs until the process ends.
+    bool running() const { return m_running; }
+    void start() { m_running = true; }
+
+    const std::vector<std::shared_ptr<Workbook>> &workbooks() const { return m_workbooks; }
+    std::shared_ptr<Workbook> activeWorkbook() const { return m_active; }
+    std::shared_ptr<Workbook> addWorkbook();
+
+    bool visible() const { return m_visible; }
+    // Becoming visible shows every workbook that has not been shown yet.
+    void setVisible(bool visible);
+
+    // What reached the application, for tests of the layer's economy.
+    int selectCalls() const { return m_selectCalls; }
+    int blockWrites() const { return m_blockWrites; }
+    void countSelect() { ++m_selectCalls; }
+    void countBlockWrite() { ++m_blockWrites; }
+
+    // Back to a freshly started application with no workbooks (tests only).
+    void reset();
+
+private:
+    Application() = default;
+    std::vector<std::shared_ptr<Workbook>> m_workbooks;
+    std::shared_ptr<Workbook> m_active;
+    bool m_running = false;
+    bool m_visible = false;
+    int m_selectCalls = 0;
+    int m_blockWrites = 0;
+};
+
+} // namespace office

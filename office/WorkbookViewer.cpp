@@ -1,0 +1,168 @@
+#include "office/WorkbookViewer.h"
+
+#include "office/Workbook.h"
+#include "office/XlsxWriter.h"
+#include "spreadsheet/UiSeam.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+namespace office {
+
+namespace {
+
+WorkbookViewer &installedViewer() {
+    static WorkbookViewer viewer;
+    return viewer;
+}
+
+bool defaultViewer(const QString &file) {
+    const ViewerCommand command = SpreadsheetCommand(file);
+    if (!command.program.isEmpty() && QProcess::startDetached(command.program, command.arguments))
+        return true;
+    // The desktop's own choice for .xlsx needs a GUI application to ask through.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return false;
+}
+
+QString userNameForFolder() {
+    QString name = qEnvironmentVariable("USER");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("USERNAME");
+    if (name.isEmpty())
+        name = qEnvironmentVariable("LOGNAME");
+    for (QChar &ch : name) {
+        if (!ch.isLetterOrNumber() && ch != QLatin1Char('.') && ch != QLatin1Char('-') &&
+            ch != QLatin1Char('_'))
+            ch = QLatin1Char('_');
+    }
+    return name.isEmpty() ? QStringLiteral("user") : name;
+}
+
+bool ownedByCurrentUser(const QFileInfo &info) {
+#ifdef Q_OS_UNIX
+    return info.ownerId() == uint(::getuid());
+#else
+    Q_UNUSED(info);
+    return true; // the per-user temporary folder of Windows is private already
+#endif
+}
+
+} // namespace
+
+void SetWorkbookViewer(WorkbookViewer viewer) {
+    installedViewer() = std::move(viewer);
+}
+
+ViewerCommand SpreadsheetCommand(const QString &file) {
+    ViewerCommand command;
+    for (const char *name : {"soffice", "libreoffice"}) {
+        command.program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!command.program.isEmpty())
+            break;
+    }
+    // -n opens the file as a new untitled document made from it: the user saves it where
+    // they choose, and the file we wrote stays as it is.
+    if (!command.program.isEmpty())
+        command.arguments = {QStringLiteral("-n"), QDir::toNativeSeparators(file)};
+    return command;
+}
+
+QString FileNameForSheet(const QString &sheetName) {
+    QString name = sheetName;
+    for (QChar &ch : name) {
+        if (ch.unicode() < 0x20 || QStringLiteral("<>:\"/\\|?*").contains(ch))
+            ch = QLatin1Char('-');
+    }
+    // Windows drops trailing dots and blanks; a leading dot hides the file elsewhere.
+    while (name.endsWith(QLatin1Char('.')) || name.endsWith(QLatin1Char(' ')))
+        name.chop(1);
+    if (name.startsWith(QLatin1Char('.')))
+        name[0] = QLatin1Char('-');
+    name = name.trimmed();
+    if (name.isEmpty())
+        return QStringLiteral("Workbook");
+    static const QStringList reserved = {
+        QStringLiteral("CON"),  QStringLiteral("PRN"),  QStringLiteral("AUX"),
+        QStringLiteral("NUL"),  QStringLiteral("COM1"), QStringLiteral("COM2"),
+        QStringLiteral("COM3"), QStringLiteral("COM4"), QStringLiteral("COM5"),
+        QStringLiteral("COM6"), QStringLiteral("COM7"), QStringLiteral("COM8"),
+        QStringLiteral("COM9"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
+        QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("LPT5"),
+        QStringLiteral("LPT6"), QStringLiteral("LPT7"), QStringLiteral("LPT8"),
+        QStringLiteral("LPT9")};
+    if (reserved.contains(name, Qt::CaseInsensitive))
+        name += QLatin1Char('_');
+    return name;
+}
+
+QString ShowFolder() {
+    const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
+    const QString folder = base + QStringLiteral("/velmora-") + userNameForFolder();
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    QFileInfo info(folder);
+    if (!info.exists() && !info.isSymLink()) {
+        // Made owner-only from the start; another process may make it at the same moment.
+        if (!QDir().mkdir(folder, ownerOnly) && !QFileInfo(folder).isDir())
+            throw AutomationError(QStringLiteral("Cannot make the folder \"%1\" for workbooks")
+                                      .arg(QDir::toNativeSeparators(folder)));
+        info.refresh();
+    }
+    // The temporary folder is shared: a folder of this name that is a link, or that someone
+    // else made, could let them read or replace the reports.
+    if (info.isSymLink() || !info.isDir() || !ownedByCurrentUser(info))
+        throw AutomationError(
+            QStringLiteral("The folder \"%1\" for workbooks is not a private folder of this user")
+                .arg(QDir::toNativeSeparators(folder)));
+#ifdef Q_OS_UNIX
+    if ((info.permissions() & ~ownerOnly).toInt() != 0 && !QFile::setPermissions(folder, ownerOnly))
+        throw AutomationError(QStringLiteral("Cannot make the folder \"%1\" private")
+                                  .arg(QDir::toNativeSeparators(folder)));
+#endif
+    return folder;
+}
+
+QString ShowWorkbook(const Workbook &workbook) {
+    const QString folder = ShowFolder();
+    const auto first = workbook.sheet(1);
+    const QString base = FileNameForSheet(first ? first->name() : QString());
+    QString file;
+    for (int n = 1; file.isEmpty(); ++n) {
+        if (n > 9999)
+            throw AutomationError(
+                QStringLiteral("Cannot find a free file name for \"%1\" in \"%2\"")
+                    .arg(base, QDir::toNativeSeparators(folder)));
+        const QString candidate = folder + QLatin1Char('/') + base +
+                                  (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +
+                                  QStringLiteral(".xlsx");
+        const QFileInfo info(candidate);
+        if (info.exists() || info.isSymLink())
+            continue;
+        bool exists = false;
+        const QString error = WriteXlsxNew(workbook, candidate, &exists);
+        if (error.isEmpty())
+            file = candidate;
+        else if (!exists)
+            throw AutomationError(error);
+    }
+    const WorkbookViewer &viewer = installedViewer();
+    const bool started = viewer ? viewer(file) : defaultViewer(file);
+    if (!started)
+        ShowErrorBox(QStringLiteral("Не могу подсоедениться к MS Excel\n") +
+                     QDir::toNativeSeparators(file));
+    return file;
+}
+
+} // namespace office

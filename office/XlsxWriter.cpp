@@ -1,0 +1,380 @@
+#include "office/XlsxWriter.h"
+
+#include "office/Palette.h"
+#include "office/Workbook.h"
+
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+#include <QTemporaryFile>
+
+#include <xlsxwriter.h>
+
+#include <map>
+#include <memory>
+#include <optional>
+
+namespace office {
+
+namespace {
+
+// Document and archive times are fixed, so one workbook always gives one file.
+constexpr time_t kFixedCreated = 946684800; // 2000-01-01 00:00:00 UTC
+
+struct WorkbookCloser {
+    void operator()(lxw_workbook *wb) const {
+        if (wb)
+            lxw_workbook_free(wb);
+    }
+};
+using WorkbookHandle = std::unique_ptr<lxw_workbook, WorkbookCloser>;
+
+lxw_color_t lxwColour(quint32 rgb) {
+    // The library reads 0 as "no colour"; black has a value of its own.
+    return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
+}
+
+std::optional<quint32> colourOf(int colorIndex) {
+    return PaletteRgb(colorIndex);
+}
+
+uint8_t borderStyle(const BorderLine &line) {
+    const bool heavy = line.weight == xl::Medium || line.weight == xl::Thick;
+    switch (line.lineStyle) {
+    case xl::Continuous:
+        switch (line.weight) {
+        case xl::Hairline:
+            return LXW_BORDER_HAIR;
+        case xl::Medium:
+            return LXW_BORDER_MEDIUM;
+        case xl::Thick:
+            return LXW_BORDER_THICK;
+        default:
+            return LXW_BORDER_THIN;
+        }
+    case xl::Dash:
+        return heavy ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+    case xl::Dot:
+        return line.weight == xl::Hairline ? LXW_BORDER_HAIR : LXW_BORDER_DOTTED;
+    case xl::Double:
+        return LXW_BORDER_DOUBLE;
+    case xl::DashDot:
+        return heavy ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
+    case xl::DashDotDot:
+        return heavy ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
+    case xl::SlantDashDot:
+        return LXW_BORDER_SLANT_DASH_DOT;
+    default:
+        return LXW_BORDER_NONE;
+    }
+}
+
+uint8_t horizontalAlign(int value) {
+    switch (value) {
+    case xl::Left:
+        return LXW_ALIGN_LEFT;
+    case xl::Center:
+    case xl::CenterShort:
+        return LXW_ALIGN_CENTER;
+    case xl::Right:
+    case xl::RightShort:
+        return LXW_ALIGN_RIGHT;
+    case xl::Fill:
+        return LXW_ALIGN_FILL;
+    case xl::Justify:
+        return LXW_ALIGN_JUSTIFY;
+    case xl::CenterAcrossSelection:
+        return LXW_ALIGN_CENTER_ACROSS;
+    case xl::Distributed:
+        return LXW_ALIGN_DISTRIBUTED;
+    default:
+        return LXW_ALIGN_NONE; // general
+    }
+}
+
+uint8_t verticalAlign(int value) {
+    switch (value) {
+    case xl::Top:
+        return LXW_ALIGN_VERTICAL_TOP;
+    case xl::Center:
+        return LXW_ALIGN_VERTICAL_CENTER;
+    case xl::Justify:
+        return LXW_ALIGN_VERTICAL_JUSTIFY;
+    case xl::Distributed:
+        return LXW_ALIGN_VERTICAL_DISTRIBUTED;
+    default:
+        return LXW_ALIGN_NONE; // bottom, the file format's default
+    }
+}
+
+uint8_t numberFormatIndex(NumberFormat format) {
+    switch (format) {
+    case NumberFormat::Time:
+        return 20; // h:mm
+    case NumberFormat::TimeSeconds:
+        return 21; // h:mm:ss
+    case NumberFormat::ElapsedHours:
+        return 46; // [h]:mm:ss
+    case NumberFormat::ShortDate:
+        return 14; // the reader's own short date
+    case NumberFormat::General:
+        break;
+    }
+    return 0;
+}
+
+// One lxw_format per distinct look, made on first use.
+class Formats {
+public:
+    explicit Formats(lxw_workbook *wb) : m_wb(wb) {}
+
+    lxw_format *get(const CellStyle &style, NumberFormat number) {
+        QByteArray key;
+        {
+            QDataStream out(&key, QIODevice::WriteOnly);
+            out << style.fontSize << style.fontName << style.bold << style.italic << style.underline
+                << style.fontColorIndex << style.horizontal << style.vertical << style.wrap
+                << style.interiorColorIndex << style.pattern << style.patternColorIndex
+                << int(number);
+            for (const BorderLine *line : {&style.left, &style.top, &style.bottom, &style.right,
+                                           &style.diagonalDown, &style.diagonalUp})
+                out << line->lineStyle << line->weight << line->colorIndex;
+        }
+        auto it = m_formats.find(key);
+        if (it == m_formats.end())
+            it = m_formats.emplace(key, make(style, number)).first;
+        return it->second;
+    }
+
+private:
+    lxw_format *make(const CellStyle &s, NumberFormat number) {
+        lxw_format *f = workbook_add_format(m_wb);
+        if (s.fontSize > 0)
+            format_set_font_size(f, s.fontSize);
+        if (!s.fontName.isEmpty())
+            format_set_font_name(f, s.fontName.toUtf8().constData());
+        if (s.bold)
+            format_set_bold(f);
+        if (s.italic)
+            format_set_italic(f);
+        if (s.underline)
+            format_set_underline(f, LXW_UNDERLINE_SINGLE);
+        if (const auto rgb = colourOf(s.fontColorIndex))
+            format_set_font_color(f, lxwColour(*rgb));
+        if (const uint8_t h = horizontalAlign(s.horizontal); h != LXW_ALIGN_NONE)
+            format_set_align(f, h);
+        if (const uint8_t v = verticalAlign(s.vertical); v != LXW_ALIGN_NONE)
+            format_set_align(f, v);
+        if (s.wrap)
+            format_set_text_wrap(f);
+        if (s.pattern == xl::Solid) {
+            // An automatic interior colour is the sheet's own white.
+            const quint32 rgb = colourOf(s.interiorColorIndex).value_or(0xFFFFFF);
+            format_set_pattern(f, LXW_PATTERN_SOLID);
+            format_set_bg_color(f, lxwColour(rgb));
+        }
+        side(f, s.left, format_set_left, format_set_left_color);
+        side(f, s.top, format_set_top, format_set_top_color);
+        side(f, s.bottom, format_set_bottom, format_set_bottom_color);
+        side(f, s.right, format_set_right, format_set_right_color);
+        const uint8_t down = borderStyle(s.diagonalDown);
+        const uint8_t up = borderStyle(s.diagonalUp);
+        if (down != LXW_BORDER_NONE || up != LXW_BORDER_NONE) {
+            // The file format has one diagonal line style per cell for both directions.
+            const BorderLine &line = down != LXW_BORDER_NONE ? s.diagonalDown : s.diagonalUp;
+            format_set_diag_type(f, down != LXW_BORDER_NONE && up != LXW_BORDER_NONE
+                                        ? LXW_DIAGONAL_BORDER_UP_DOWN
+                                        : (down != LXW_BORDER_NONE ? LXW_DIAGONAL_BORDER_DOWN
+                                                                   : LXW_DIAGONAL_BORDER_UP));
+            format_set_diag_border(f, borderStyle(line));
+            if (const auto rgb = colourOf(line.colorIndex))
+                format_set_diag_color(f, lxwColour(*rgb));
+        }
+        if (const uint8_t index = numberFormatIndex(number))
+            format_set_num_format_index(f, index);
+        return f;
+    }
+
+    static void side(lxw_format *f, const BorderLine &line, void (*setStyle)(lxw_format *, uint8_t),
+                     void (*setColour)(lxw_format *, lxw_color_t)) {
+        const uint8_t style = borderStyle(line);
+        if (style == LXW_BORDER_NONE)
+            return;
+        setStyle(f, style);
+        if (const auto rgb = colourOf(line.colorIndex))
+            setColour(f, lxwColour(*rgb)); // none: the automatic colour
+    }
+
+    lxw_workbook *m_wb;
+    std::map<QByteArray, lxw_format *> m_formats;
+};
+
+QString libraryError(const QString &path, lxw_error error) {
+    return QStringLiteral("Cannot write the workbook to \"%1\": %2")
+        .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(error)));
+}
+
+// Writes one cell's value with its format; an empty value leaves a styled blank.
+lxw_error writeValue(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const CellValue &value,
+                     lxw_format *format) {
+    switch (value.kind) {
+    case CellValue::Kind::Number:
+        return worksheet_write_number(ws, row, col, value.number, format);
+    case CellValue::Kind::Text:
+        if (!value.text.isEmpty())
+            return worksheet_write_string(ws, row, col, value.text.toUtf8().constData(), format);
+        break;
+    case CellValue::Kind::Empty:
+        break;
+    }
+    return worksheet_write_blank(ws, row, col, format);
+}
+
+QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, bool active,
+                   const QString &path) {
+    lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name().toUtf8().constData());
+    if (!ws)
+        return QStringLiteral("Cannot write the workbook to \"%1\": the sheet name \"%2\" is "
+                              "not accepted")
+            .arg(QDir::toNativeSeparators(path), sheet.name());
+    if (active)
+        worksheet_activate(ws);
+
+    for (const auto &[column, width] : sheet.columnWidths()) {
+        const lxw_col_t c = lxw_col_t(column - 1);
+        if (lxw_error e = worksheet_set_column(ws, c, c, width, nullptr))
+            return libraryError(path, e);
+    }
+
+    lxw_format *plain = formats.get(CellStyle(), NumberFormat::General);
+    for (const Block &m : sheet.merges()) {
+        const Cell &anchor = sheet.cell(m.r1, m.c1);
+        lxw_error e = worksheet_merge_range(ws, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1),
+                                            lxw_row_t(m.r2 - 1), lxw_col_t(m.c2 - 1), "",
+                                            formats.get(anchor.style, anchor.value.format));
+        if (e)
+            return libraryError(path, e);
+    }
+
+    // Row by row, so the shared strings come in reading order. Cells of a merged block keep
+    // their own formats (their borders draw the block's outline); its one value sits in the
+    // block's first cell.
+    for (const auto &[key, cell] : sheet.cells()) {
+        const auto [r, c] = key;
+        const auto merged = sheet.mergeAt(r, c);
+        const bool anchor = merged && merged->r1 == r && merged->c1 == c;
+        CellValue value = cell.value;
+        if (merged && !anchor)
+            value = CellValue();
+        lxw_format *format = formats.get(cell.style, value.format);
+        if (value.isEmpty() && !merged && format == plain)
+            continue;
+        if (lxw_error e = writeValue(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), value, format))
+            return libraryError(path, e);
+    }
+    // The merge wrote its first cell's format into every cell of the block; the cells nobody
+    // styled get the plain one back.
+    for (const Block &m : sheet.merges()) {
+        for (int r = m.r1; r <= m.r2; ++r) {
+            for (int c = m.c1; c <= m.c2; ++c) {
+                if (sheet.cells().count({r, c}))
+                    continue;
+                if (lxw_error e =
+                        worksheet_write_blank(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), plain))
+                    return libraryError(path, e);
+            }
+        }
+    }
+
+    const Block sel = sheet.selection();
+    worksheet_set_selection(ws, lxw_row_t(sel.r1 - 1), lxw_col_t(sel.c1 - 1), lxw_row_t(sel.r2 - 1),
+                            lxw_col_t(sel.c2 - 1));
+    return QString();
+}
+
+// The whole file, written by the library into a private folder and read back.
+QString buildFile(const Workbook &workbook, const QString &path, QByteArray *bytes) {
+    QTemporaryDir scratch;
+    if (!scratch.isValid())
+        return QStringLiteral("Cannot write the workbook to \"%1\": no temporary folder (%2)")
+            .arg(QDir::toNativeSeparators(path), scratch.errorString());
+    const QString file = scratch.filePath(QStringLiteral("workbook.xlsx"));
+    lxw_workbook_options options{};
+    QByteArray tmpdir = QFile::encodeName(scratch.path());
+    options.tmpdir = tmpdir.data();
+    WorkbookHandle wb(workbook_new_opt(QFile::encodeName(file).constData(), &options));
+    if (!wb)
+        return libraryError(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    lxw_doc_properties properties{};
+    properties.created = kFixedCreated;
+    if (lxw_error e = workbook_set_properties(wb.get(), &properties))
+        return libraryError(path, e);
+
+    Formats formats(wb.get());
+    for (int i = 1; i <= workbook.sheetCount(); ++i) {
+        const QString error =
+            writeSheet(wb.get(), formats, *workbook.sheet(i), i == workbook.activeIndex(), path);
+        if (!error.isEmpty())
+            return error;
+    }
+    // Closing writes the file and frees the workbook, whatever it returns.
+    const lxw_error closed = workbook_close(wb.release());
+    if (closed)
+        return libraryError(path, closed);
+
+    QFile written(file);
+    if (!written.open(QIODevice::ReadOnly))
+        return QStringLiteral("Cannot write the workbook to \"%1\": %2")
+            .arg(QDir::toNativeSeparators(path), written.errorString());
+    *bytes = written.readAll();
+    return QString();
+}
+
+QString fileError(const QString &path, const QString &reason) {
+    return QStringLiteral("Cannot write the workbook to \"%1\": %2")
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+} // namespace
+
+QString WriteXlsx(const Workbook &workbook, const QString &path) {
+    QByteArray bytes;
+    if (QString error = buildFile(workbook, path, &bytes); !error.isEmpty())
+        return error;
+    // Written beside the path and renamed over it once complete.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly))
+        return fileError(path, out.errorString());
+    if (out.write(bytes) != bytes.size() || !out.commit())
+        return fileError(path, out.errorString());
+    return QString();
+}
+
+QString WriteXlsxNew(const Workbook &workbook, const QString &path, bool *alreadyExists) {
+    if (alreadyExists)
+        *alreadyExists = false;
+    QByteArray bytes;
+    if (QString error = buildFile(workbook, path, &bytes); !error.isEmpty())
+        return error;
+    const QFileInfo info(path);
+    QTemporaryFile out(info.absolutePath() + QStringLiteral("/.velmora-XXXXXX.part"));
+    if (!out.open())
+        return fileError(path, out.errorString());
+    if (out.write(bytes) != bytes.size() || !out.flush())
+        return fileError(path, out.errorString());
+    // The rename never replaces a file: an earlier report of the same name stays.
+    if (!out.rename(path)) {
+        const bool exists = QFileInfo::exists(path);
+        if (alreadyExists)
+            *alreadyExists = exists;
+        return fileError(path,
+                         exists ? QStringLiteral("the file exists already") : out.errorString());
+    }
+    out.setAutoRemove(false);
+    return QString();
+}
+
+} // namespace office
