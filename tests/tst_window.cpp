@@ -1,0 +1,839 @@
+#include "app/DirectoryEdit.h"
+#include "app/Main.h"
+#include "app/SpinEdit.h"
+#include "engine/DateTime.h"
+#include "office/WorkbookViewer.h"
+#include "settings/StationParms.h"
+#include "tests/support/TestSupport.h"
+#include "tools/pxwrite/PxWriter.h"
+
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QStringEncoder>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+
+const QString kListsNotBuilt =
+    QStringLiteral("Не могу сформировать список дат. Проверьте путь к базам");
+const QString kNoDate = QStringLiteral("Выберите дату плейлиста");
+
+QByteArray Cp1251(const QString &text) {
+    QStringEncoder encoder("windows-1251");
+    return encoder(text);
+}
+
+QByteArray ReadBytes(const QString &path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteBytes(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+// A playlist database: every date aired twice (the list shows it once), in no particular order,
+// and a style table whose language rows (type 3) are mixed with other styles.
+void WriteDatabase(const QString &folder, const QList<QDate> &dates, const QStringList &languages,
+                   const QString &playlistName = QStringLiteral("PlayList.db"),
+                   const QString &styleName = QStringLiteral("UseStyle.db")) {
+    QDir().mkpath(folder);
+    std::vector<pxw::PlaylistRow> rows;
+    int number = 0;
+    for (const QDate &date : dates) {
+        for (int i = 0; i < 2; ++i) {
+            pxw::PlaylistRow row;
+            row.date = date;
+            row.hour = 6 + i;
+            row.number = number++;
+            row.timeMs = 180000;
+            row.jingle = false;
+            row.name = QStringLiteral("Song %1").arg(number);
+            row.artist = QStringLiteral("Artist");
+            row.language = languages.isEmpty() ? QString() : languages.first();
+            rows.push_back(row);
+        }
+    }
+    pxw::WritePlaylist(folder + QLatin1Char('/') + playlistName, rows);
+    if (styleName.isEmpty())
+        return;
+    std::vector<pxw::StyleRow> styles;
+    styles.push_back({1, QStringLiteral("Поп")});
+    for (const QString &language : languages) {
+        styles.push_back({3, language});
+        styles.push_back({2, QStringLiteral("Рок")});
+    }
+    pxw::WriteStyles(folder + QLatin1Char('/') + styleName, styles);
+}
+
+QStringList Items(const QListWidget *list) {
+    QStringList items;
+    for (int i = 0; i < list->count(); ++i)
+        items << list->item(i)->text();
+    return items;
+}
+
+QList<bool> Ticks(const QListWidget *list) {
+    QList<bool> ticks;
+    for (int i = 0; i < list->count(); ++i)
+        ticks << (list->item(i)->checkState() == Qt::Checked);
+    return ticks;
+}
+
+QStringList DateTexts(const QList<QDate> &dates) {
+    QStringList texts;
+    for (const QDate &date : dates)
+        texts << ShortDateText(date);
+    return texts;
+}
+
+// The settings file with the folder and the languages given, in Windows-1251 with CR LF.
+QByteArray Settings(const QString &folder, const QStringList &languages = {},
+                    const QByteArray &extraParms = {}) {
+    QByteArray ini = "[Parms]\r\nPath=" + Cp1251(folder) + "\r\nTRK=Radio\r\nFreq=101.5\r\n" +
+                     "Town=" + Cp1251("Київ") + "\r\nFIO=" + Cp1251("Петренко") + "\r\n" +
+                     extraParms + "[Language]\r\n";
+    for (int i = 0; i < languages.size(); ++i)
+        ini += "L" + QByteArray::number(i + 1) + "=" + Cp1251(languages.at(i)) + "\r\n";
+    return ini;
+}
+
+const QDate kJan1(2024, 1, 1);
+const QDate kJan2(2024, 1, 2);
+const QDate kJan3(2024, 1, 3);
+const QDate kFeb1(2024, 2, 1);
+
+} // namespace
+
+class TestWindow : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_ini = m_tmp->filePath(QStringLiteral("velmora.ini"));
+        SetSettingsFilePathOverride(m_ini);
+        m_seam = std::make_unique<SeamRecorder>();
+        PlayListPath.clear();
+        PlaylistDates.clear();
+        StyleLanguages.clear();
+        DomesticLanguages.clear();
+        m_picked.clear();
+        FolderPickerSeam() = [this](QWidget *, const QString &start) {
+            m_pickerStarts << start;
+            return m_picked;
+        };
+        m_pickerStarts.clear();
+        m_oldCurrent = QDir::currentPath();
+    }
+
+    void cleanup() {
+        m_window.reset();
+        m_seam.reset();
+        QDir::setCurrent(m_oldCurrent);
+        SetSettingsFilePathOverride(QString());
+        office::SetWorkbookViewer({});
+    }
+
+    void firstStartWithoutSettingsFile_data() {
+        QTest::addColumn<bool>("withTable");
+        QTest::newRow("default folder holds the tables") << true;
+        QTest::newRow("no playlist table") << false;
+    }
+
+    void firstStartWithoutSettingsFile() {
+        QFETCH(bool, withTable);
+        // On this platform the default folder C:\Orvantis is a name relative to the current
+        // folder: make it there.
+        QDir::setCurrent(m_tmp->path());
+        if (withTable)
+            WriteDatabase(m_tmp->filePath(QStringLiteral("C:\\Orvantis")), {kJan1, kJan3, kJan2},
+                          {QStringLiteral("Українська"), QStringLiteral("English")});
+        Create();
+        QCOMPARE(W()->PC->currentIndex(), 1);
+        QCOMPARE(W()->DEPath->text(), QStringLiteral("C:\\Orvantis"));
+        QCOMPARE(W()->DEPath->InitialDir(), QStringLiteral("C:\\Orvantis"));
+        for (QLineEdit *edit : {W()->TRK, W()->Freq, W()->Town, W()->FIO})
+            QCOMPARE(edit->text(), QString());
+        QCOMPARE(W()->RxS->text(), QStringLiteral("0"));
+        QCOMPARE(W()->RxE->text(), QStringLiteral("23"));
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        QVERIFY(!QFile::exists(m_ini)); // nothing is written at start
+        if (withTable) {
+            QVERIFY(m_seam->errorBoxes.isEmpty());
+            QCOMPARE(Items(W()->LBDate), DateTexts({kJan3, kJan2, kJan1}));
+            QCOMPARE(Items(W()->CLBLang), QStringList({"Українська", "English"}));
+            QCOMPARE(Ticks(W()->CLBLang), QList<bool>({false, false}));
+            QCOMPARE(PlaylistDates,
+                     QList<double>({DateToDays(kJan3), DateToDays(kJan2), DateToDays(kJan1)}));
+            QCOMPARE(W()->SelectedDateIndex(), -1);
+        } else {
+            QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
+            QCOMPARE(W()->LBDate->count(), 0);
+            QCOMPARE(W()->CLBLang->count(), 0);
+        }
+    }
+
+    void startWithSettingsFile_data() {
+        QTest::addColumn<bool>("withTable");
+        QTest::newRow("folder holds the tables") << true;
+        QTest::newRow("folder without playlist table") << false;
+    }
+
+    void startWithSettingsFile() {
+        QFETCH(bool, withTable);
+        const QString folder = m_tmp->filePath(QStringLiteral("db"));
+        QDir().mkpath(folder);
+        if (withTable)
+            WriteDatabase(folder, {kJan1, kJan2}, {"Українська", "English", "Русский"});
+        WriteBytes(m_ini,
+                   Settings(folder, {"Русский", "Українська"}, "StartHour=6\r\nEndHour=9\r\n"));
+        Create();
+        QCOMPARE(W()->DEPath->text(), folder);
+        QCOMPARE(W()->TRK->text(), QStringLiteral("Radio"));
+        QCOMPARE(W()->Freq->text(), QStringLiteral("101.5"));
+        QCOMPARE(W()->Town->text(), QStringLiteral("Київ"));
+        QCOMPARE(W()->FIO->text(), QStringLiteral("Петренко"));
+        QCOMPARE(W()->RxS->Value(), 6);
+        QCOMPARE(W()->RxE->Value(), 9);
+        QCOMPARE(DomesticLanguages, QStringList({"Русский", "Українська"}));
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        if (withTable) {
+            QCOMPARE(W()->PC->currentIndex(), 0);
+            QVERIFY(m_seam->errorBoxes.isEmpty());
+            QCOMPARE(Items(W()->LBDate), DateTexts({kJan2, kJan1}));
+            QCOMPARE(Ticks(W()->CLBLang), QList<bool>({true, false, true}));
+            QCOMPARE(PlayListPath, folder + QStringLiteral("/PlayList.db"));
+        } else {
+            QCOMPARE(W()->PC->currentIndex(), 1);
+            QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
+        }
+    }
+
+    void settingsFileEdgeCases_data() {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("startText");
+        QTest::addColumn<QString>("endText");
+        QTest::addColumn<QStringList>("languages");
+
+        const QString def = QStringLiteral("C:\\Orvantis");
+        const QString name70 = QString(64, QChar(0x0416)) + QStringLiteral("abcdef");
+        QTest::newRow("L1, L2 and L4")
+            << QByteArray("[Language]\r\nL1=a\r\nL2=b\r\nL4=d\r\n") << def << "0"
+            << "23" << QStringList({"a", "b"});
+        QTest::newRow("empty L1") << QByteArray("[Language]\r\nL1=\r\nL2=b\r\n") << def << "0"
+                                  << "23" << QStringList();
+        QTest::newRow("name of 70 characters")
+            << QByteArray("[Language]\r\nL1=" + Cp1251(name70) + "\r\n") << def << "0"
+            << "23" << QStringList({name70.left(64)});
+        QTest::newRow("EndHour 99, StartHour no number")
+            << QByteArray("[Parms]\r\nStartHour=six\r\nEndHour=99\r\n") << def << "0"
+            << "23" << QStringList();
+        QTest::newRow("negative and huge hours")
+            << QByteArray("[Parms]\r\nStartHour=-4\r\nEndHour=99999999999999\r\n") << def << "0"
+            << "23" << QStringList();
+        QTest::newRow("empty EndHour")
+            << QByteArray("[Parms]\r\nStartHour=5\r\nEndHour=\r\n") << def << "5"
+            << "23" << QStringList();
+        QTest::newRow("empty Path") << QByteArray("[Parms]\r\nPath=\r\n") << ""
+                                    << "0"
+                                    << "23" << QStringList();
+        QTest::newRow("junk and no [Parms]")
+            << QByteArray("\x01\x02junk\r\n[Par\r\n===\r\n[Language]\r\nL1=a\x98z\r\n") << def
+            << "0"
+            << "23" << QStringList({QStringDecoder("windows-1251")(QByteArray("a\x98z"))});
+        QTest::newRow("path of 5000 characters")
+            << QByteArray("[Parms]\r\nPath=" + QByteArray(5000, 'p') + "\r\n")
+            << QString(5000, QLatin1Char('p')) << "0"
+            << "23" << QStringList();
+    }
+
+    void settingsFileEdgeCases() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, path);
+        QFETCH(QString, startText);
+        QFETCH(QString, endText);
+        QFETCH(QStringList, languages);
+        QDir::setCurrent(m_tmp->path()); // an empty Path looks for the table here
+        WriteBytes(m_ini, content);
+        Create();
+        QCOMPARE(W()->PC->currentIndex(), 1); // no playlist table anywhere
+        QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        QCOMPARE(W()->DEPath->text(), path);
+        QCOMPARE(W()->RxS->text(), startText);
+        QCOMPARE(W()->RxE->text(), endText);
+        QCOMPARE(DomesticLanguages, languages);
+        if (path.isEmpty())
+            QCOMPARE(PlayListPath, QStringLiteral("PlayList.db"));
+    }
+
+    void saveWithValidFolder() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        const QString b = m_tmp->filePath(QStringLiteral("b"));
+        WriteDatabase(a, {kJan1, kJan2}, {"Українська", "English"});
+        WriteDatabase(b, {kFeb1, kJan3}, {"English", "Українська", "Deutsch"});
+        WriteBytes(m_ini, Settings(a, {"English"}, "StartHour=6\r\nEndHour=9\r\n"));
+        Create();
+        QCOMPARE(Ticks(W()->CLBLang), QList<bool>({false, true}));
+
+        // Changes the save discards, and the new folder and texts it stores.
+        W()->CLBLang->item(0)->setCheckState(Qt::Checked);
+        W()->RxS->setText(QStringLiteral("12"));
+        W()->LBDate->setCurrentRow(1);
+        W()->DEPath->setText(b + QStringLiteral(" "));
+        W()->TRK->setText(QStringLiteral(" \t Radio  One \x01"));
+        W()->FIO->setText(QStringLiteral("  Іван  "));
+        W()->PC->setCurrentIndex(1);
+        W()->BtnSave->click();
+
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        QCOMPARE(W()->PC->currentIndex(), 0);
+        QCOMPARE(W()->DEPath->text(), b); // blanks around a value are no part of it
+        QCOMPARE(W()->TRK->text(), QStringLiteral("Radio  One"));
+        QCOMPARE(W()->FIO->text(), QStringLiteral("Іван"));
+        QCOMPARE(W()->RxS->Value(), 6);
+        QCOMPARE(Items(W()->LBDate), DateTexts({kFeb1, kJan3}));
+        QCOMPARE(W()->SelectedDateIndex(), -1);
+        QCOMPARE(Ticks(W()->CLBLang), QList<bool>({true, false, false}));
+        const QByteArray file = ReadBytes(m_ini);
+        QVERIFY(file.contains("\r\nPath=" + Cp1251(b) + " \r\n")); // written untrimmed
+        QVERIFY(file.contains("\r\nTRK=Radio  One\r\n"));
+        QVERIFY(file.contains("\r\nFIO=" + Cp1251("Іван") + "\r\n"));
+        QVERIFY(file.contains("\r\nStartHour=6\r\n"));
+        QVERIFY(file.contains("\r\nL1=English\r\n"));
+        QVERIFY(!file.contains("L2="));
+    }
+
+    void saveWithFolderWithoutTable() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        WriteDatabase(a, {kJan1, kJan2}, {"Українська", "English"});
+        WriteBytes(m_ini, Settings(a, {"English"}));
+        Create();
+        W()->LBDate->setCurrentRow(1);
+        W()->CLBLang->item(0)->setCheckState(Qt::Checked);
+        const QString missing = m_tmp->filePath(QStringLiteral("missing"));
+        W()->DEPath->setText(missing);
+        W()->BtnSave->click();
+
+        QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
+        QCOMPARE(W()->PC->currentIndex(), 1);
+        QCOMPARE(PlayListPath, missing + QStringLiteral("/PlayList.db"));
+        // Both lists as they were, the chosen date still chosen, the tick still set.
+        QCOMPARE(Items(W()->LBDate), DateTexts({kJan2, kJan1}));
+        QCOMPARE(W()->SelectedDateIndex(), 1);
+        QCOMPARE(Ticks(W()->CLBLang), QList<bool>({true, true}));
+        QCOMPARE(PlaylistDates.size(), 2);
+        QVERIFY(ReadBytes(m_ini).contains("Path=" + Cp1251(missing) + "\r\n"));
+
+        // A folder of that name is no table.
+        QDir().mkpath(missing + QStringLiteral("/PlayList.db"));
+        m_seam->clear();
+        W()->BtnSave->click();
+        QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
+    }
+
+    void saveWhenSettingsCannotBeWritten() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        WriteDatabase(a, {kJan1}, {"English"});
+        WriteBytes(m_ini, Settings(a));
+        Create();
+        // Tests run as root, who may write a read-only file's folder: a path under a device
+        // that is no folder is refused to everyone.
+        const QString unwritable = QStringLiteral("/dev/null/velmora.ini");
+        SetSettingsFilePathOverride(unwritable);
+        W()->TRK->setText(QStringLiteral("  New  "));
+        W()->RxS->setText(QStringLiteral("7"));
+        W()->LBDate->setCurrentRow(0);
+        W()->PC->setCurrentIndex(1);
+        W()->BtnSave->click();
+        QCOMPARE(m_seam->applicationErrors, QStringList({"Unable to write to " + unwritable}));
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        // Nothing reloaded, nothing rebuilt.
+        QCOMPARE(W()->TRK->text(), QStringLiteral("  New  "));
+        QCOMPARE(W()->RxS->text(), QStringLiteral("7"));
+        QCOMPARE(W()->PC->currentIndex(), 1);
+        QCOMPARE(W()->SelectedDateIndex(), 0);
+        // The window goes on working.
+        m_seam->clear();
+        W()->BtnExec->click();
+        QCOMPARE(m_seam->applicationErrors, QStringList({"Unable to write to " + unwritable}));
+    }
+
+    void reportStoresTicksAndHoursBeforeRefusing() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        const QStringList five = {"A", "B", "C", "D", "E"};
+        WriteDatabase(a, {kJan1}, five);
+        WriteBytes(m_ini, Settings(a, {"A", "Z", "Y", "X", "W", "V"}));
+        Create();
+        for (int i : {0, 1, 3})
+            W()->CLBLang->item(i)->setCheckState(i == 0 ? Qt::Unchecked : Qt::Checked);
+        W()->CLBLang->item(4)->setCheckState(Qt::Checked);
+        W()->RxS->setText(QStringLiteral("9"));
+        W()->RxE->setText(QStringLiteral("6"));
+        W()->BtnExec->click();
+        QCOMPARE(m_seam->errorBoxes, QStringList({kNoDate}));
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        const QByteArray file = ReadBytes(m_ini);
+        const qsizetype at = file.indexOf("[Language]\r\n");
+        QVERIFY(at >= 0);
+        QCOMPARE(file.mid(at), QByteArray("[Language]\r\nL1=B\r\nL2=D\r\nL3=E\r\n"));
+        QVERIFY(file.contains("\r\nStartHour=9\r\nEndHour=6\r\n"));
+
+        // Nothing ticked: the section is erased and stays empty; a save then ticks nothing.
+        for (int i = 0; i < W()->CLBLang->count(); ++i)
+            W()->CLBLang->item(i)->setCheckState(Qt::Unchecked);
+        W()->BtnExec->click();
+        QVERIFY(!ReadBytes(m_ini).contains("Language"));
+        W()->CLBLang->item(2)->setCheckState(Qt::Checked);
+        W()->BtnSave->click();
+        QCOMPARE(Ticks(W()->CLBLang), QList<bool>({false, false, false, false, false}));
+    }
+
+    void enterStartsNothing() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        WriteDatabase(a, {kJan1}, {"English"});
+        WriteBytes(m_ini, Settings(a));
+        Create();
+        Show();
+        const QByteArray before = ReadBytes(m_ini);
+        for (QWidget *target : std::initializer_list<QWidget *>{W()->BtnExec, W()->LBDate, W()->RxS,
+                                                                W()->BtnSave, W()->TRK}) {
+            W()->PC->setCurrentWidget(
+                target->parentWidget() == W()->Panel1 ? W()->TabSheet1 : target->parentWidget());
+            target->setFocus();
+            QTest::keyClick(target, Qt::Key_Return);
+            QTest::keyClick(target, Qt::Key_Enter);
+            QTest::keyClick(target, Qt::Key_Escape);
+        }
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QCOMPARE(ReadBytes(m_ini), before);
+        QVERIFY(W()->isVisible());
+        // Space on the focused report button starts the report.
+        W()->PC->setCurrentIndex(0);
+        W()->BtnExec->setFocus();
+        QTest::keyClick(W()->BtnExec, Qt::Key_Space);
+        QCOMPARE(m_seam->errorBoxes, QStringList({kNoDate}));
+    }
+
+    void spinEditTyping_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<int>("value");
+        QTest::newRow("30") << "30"
+                            << "23" << 23;
+        QTest::newRow("-5") << "-5"
+                            << "0" << 0;
+        QTest::newRow("in range") << "17"
+                                  << "17" << 17;
+        QTest::newRow("empty stays empty") << ""
+                                           << "" << 0;
+        QTest::newRow("no number stays as typed") << "abc"
+                                                  << "abc" << 0;
+        QTest::newRow("fraction is no whole number") << "5.5"
+                                                     << "5.5" << 0;
+        QTest::newRow("huge") << "99999999999999999999"
+                              << "23" << 23;
+    }
+
+    void spinEditTyping() {
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        QFETCH(int, value);
+        Create();
+        Show();
+        W()->PC->setCurrentIndex(0);
+        W()->RxE->setFocus();
+        W()->RxE->selectAll();
+        QTest::keyClick(W()->RxE, Qt::Key_Backspace);
+        QTest::keyClicks(W()->RxE, typed);
+        QCOMPARE(W()->RxE->text(), typed); // nothing moves while typing
+        QCOMPARE(W()->RxE->Value(), value);
+        W()->RxS->setFocus(); // leaving the edit
+        QCOMPARE(W()->RxE->text(), shown);
+        QCOMPARE(W()->RxE->Value(), value);
+    }
+
+    void spinEditSteps() {
+        SpinEdit spin;
+        QCOMPARE(spin.text(), QStringLiteral("0")); // before anything sets it
+        spin.SetBounds(0, 23);
+        spin.SetValue(99);
+        QCOMPARE(spin.text(), QStringLiteral("23"));
+        spin.SetValue(-1);
+        QCOMPARE(spin.text(), QStringLiteral("0"));
+
+        QTest::keyClick(&spin, Qt::Key_Down);
+        QCOMPARE(spin.text(), QStringLiteral("0"));
+        QTest::keyClick(&spin, Qt::Key_Up);
+        QCOMPARE(spin.text(), QStringLiteral("1"));
+        spin.DownButton()->click();
+        spin.DownButton()->click();
+        QCOMPARE(spin.text(), QStringLiteral("0"));
+        spin.SetValue(22);
+        spin.UpButton()->click();
+        spin.UpButton()->click();
+        QCOMPARE(spin.text(), QStringLiteral("23"));
+        QTest::keyClick(&spin, Qt::Key_Up);
+        QCOMPARE(spin.Value(), 23);
+        spin.setText(QString());
+        QTest::keyClick(&spin, Qt::Key_Up); // empty reads as 0
+        QCOMPARE(spin.text(), QStringLiteral("1"));
+    }
+
+    void folderPicker() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        QDir().mkpath(a);
+        WriteBytes(m_ini, Settings(a));
+        Create();
+        DirectoryEdit *edit = W()->DEPath;
+
+        m_picked.clear(); // cancel
+        edit->Button()->click();
+        QCOMPARE(m_pickerStarts.last(), a);
+        QCOMPARE(edit->text(), a);
+
+        const QString chosen = m_tmp->filePath(QStringLiteral("chosen"));
+        m_picked = chosen;
+        edit->Button()->click();
+        QCOMPARE(edit->text(), chosen);
+        QCOMPARE(edit->InitialDir(), chosen);
+
+        edit->setText(QString()); // empty text: the starting folder, if it exists
+        m_picked.clear();
+        edit->Button()->click();
+        QCOMPARE(m_pickerStarts.last(), QDir::rootPath());
+        QDir().mkpath(chosen);
+        edit->Button()->click();
+        QCOMPARE(m_pickerStarts.last(), chosen);
+        edit->SetInitialDir(QString());
+        edit->Button()->click();
+        QCOMPARE(m_pickerStarts.last(), QDir::rootPath());
+        edit->setText(m_tmp->filePath(QStringLiteral("nowhere")));
+        edit->Button()->click();
+        QCOMPARE(m_pickerStarts.last(), QDir::rootPath());
+        QCOMPARE(m_pickerStarts.size(), 6);
+    }
+
+    void catalogueLanguages_data() {
+        QTest::addColumn<QStringList>("languages");
+        QTest::addColumn<QStringList>("domestic");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QList<bool>>("ticks");
+
+        const QString long70 = QString(60, QChar(0x0416)) + QStringLiteral("0123456789");
+        const QString cut = long70.left(64);
+        // The settings file gives no name blanks at its ends, but a table's name may have them.
+        QTest::newRow("letter case and blanks count")
+            << QStringList({"English", "Deutsch ", " Polski", "Eesti"})
+            << QStringList({"english", "Deutsch", "Polski", "Eesti"})
+            << QStringList({"English", "Deutsch ", " Polski", "Eesti"})
+            << QList<bool>({false, false, false, true});
+        QTest::newRow("70 characters compared as 64")
+            << QStringList({long70, cut + "x"}) << QStringList({long70}) << QStringList({cut, cut})
+            << QList<bool>({true, true});
+        QTest::newRow("64 characters do not match a shorter name")
+            << QStringList({long70}) << QStringList({long70.left(63)}) << QStringList({cut})
+            << QList<bool>({false});
+        QTest::newRow("duplicate names both ticked")
+            << QStringList({"Українська", "English", "Українська"})
+            << QStringList({"Українська", "Українська"})
+            << QStringList({"Українська", "English", "Українська"})
+            << QList<bool>({true, false, true});
+        QTest::newRow("no domestic languages")
+            << QStringList({"A", "B"}) << QStringList() << QStringList({"A", "B"})
+            << QList<bool>({false, false});
+        QTest::newRow("no language rows")
+            << QStringList() << QStringList({"A"}) << QStringList() << QList<bool>();
+    }
+
+    void catalogueLanguages() {
+        QFETCH(QStringList, languages);
+        QFETCH(QStringList, domestic);
+        QFETCH(QStringList, listed);
+        QFETCH(QList<bool>, ticks);
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        WriteDatabase(a, {kJan1}, languages);
+        WriteBytes(m_ini, Settings(a, domestic));
+        Create();
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        QCOMPARE(Items(W()->CLBLang), listed);
+        QCOMPARE(StyleLanguages, listed);
+        QCOMPARE(Ticks(W()->CLBLang), ticks);
+    }
+
+    void catalogueDates() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        // Written out of order and each twice: listed once each, newest first.
+        WriteDatabase(a, {kJan2, QDate(2023, 12, 31), kFeb1, kJan2, kJan1}, {"A"});
+        WriteBytes(m_ini, Settings(a));
+        Create();
+        QCOMPARE(Items(W()->LBDate), DateTexts({kFeb1, kJan2, kJan1, QDate(2023, 12, 31)}));
+        QCOMPARE(PlaylistDates.size(), 4);
+        QCOMPARE(PlaylistDates.first(), DateToDays(kFeb1));
+
+        // An empty playlist table: an empty date list, and the rebuild succeeds.
+        const QString empty = m_tmp->filePath(QStringLiteral("empty"));
+        WriteDatabase(empty, {}, {});
+        W()->DEPath->setText(empty);
+        W()->BtnSave->click();
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QCOMPARE(W()->PC->currentIndex(), 0);
+        QCOMPARE(W()->LBDate->count(), 0);
+        QCOMPARE(W()->CLBLang->count(), 0);
+        QVERIFY(PlaylistDates.isEmpty());
+    }
+
+    void catalogueFolderTexts() {
+        // A trailing separator is not doubled; table names are found whatever their letter
+        // case; a quote in the folder name stays part of the name.
+        const QString folder = m_tmp->filePath(QStringLiteral("Radio \"One\""));
+        WriteDatabase(folder, {kJan1}, {"A"}, QStringLiteral("PLAYLIST.DB"),
+                      QStringLiteral("usestyle.db"));
+        WriteBytes(m_ini, Settings(folder + QStringLiteral("/"), {"A"}));
+        Create();
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        QCOMPARE(PlayListPath, folder + QStringLiteral("/PlayList.db"));
+        QCOMPARE(Items(W()->LBDate), DateTexts({kJan1}));
+        QCOMPARE(Ticks(W()->CLBLang), QList<bool>({true}));
+    }
+
+    void missingStyleTable() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        const QString b = m_tmp->filePath(QStringLiteral("b"));
+        WriteDatabase(a, {kJan1}, {"A", "B"});
+        WriteDatabase(b, {kFeb1, kJan3}, {}, QStringLiteral("PlayList.db"), QString());
+        WriteBytes(m_ini, Settings(a, {"B"}));
+        Create();
+        W()->DEPath->setText(b);
+        W()->BtnSave->click();
+        // The date list is new, the error reaches the user, and the language list is as it was.
+        QCOMPARE(m_seam->applicationErrors.size(), 1);
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QCOMPARE(Items(W()->LBDate), DateTexts({kFeb1, kJan3}));
+        QCOMPARE(Items(W()->CLBLang), QStringList({"A", "B"}));
+        QCOMPARE(StyleLanguages, QStringList({"A", "B"}));
+        QCOMPARE(W()->PC->currentIndex(), 0); // no switch and no list message
+        QVERIFY(!W()->Query1.Active());
+        QVERIFY(!W()->Query1.SQL.isEmpty()); // the failed statement is still in the list
+
+        // The next rebuild is not thrown off by what the failure left in the statement list.
+        W()->DEPath->setText(a);
+        m_seam->clear();
+        W()->BtnSave->click();
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        QCOMPARE(Items(W()->LBDate), DateTexts({kJan1}));
+        QVERIFY(W()->Query1.SQL.isEmpty());
+    }
+
+    void playlistTableWithoutDates() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        WriteDatabase(a, {kJan1}, {"A"});
+        const QString b = m_tmp->filePath(QStringLiteral("b"));
+        QDir().mkpath(b);
+        pxw::WriteTable(b + QStringLiteral("/PlayList.db"),
+                        {{"FHour", pxw::Type::Short}, {"FName", pxw::Type::Alpha, 20}},
+                        {{qint64(6), QStringLiteral("x")}});
+        pxw::WriteStyles(b + QStringLiteral("/UseStyle.db"), {{3, QStringLiteral("B")}});
+        WriteBytes(m_ini, Settings(a));
+        Create();
+        W()->DEPath->setText(b);
+        W()->BtnSave->click();
+        // Whichever way the table fails it, the user hears of it once and the window goes on.
+        QCOMPARE(m_seam->errorBoxes.size() + m_seam->applicationErrors.size(), 1);
+        QCOMPARE(Items(W()->CLBLang), QStringList({"A"}));
+        W()->DEPath->setText(a);
+        m_seam->clear();
+        W()->BtnSave->click();
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        QCOMPARE(Items(W()->LBDate), DateTexts({kJan1}));
+    }
+
+    void damagedPlaylistTable() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        QDir().mkpath(a);
+        WriteBytes(a + QStringLiteral("/PlayList.db"), QByteArray(100, '\x07'));
+        WriteBytes(m_ini, Settings(a));
+        Create();
+        QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
+        QCOMPARE(W()->PC->currentIndex(), 1);
+        QVERIFY(W()->Query1.SQL.isEmpty());
+    }
+
+    void searchLang() {
+        Create();
+        W()->AppendLanguage(QStringLiteral("A"), false);
+        W()->AppendLanguage(QStringLiteral("B"), true);
+        W()->AppendLanguage(QStringLiteral("A"), true);
+        QVERIFY(!W()->SearchLang(QStringLiteral("A"))); // the first equal item decides
+        QVERIFY(W()->SearchLang(QStringLiteral("B")));
+        QVERIFY(!W()->SearchLang(QStringLiteral("b")));
+        QVERIFY(!W()->SearchLang(QStringLiteral("B ")));
+        QVERIFY(!W()->SearchLang(QStringLiteral("C")));
+    }
+
+    void actionErrorsAreShown() {
+        SeamRecorder &seam = *m_seam;
+        TUVELMORA::RunAction([]() { throw std::runtime_error("Ошибка базы"); });
+        TUVELMORA::RunAction([]() { throw 42; });
+        QCOMPARE(seam.applicationErrors.size(), 2);
+        QCOMPARE(seam.applicationErrors.first(), QStringLiteral("Ошибка базы"));
+        QVERIFY(!seam.applicationErrors.last().isEmpty());
+    }
+
+    void reportRun() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        WriteDatabase(a, {kJan1, kJan2}, {"Українська", "English"});
+        WriteBytes(m_ini, Settings(a, {"Українська"}));
+        Create();
+        QStringList shown;
+        office::SetWorkbookViewer([&shown](const QString &file) {
+            shown << file;
+            return true;
+        });
+        W()->LBDate->setCurrentRow(1);
+        W()->BtnExec->click();
+        QVERIFY2(m_seam->applicationErrors.isEmpty(),
+                 qPrintable(m_seam->applicationErrors.join('\n')));
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QCOMPARE(shown.size(), 1);
+        QVERIFY(QFileInfo(shown.first()).fileName().contains(ShortDateText(kJan1)));
+        QVERIFY(!W()->Query1.Active());
+        QVERIFY(W()->Query1.SQL.isEmpty());
+        QFile::remove(shown.first());
+    }
+
+    void windowAndControls() {
+        Create();
+        QCOMPARE(W()->objectName(), QStringLiteral("UVELMORA"));
+        QCOMPARE(W()->windowTitle(), QStringLiteral("Вывод информации из плейлиста"));
+        QCOMPARE(W()->font().pointSize(), 8);
+        const QString family = QFontDatabase::families().contains("MS Sans Serif")
+                                   ? QStringLiteral("MS Sans Serif")
+                                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+        QCOMPARE(W()->font().family(), family);
+        Show();
+        QCOMPARE(W()->size(), QSize(381, 513));
+        QCOMPARE(W()->pos(), QPoint(355, 133));
+        QCOMPARE(W()->PC->geometry(), QRect(0, 0, 381, 513));
+        QCOMPARE(W()->PC->count(), 2);
+        QCOMPARE(W()->PC->widget(0), W()->TabSheet1);
+        QCOMPARE(W()->PC->tabText(0), QStringLiteral("Построение отчета"));
+        QCOMPARE(W()->PC->tabText(1), QStringLiteral("Настройка"));
+
+        struct Spec {
+            const char *name;
+            QWidget *parent;
+            QRect geometry;
+            QString text;
+        };
+        const QList<Spec> specs = {
+            {"LBDate", W()->TabSheet1, {0, 0, 153, 333}, {}},
+            {"BtnExec", W()->TabSheet1, {64, 436, 265, 41}, "Выполнить"},
+            {"Label7", W()->TabSheet1, {172, 4, 167, 13}, "Считать \"отечественным\" языки"},
+            {"CLBLang", W()->TabSheet1, {160, 24, 193, 245}, {}},
+            {"Memo1", W()->TabSheet1, {0, 352, 365, 65}, {}},
+            {"Panel1", W()->TabSheet1, {160, 272, 193, 61}, {}},
+            {"Label6", W()->Panel1, {15, 8, 156, 13}, "Выводить данные в интервале"},
+            {"RxS", W()->Panel1, {28, 28, 53, 21}, {}},
+            {"RxE", W()->Panel1, {108, 28, 53, 21}, {}},
+            {"Label1", W()->TabSheet2, {12, 8, 116, 13}, "Путь к папке с базами"},
+            {"DEPath", W()->TabSheet2, {12, 24, 333, 21}, {}},
+            {"Label2", W()->TabSheet2, {12, 56, 74, 13}, "Название ТРК"},
+            {"TRK", W()->TabSheet2, {12, 72, 333, 21}, {}},
+            {"Label3", W()->TabSheet2, {12, 112, 42, 13}, "Частота"},
+            {"Freq", W()->TabSheet2, {12, 128, 89, 21}, {}},
+            {"Label4", W()->TabSheet2, {154, 112, 30, 13}, "Город"},
+            {"Town", W()->TabSheet2, {152, 128, 193, 21}, {}},
+            {"Label5", W()->TabSheet2, {12, 168, 110, 13}, "ФИО ответственного"},
+            {"FIO", W()->TabSheet2, {12, 184, 333, 21}, {}},
+            {"BtnSave", W()->TabSheet2, {112, 232, 105, 25}, "Сохранить"},
+            {"Bevel1", W()->TabSheet2, {16, 272, 337, 9}, {}},
+        };
+        for (const Spec &spec : specs) {
+            auto *widget = W()->findChild<QWidget *>(QLatin1String(spec.name));
+            QVERIFY2(widget, spec.name);
+            QCOMPARE(widget->parentWidget(), spec.parent);
+            QCOMPARE(widget->geometry(), spec.geometry);
+            QCOMPARE(widget->font().pointSize(), 8);
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                QCOMPARE(label->text(), spec.text);
+            if (auto *button = qobject_cast<QPushButton *>(widget)) {
+                QCOMPARE(button->text(), spec.text);
+                QVERIFY(!button->autoDefault() && !button->isDefault());
+                QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+            }
+        }
+        QCOMPARE(W()->LBDate->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(W()->CLBLang->cursor().shape(), Qt::PointingHandCursor);
+        QCOMPARE(W()->RxS->toolTip(), QStringLiteral("Начиная с"));
+        QCOMPARE(W()->RxE->toolTip(), QStringLiteral("Последний час, включенный в отчет"));
+        QCOMPARE(W()->Memo1->toPlainText().split(QLatin1Char('\n')),
+                 QStringList({"Для работы программы необходимо её устанавливать в папку с ",
+                              "установленным Orvantis Office ",
+                              "и иметь установленный MicroSoft Excel (2000-2003)"}));
+        QVERIFY(W()->Memo1->isReadOnly());
+        QCOMPARE(W()->Memo1->alignment(), Qt::AlignHCenter);
+        QVERIFY(!W()->LBDate->isSortingEnabled());
+        QVERIFY(!W()->CLBLang->isSortingEnabled());
+
+        // The tab order within each tab.
+        auto chain = [](QWidget *first, int count) {
+            QStringList names;
+            for (QWidget *w = first; names.size() < count; w = w->nextInFocusChain()) {
+                if (w->focusPolicy() & Qt::TabFocus && !w->objectName().isEmpty() &&
+                    !w->objectName().startsWith(QLatin1String("qt_")))
+                    names << w->objectName();
+            }
+            return names;
+        };
+        QCOMPARE(chain(W()->LBDate, 6),
+                 QStringList({"LBDate", "BtnExec", "CLBLang", "Memo1", "RxS", "RxE"}));
+        QCOMPARE(chain(W()->DEPath, 6),
+                 QStringList({"DEPath", "TRK", "Freq", "Town", "FIO", "BtnSave"}));
+
+        // Resizing moves nothing but the page control's size.
+        W()->resize(600, 700);
+        QTRY_COMPARE(W()->PC->geometry(), QRect(0, 0, 600, 700));
+        QCOMPARE(W()->LBDate->geometry(), QRect(0, 0, 153, 333));
+        QCOMPARE(W()->BtnSave->geometry(), QRect(112, 232, 105, 25));
+    }
+
+private:
+    void Create() { m_window = std::make_unique<TUVELMORA>(); }
+    void Show() {
+        W()->show();
+        W()->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(W()));
+    }
+    TUVELMORA *W() const { return m_window.get(); }
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QString m_ini;
+    std::unique_ptr<SeamRecorder> m_seam;
+    std::unique_ptr<TUVELMORA> m_window;
+    QString m_picked;
+    QStringList m_pickerStarts;
+    QString m_oldCurrent;
+};
+
+QTEST_MAIN(TestWindow)
+#include "tst_window.moc"
