@@ -79,6 +79,11 @@ QString ConvertWithLibreOffice(const QString &file, const QString &format, const
         return QStringLiteral("no temporary folder for a LibreOffice profile");
     QProcess office;
     office.setProcessChannelMode(QProcess::MergedChannels);
+    // LibreOffice takes file names in the encoding of its locale: under a locale the system
+    // does not have it falls back to ASCII and cannot load a report named in Cyrillic.
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    office.setProcessEnvironment(env);
     office.start(
         soffice,
         {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
