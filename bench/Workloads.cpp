@@ -1,0 +1,282 @@
+#include "bench/Workloads.h"
+
+#include "engine/DateTime.h"
+#include "engine/Query.h"
+#include "office/Workbook.h"
+#include "office/WorkbookViewer.h"
+#include "playlist/Catalogue.h"
+#include "playlist/Statements.h"
+#include "report/ReportBuilder.h"
+#include "spreadsheet/ReportWorkbook.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+extern "C" {
+#include <paradox.h>
+}
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <stdexcept>
+#include <unordered_set>
+
+namespace bench {
+
+const std::vector<WorkInfo> &Works() {
+    static const std::vector<WorkInfo> works = {
+        {Work::Limit, "limit", "Limit", false},
+        {Work::Pxlib, "pxlib", "pxlib", false},
+        {Work::DateStatement, "date-statement", "Date statement", true},
+        {Work::DateList, "date-list", "Date list", true},
+        {Work::ReportStatement, "report-statement", "Report statement", true},
+        {Work::ReportTable, "report-table", "Report table", true},
+        {Work::Workbook, "workbook", "Workbook", true},
+    };
+    return works;
+}
+
+const WorkInfo *FindWork(const char *key) {
+    for (const WorkInfo &info : Works())
+        if (std::strcmp(info.key, key) == 0)
+            return &info;
+    return nullptr;
+}
+
+namespace {
+
+[[noreturn]] void Fail(const QString &message) {
+    throw std::runtime_error(message.toStdString());
+}
+
+struct FileCloser {
+    void operator()(FILE *file) const { std::fclose(file); }
+};
+using FilePtr = std::unique_ptr<FILE, FileCloser>;
+
+FilePtr OpenForReading(const QString &path) {
+#ifdef _WIN32
+    FilePtr file(_wfopen(reinterpret_cast<const wchar_t *>(path.utf16()), L"rb"));
+#else
+    FilePtr file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+#endif
+    if (!file)
+        Fail(QStringLiteral("Cannot open %1").arg(path));
+    return file;
+}
+
+// As fast as the table can be had at all: every byte of the file, in large reads, into one
+// buffer that is never looked at.
+qint64 ReadWholeFile(const QString &path) {
+    FilePtr file = OpenForReading(path);
+    std::setvbuf(file.get(), nullptr, _IONBF, 0);
+    static std::vector<char> buffer(1 << 20);
+    qint64 total = 0;
+    for (;;) {
+        const size_t n = std::fread(buffer.data(), 1, buffer.size(), file.get());
+        total += qint64(n);
+        if (n < buffer.size())
+            break;
+    }
+    if (std::ferror(file.get()))
+        Fail(QStringLiteral("Cannot read %1").arg(path));
+    return total;
+}
+
+// pxlib reports through this handler; the last message explains a failure.
+void CollectPxError(pxdoc_t *, int, const char *message, void *data) {
+    *static_cast<QString *>(data) = QString::fromLocal8Bit(message ? message : "");
+}
+
+struct DocDeleter {
+    void operator()(pxdoc_t *doc) const {
+        PX_close(doc);
+        PX_delete(doc);
+    }
+};
+
+// What a programmer with pxlib at hand writes to list the dates: open the table, fetch every
+// record, decode FDate. Returns the number of distinct dates.
+qint64 PxlibDates(const QString &path) {
+    QString message;
+    FilePtr file = OpenForReading(path);
+    // Closed before the file: declared after it.
+    std::unique_ptr<pxdoc_t, DocDeleter> doc(
+        PX_new3(CollectPxError, nullptr, nullptr, nullptr, &message));
+    if (!doc)
+        Fail(QStringLiteral("pxlib cannot make a document"));
+    if (PX_open_fp(doc.get(), file.get()) < 0)
+        Fail(QStringLiteral("pxlib cannot open %1: %2").arg(path, message));
+
+    const pxfield_t *fields = PX_get_fields(doc.get());
+    const int fieldCount = PX_get_num_fields(doc.get());
+    int offset = 0;
+    int dateOffset = -1;
+    int dateLength = 0;
+    for (int i = 0; i < fieldCount; ++i) {
+        if (qstricmp(fields[i].px_fname, "FDate") == 0) {
+            dateOffset = offset;
+            dateLength = fields[i].px_flen;
+        }
+        offset += fields[i].px_flen;
+    }
+    if (dateOffset < 0)
+        Fail(QStringLiteral("%1 has no field FDate").arg(path));
+
+    std::vector<char> record(static_cast<size_t>(PX_get_recordsize(doc.get())));
+    std::unordered_set<long> dates;
+    const int records = PX_get_num_records(doc.get());
+    for (int recno = 0; recno < records; ++recno) {
+        if (!PX_get_record(doc.get(), recno, record.data()))
+            Fail(QStringLiteral("pxlib cannot read record %1 of %2: %3")
+                     .arg(recno)
+                     .arg(path, message));
+        long date = 0;
+        if (PX_get_data_long(doc.get(), record.data() + dateOffset, dateLength, &date) > 0)
+            dates.insert(date);
+    }
+    return qint64(dates.size());
+}
+
+// The catalogue's view of a window that is not there: the lists are kept, not shown.
+class ListView : public CatalogueView {
+public:
+    explicit ListView(const QString &folder) : m_folder(folder) {}
+    QString FolderText() const override { return m_folder; }
+    void ClearDates() override { dates.clear(); }
+    void AppendDate(const QString &text) override { dates.append(text); }
+    void ClearLanguages() override { languages.clear(); }
+    void AppendLanguage(const QString &name, bool) override { languages.append(name); }
+
+    QStringList dates;
+    QStringList languages;
+
+private:
+    QString m_folder;
+};
+
+} // namespace
+
+struct Runner::Impl {
+    Database db;
+    double date = 0;
+    std::function<bool(const QString &)> isDomestic;
+    std::optional<ReportData> report; // laid out by the workbook work
+    QString shownFile;                // what the viewer seam received
+};
+
+Runner::Runner(const Database &db) : d(std::make_unique<Impl>()) {
+    d->db = db;
+    d->date = DateToDays(db.lastDate);
+    const QString domestic = db.domestic;
+    d->isDomestic = [domestic](const QString &language) { return language == domestic; };
+    DomesticLanguages = QStringList{domestic};
+}
+
+Runner::~Runner() {
+    office::SetWorkbookViewer({});
+}
+
+double Runner::reportDate() const {
+    return d->date;
+}
+
+void Runner::prepare(Work work) {
+    if (work != Work::Workbook || d->report)
+        return;
+    Query query;
+    d->report.emplace(
+        BuildReportTable(query, d->db.playList, d->date, startHour(), endHour(), d->isDomestic));
+    // Nothing is started: the file is taken as it would be handed over, measured and removed.
+    Impl *impl = d.get();
+    office::SetWorkbookViewer([impl](const QString &file) {
+        impl->shownFile = file;
+        return true;
+    });
+}
+
+qint64 Runner::run(Work work) {
+    const Database &db = d->db;
+    switch (work) {
+    case Work::Limit:
+        return ReadWholeFile(db.playList);
+    case Work::Pxlib:
+        return PxlibDates(db.playList);
+    case Work::DateStatement: {
+        Query query;
+        query.SQL = DateStatement(db.playList);
+        query.Open();
+        qint64 rows = 0;
+        double sum = 0;
+        while (!query.Eof()) {
+            sum += query.FieldByName(QStringLiteral("FDate")).AsDateTime();
+            ++rows;
+            query.Next();
+        }
+        query.Close();
+        if (sum <= 0)
+            Fail(QStringLiteral("The date statement found no dates"));
+        return rows;
+    }
+    case Work::DateList: {
+        Query query;
+        ListView view(db.folder);
+        if (!CreateListDate(query, view))
+            Fail(QStringLiteral("The date list of %1 could not be made").arg(db.folder));
+        return view.dates.size();
+    }
+    case Work::ReportStatement: {
+        Query query;
+        query.SQL = ReportStatement(db.playList, ShortDateText(d->date), startHour(), endHour());
+        query.Open();
+        qint64 rows = 0;
+        qint64 characters = 0;
+        while (!query.Eof()) {
+            characters += query.FieldByName(QStringLiteral("FHour")).AsInteger();
+            characters += qint64(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * 86400);
+            characters += query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean();
+            characters += query.FieldByName(QStringLiteral("FName")).AsString().size();
+            characters += query.FieldByName(QStringLiteral("FArtist")).AsString().size();
+            characters += query.FieldByName(QStringLiteral("FLanguage")).AsString().size();
+            ++rows;
+            query.Next();
+        }
+        query.Close();
+        if (characters <= 0)
+            Fail(QStringLiteral("The report statement read nothing"));
+        return rows;
+    }
+    case Work::ReportTable: {
+        Query query;
+        const ReportData report =
+            BuildReportTable(query, db.playList, d->date, startHour(), endHour(), d->isDomestic);
+        return report.firstTotalsRow - 2; // the items listed
+    }
+    case Work::Workbook: {
+        prepare(work);
+        ReportHeader header;
+        header.TRK = QStringLiteral("Радіо «Велмора»");
+        header.Freq = QStringLiteral("101,7 FM");
+        header.Town = QStringLiteral("Полтава");
+        header.FIO = QStringLiteral("Коваленко О. П.");
+        header.broadcastDate = d->date;
+        header.today = d->date + 1;
+        d->shownFile.clear();
+        BuildReportWorkbook(d->report->table, d->report->firstTotalsRow, header);
+        // The stand-in keeps every workbook as the spreadsheet application would; start afresh
+        // so that runs do not pile them up.
+        office::Application::instance().reset();
+        if (d->shownFile.isEmpty())
+            Fail(QStringLiteral("No workbook file was written"));
+        const qint64 bytes = QFileInfo(d->shownFile).size();
+        QFile::remove(d->shownFile);
+        if (bytes <= 0)
+            Fail(QStringLiteral("The workbook file %1 is empty").arg(d->shownFile));
+        return bytes;
+    }
+    }
+    return 0;
+}
+
+} // namespace bench

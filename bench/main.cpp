@@ -1,0 +1,436 @@
+// Times the date list and the report on large playlist tables against the limit (reading the
+// table file) and against pxlib, and checks the targets that keep them there. Not a test.
+
+#include "bench/Tables.h"
+#include "bench/Workloads.h"
+
+#include "engine/DateTime.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#ifdef Q_OS_UNIX
+#include <sys/resource.h>
+#endif
+
+#ifndef VELMORA_BENCH_CACHE
+#define VELMORA_BENCH_CACHE "bench/cache"
+#endif
+
+namespace {
+
+using bench::Work;
+using bench::WorkInfo;
+
+const char kUsage[] =
+    "Usage: velmora-bench [--sizes N,N,...] [--runs N] [--cache DIR]\n"
+    "Writes playlist tables of the given sizes once (default 10000,100000,1000000 rows) into\n"
+    "the cache folder, then times reading the file, pxlib, and the program's date list, report\n"
+    "and workbook on each, as the median of --runs runs (default 7) on a warm file cache, and\n"
+    "the peak memory of each of the program's steps in a process of its own. Prints one\n"
+    "Markdown table and whether each target holds. Exit status 0 when all hold, 3 when one\n"
+    "does not, 1 on an error.\n";
+
+// A piece of work that takes longer than this once is timed only this many times.
+constexpr double kSlowSeconds = 2.0;
+constexpr int kSlowRuns = 3;
+
+// The targets.
+constexpr double kMaxOverLimit = 3.0;
+constexpr double kMaxPeakMiB = 64.0;
+constexpr double kMaxGrowth = 12.0;
+
+struct Options {
+    std::vector<qint64> sizes{10'000, 100'000, 1'000'000};
+    int runs = 7;
+    QString cache = QStringLiteral(VELMORA_BENCH_CACHE);
+    // A child process measures one piece of work's memory.
+    QString child;
+    qint64 childRows = 0;
+};
+
+struct Timing {
+    double ms = 0;
+    int runs = 0;
+    qint64 check = 0;
+};
+
+struct Memory {
+    double idleMiB = 0;
+    double peakMiB = 0; // above idle
+};
+
+struct SizeResult {
+    bench::Database db;
+    std::map<Work, Timing> times;
+    std::map<Work, Memory> memory;
+};
+
+double Seconds(std::chrono::steady_clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+Timing Time(bench::Runner &runner, Work work, int runs) {
+    runner.prepare(work);
+    // The first run warms the file cache and whatever the work builds on first use.
+    auto start = std::chrono::steady_clock::now();
+    Timing timing;
+    timing.check = runner.run(work);
+    const double first = Seconds(std::chrono::steady_clock::now() - start);
+    if (first > kSlowSeconds)
+        runs = std::min(runs, kSlowRuns);
+    std::vector<double> times;
+    for (int i = 0; i < runs; ++i) {
+        start = std::chrono::steady_clock::now();
+        const qint64 check = runner.run(work);
+        times.push_back(Seconds(std::chrono::steady_clock::now() - start) * 1000.0);
+        if (check != timing.check)
+            throw std::runtime_error("The work gave different results from run to run");
+    }
+    timing.ms = Median(times);
+    timing.runs = runs;
+    return timing;
+}
+
+// Resident memory in KiB, from the kernel's own account of the process where it keeps one.
+std::optional<qint64> StatusKiB(const char *key) {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    const QByteArray prefix = QByteArray(key) + ':';
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (!line.startsWith(prefix))
+            continue;
+        bool ok = false;
+        const qint64 kib = line.mid(prefix.size()).trimmed().split(' ').value(0).toLongLong(&ok);
+        if (ok)
+            return kib;
+    }
+    return std::nullopt;
+}
+
+qint64 MaxRssKiB() {
+#ifdef Q_OS_UNIX
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss; // KiB on Linux
+#else
+    return 0;
+#endif
+}
+
+// Runs one piece of work once and prints the process's idle size before it and its peak during
+// it, in KiB. The peak so far is reset first where the kernel allows it, so that what was built
+// beforehand (the report table under the workbook) does not count.
+int RunChild(const Options &options) {
+    const WorkInfo *info = bench::FindWork(options.child.toUtf8().constData());
+    if (!info)
+        throw std::runtime_error("Unknown work " + options.child.toStdString());
+    const bench::Database db = bench::EnsureDatabase(options.cache, options.childRows);
+    bench::Runner runner(db);
+    runner.prepare(info->work);
+
+    bool resettable = false;
+    {
+        QFile clear(QStringLiteral("/proc/self/clear_refs"));
+        resettable = clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+    }
+    const std::optional<qint64> rss = StatusKiB("VmRSS");
+    const qint64 idle = resettable && rss ? *rss : MaxRssKiB();
+    runner.run(info->work);
+    const std::optional<qint64> hwm = StatusKiB("VmHWM");
+    const qint64 peak = resettable && hwm ? *hwm : MaxRssKiB();
+    std::printf("%lld %lld\n", static_cast<long long>(idle), static_cast<long long>(peak));
+    return 0;
+}
+
+Memory MeasureMemory(const Options &options, const WorkInfo &info, qint64 rows) {
+    QProcess child;
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QString::fromUtf8(info.key), QStringLiteral("--rows"),
+                 QString::number(rows), QStringLiteral("--cache"), options.cache});
+    if (!child.waitForFinished(-1) || child.exitStatus() != QProcess::NormalExit ||
+        child.exitCode() != 0)
+        throw std::runtime_error(std::string("The memory run of ") + info.key + " failed");
+    const QList<QByteArray> numbers = child.readAllStandardOutput().trimmed().split(' ');
+    if (numbers.size() != 2)
+        throw std::runtime_error(std::string("The memory run of ") + info.key +
+                                 " printed no figures");
+    Memory memory;
+    memory.idleMiB = numbers[0].toDouble() / 1024.0;
+    memory.peakMiB = std::max(0.0, numbers[1].toDouble() / 1024.0 - memory.idleMiB);
+    return memory;
+}
+
+QString Grouped(qint64 n) {
+    QString digits = QString::number(n);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return digits;
+}
+
+QString Milliseconds(double ms) {
+    return QString::number(ms, 'f', ms < 10 ? 2 : ms < 100 ? 1 : 0);
+}
+
+QString Ratio(double ratio) {
+    return QString::number(ratio, 'f', ratio < 10 ? 2 : ratio < 100 ? 1 : 0) + QStringLiteral("×");
+}
+
+std::vector<qint64> ParseSizes(const QString &text) {
+    std::vector<qint64> sizes;
+    for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        bool ok = false;
+        const qint64 n = part.trimmed().toLongLong(&ok);
+        if (!ok || n < 1 || n > 2'000'000'000)
+            throw std::runtime_error("Not a table size: " + part.toStdString());
+        sizes.push_back(n);
+    }
+    if (sizes.empty())
+        throw std::runtime_error("No table sizes given");
+    std::sort(sizes.begin(), sizes.end());
+    sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+    return sizes;
+}
+
+std::optional<Options> ParseOptions(const QStringList &args) {
+    Options options;
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString &arg = args[i];
+        auto value = [&]() {
+            if (i + 1 >= args.size())
+                throw std::runtime_error(arg.toStdString() + " needs a value");
+            return args[++i];
+        };
+        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
+            std::fputs(kUsage, stdout);
+            return std::nullopt;
+        } else if (arg == QLatin1String("--sizes")) {
+            options.sizes = ParseSizes(value());
+        } else if (arg == QLatin1String("--runs")) {
+            bool ok = false;
+            options.runs = value().toInt(&ok);
+            if (!ok || options.runs < 1 || options.runs > 1000)
+                throw std::runtime_error("--runs needs a number from 1 to 1000");
+        } else if (arg == QLatin1String("--cache")) {
+            options.cache = value();
+        } else if (arg == QLatin1String("--child")) {
+            options.child = value();
+        } else if (arg == QLatin1String("--rows")) {
+            options.childRows = ParseSizes(value()).front();
+        } else {
+            throw std::runtime_error("Unknown argument " + arg.toStdString() + "\n" + kUsage);
+        }
+    }
+    return options;
+}
+
+void Progress(const char *format, const char *a, const char *b) {
+    std::fprintf(stderr, format, a, b);
+    std::fflush(stderr);
+}
+
+struct Target {
+    QString text;
+    bool holds;
+};
+
+void PrintTable(const std::vector<SizeResult> &results, int runs) {
+    const std::vector<WorkInfo> &works = bench::Works();
+    std::vector<const WorkInfo *> ours;
+    for (const WorkInfo &info : works)
+        if (info.ours)
+            ours.push_back(&info);
+
+    QStringList header{QStringLiteral("Rows"), QStringLiteral("File MiB"),
+                       QStringLiteral("Limit ms"), QStringLiteral("pxlib ms")};
+    for (const WorkInfo *info : ours)
+        header << QString::fromUtf8(info->title) + QStringLiteral(" ms (×limit)");
+    header << QStringLiteral("pxlib ÷ date statement") << QStringLiteral("pxlib ÷ date list");
+    for (const WorkInfo *info : ours)
+        header << QString::fromUtf8(info->title) + QStringLiteral(" peak MiB");
+
+    std::printf("| %s |\n", qPrintable(header.join(QStringLiteral(" | "))));
+    QStringList rule;
+    for (qsizetype i = 0; i < header.size(); ++i)
+        rule << (i == 0 ? QStringLiteral("---:") : QStringLiteral("---:"));
+    std::printf("|%s|\n", qPrintable(rule.join(QStringLiteral("|"))));
+
+    bool fewerRuns = false;
+    for (const SizeResult &result : results) {
+        const double limit = result.times.at(Work::Limit).ms;
+        QStringList cells{Grouped(result.db.rows),
+                          QString::number(double(result.db.fileBytes) / (1 << 20), 'f', 1),
+                          Milliseconds(limit)};
+        auto pxlib = result.times.find(Work::Pxlib);
+        if (pxlib != result.times.end()) {
+            cells << Milliseconds(pxlib->second.ms) +
+                         (pxlib->second.runs < runs ? QStringLiteral("*") : QString());
+            fewerRuns = fewerRuns || pxlib->second.runs < runs;
+        } else {
+            cells << QStringLiteral("-");
+        }
+        for (const WorkInfo *info : ours) {
+            const Timing &t = result.times.at(info->work);
+            cells << Milliseconds(t.ms) + QStringLiteral(" (") + Ratio(t.ms / limit) +
+                         QStringLiteral(")") + (t.runs < runs ? QStringLiteral("*") : QString());
+            fewerRuns = fewerRuns || t.runs < runs;
+        }
+        for (Work work : {Work::DateStatement, Work::DateList}) {
+            if (pxlib == result.times.end())
+                cells << QStringLiteral("-");
+            else
+                cells << Ratio(pxlib->second.ms / result.times.at(work).ms);
+        }
+        for (const WorkInfo *info : ours)
+            cells << QString::number(result.memory.at(info->work).peakMiB, 'f', 1);
+        std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
+    }
+    std::printf(
+        "\nMedians of %d runs on a warm file cache%s. Limit: reading the playlist table "
+        "file from start to end, nothing decoded. pxlib: walking every record with pxlib "
+        "and decoding FDate. Date statement: the date statement through Query (open, "
+        "walk, close); date list: the date and language lists built without a window; "
+        "report statement and report table: one whole day (hours 0 to 23) of the newest "
+        "date; workbook: that day's report workbook written as an .xlsx file. Peak MiB: "
+        "resident memory above the idle size of a process that does just that step.\n",
+        runs,
+        fewerRuns
+            ? QStringLiteral(" (*: of %1 runs, being slow)").arg(kSlowRuns).toUtf8().constData()
+            : "");
+}
+
+std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
+    std::vector<Target> targets;
+    const SizeResult &largest = results.back();
+    const SizeResult *tenth = nullptr;
+    for (const SizeResult &result : results)
+        if (result.db.rows * 10 == largest.db.rows)
+            tenth = &result;
+    const double limit = largest.times.at(Work::Limit).ms;
+
+    for (Work work : {Work::DateList, Work::ReportTable}) {
+        const char *title = work == Work::DateList ? "date list" : "one day's report table";
+        const double ms = largest.times.at(work).ms;
+        targets.push_back({QStringLiteral("%1 on %2 rows within %3× the limit's time: %4 ms, %5")
+                               .arg(QLatin1String(title), Grouped(largest.db.rows))
+                               .arg(kMaxOverLimit)
+                               .arg(Milliseconds(ms), Ratio(ms / limit)),
+                           ms <= kMaxOverLimit * limit});
+    }
+    for (Work work : {Work::DateList, Work::ReportTable}) {
+        const char *title = work == Work::DateList ? "date list" : "one day's report table";
+        double worst = 0;
+        for (const SizeResult &result : results)
+            worst = std::max(worst, result.memory.at(work).peakMiB);
+        targets.push_back({QStringLiteral("%1: peak memory under %2 MiB above idle at every size: "
+                                          "at most %3 MiB")
+                               .arg(QLatin1String(title))
+                               .arg(kMaxPeakMiB)
+                               .arg(worst, 0, 'f', 1),
+                           worst < kMaxPeakMiB});
+    }
+    for (Work work : {Work::DateList, Work::ReportTable}) {
+        const char *title = work == Work::DateList ? "date list" : "one day's report table";
+        if (!tenth) {
+            targets.push_back({QStringLiteral("%1: linear growth not measured (needs a size a "
+                                              "tenth of the largest)")
+                                   .arg(QLatin1String(title)),
+                               false});
+            continue;
+        }
+        const double growth = largest.times.at(work).ms / tenth->times.at(work).ms;
+        targets.push_back({QStringLiteral("%1: time linear in rows, %2 rows within %3× the time "
+                                          "of %4: %5")
+                               .arg(QLatin1String(title), Grouped(largest.db.rows))
+                               .arg(kMaxGrowth)
+                               .arg(Grouped(tenth->db.rows), Ratio(growth)),
+                           growth <= kMaxGrowth});
+    }
+    return targets;
+}
+
+int RunBenchmark(const Options &options) {
+    std::vector<SizeResult> results;
+    for (qint64 rows : options.sizes) {
+        SizeResult result;
+        result.db = bench::EnsureDatabase(options.cache, rows);
+        results.push_back(result);
+    }
+
+    for (SizeResult &result : results) {
+        const QByteArray rows = Grouped(result.db.rows).toUtf8();
+        bench::Runner runner(result.db);
+        for (const WorkInfo &info : bench::Works()) {
+            Progress("%s rows: timing %s ...", rows.constData(), info.title);
+            result.times[info.work] = Time(runner, info.work, options.runs);
+            Progress(" %s ms\n", qPrintable(Milliseconds(result.times[info.work].ms)), "");
+        }
+        for (const WorkInfo &info : bench::Works()) {
+            if (!info.ours)
+                continue;
+            Progress("%s rows: peak memory of %s ...", rows.constData(), info.title);
+            result.memory[info.work] = MeasureMemory(options, info, result.db.rows);
+            Progress(" %s MiB\n",
+                     qPrintable(QString::number(result.memory[info.work].peakMiB, 'f', 1)), "");
+        }
+        // The date list must hold every date of the table, as pxlib finds them.
+        const qint64 dates = result.times.at(Work::DateList).check;
+        if (dates != result.db.days || result.times.at(Work::Pxlib).check != dates ||
+            result.times.at(Work::DateStatement).check != dates)
+            throw std::runtime_error("The date lists disagree on " + rows.toStdString() +
+                                     " rows: ours " + std::to_string(dates) + ", pxlib " +
+                                     std::to_string(result.times.at(Work::Pxlib).check) +
+                                     ", expected " + std::to_string(result.db.days));
+    }
+
+    std::printf("\n");
+    PrintTable(results, options.runs);
+    std::printf("\nTargets:\n");
+    bool all = true;
+    for (const Target &target : CheckTargets(results)) {
+        std::printf("- %s: %s\n", target.holds ? "holds" : "DOES NOT HOLD",
+                    qPrintable(target.text));
+        all = all && target.holds;
+    }
+    return all ? 0 : 3;
+}
+
+} // namespace
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    // Dates go into the report statement as text: one fixed format, whatever the machine's.
+    SetShortDateFormatOverride(QStringLiteral("dd.MM.yyyy"));
+    try {
+        const std::optional<Options> options = ParseOptions(app.arguments());
+        if (!options)
+            return 0;
+        if (!options->child.isEmpty())
+            return RunChild(*options);
+        return RunBenchmark(*options);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "velmora-bench: %s\n", error.what());
+        return 1;
+    }
+}
