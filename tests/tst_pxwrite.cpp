@@ -4,6 +4,8 @@
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <QTemporaryDir>
@@ -259,6 +261,91 @@ private slots:
             QVERIFY2(QString::fromUtf8(error.what()).contains(message), error.what());
         }
         QVERIFY(!QFile::exists(file));
+    }
+
+    void demoDatabaseHasTheSuitesLayoutAndContent() {
+        const QString out = path(QStringLiteral("demo"));
+        QProcess demo;
+        demo.start(BinDir() + QStringLiteral("/velmora-demo-db"),
+                   {QStringLiteral("--days"), QStringLiteral("3"), QStringLiteral("--end"),
+                    QStringLiteral("2006-06-19"), QStringLiteral("--out"), out});
+        QVERIFY(demo.waitForFinished(60000));
+        QCOMPARE(demo.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(demo.exitCode() == 0, demo.readAllStandardError().constData());
+
+        const PxTable playlist = ReadWithPxlib(out + QStringLiteral("/PlayList.db"));
+        QVERIFY(playlist.opened);
+        QCOMPARE(playlist.codePage, 1251);
+        QCOMPARE(playlist.names, (QList<QByteArray>{"FDate", "FHour", "FNumber", "FTime",
+                                                    "FIsJingle", "FName", "FArtist", "FLanguage"}));
+        QCOMPARE(playlist.types, (QList<int>{pxfDate, pxfShort, pxfLong, pxfTime, pxfLogical,
+                                             pxfAlpha, pxfAlpha, pxfAlpha}));
+
+        // Per date and hour: the items numbered from 1 on, a jingle never after a jingle.
+        std::map<std::pair<QDate, qint64>, QList<qint64>> numbers;
+        std::map<std::pair<QDate, qint64>, QList<bool>> jingles;
+        QSet<QString> languages;
+        int negative = 0, cyrillicNames = 0;
+        for (int r = 0; r < playlist.records.size(); ++r) {
+            const auto key = std::make_pair(PxDate(playlist.field(r, "FDate")),
+                                            PxShort(playlist.field(r, "FHour")));
+            const qint64 number = PxLong(playlist.field(r, "FNumber"));
+            if (number < 0) {
+                ++negative;
+                continue;
+            }
+            numbers[key] << number;
+            jingles[key] << PxBool(playlist.field(r, "FIsJingle"));
+            const QString name = Text(playlist.field(r, "FName"));
+            if (name.contains(QRegularExpression(QStringLiteral("[а-яіїєґ]"))))
+                ++cyrillicNames;
+            if (!jingles[key].last())
+                languages << Text(playlist.field(r, "FLanguage"));
+        }
+        QCOMPARE(int(numbers.size()), 3 * 24);
+        QCOMPARE(numbers.begin()->first, std::make_pair(QDate(2006, 6, 17), qint64(0)));
+        QCOMPARE(numbers.rbegin()->first, std::make_pair(QDate(2006, 6, 19), qint64(23)));
+        for (const auto &[key, list] : numbers) {
+            QVERIFY(list.size() >= 10 && list.size() <= 16);
+            for (int i = 0; i < list.size(); ++i)
+                QCOMPARE(list[i], i + 1);
+            const QList<bool> &kinds = jingles[key];
+            for (int i = 1; i < kinds.size(); ++i)
+                QVERIFY(!(kinds[i] && kinds[i - 1]));
+        }
+        QVERIFY(negative > 0);
+        QVERIFY(cyrillicNames > 100);
+        for (const QString &language : {QStringLiteral("Українська"), QStringLiteral("Російська"),
+                                        QStringLiteral("Англійська"), QString()})
+            QVERIFY2(languages.contains(language), qPrintable(language));
+
+        const PxTable styles = ReadWithPxlib(out + QStringLiteral("/UseStyle.db"));
+        QVERIFY(styles.opened);
+        QCOMPARE(styles.names, (QList<QByteArray>{"FType", "FName"}));
+        QCOMPARE(styles.types, (QList<int>{pxfShort, pxfAlpha}));
+        QCOMPARE(styles.lengths.last(), 80);
+        QStringList languageRows;
+        QSet<qint64> otherTypes;
+        for (int r = 0; r < styles.records.size(); ++r) {
+            const QByteArray type = styles.field(r, "FType");
+            if (!IsNull(type) && PxShort(type) == 3)
+                languageRows << Text(styles.field(r, "FName"));
+            else if (!IsNull(type))
+                otherTypes << PxShort(type);
+        }
+        QCOMPARE(languageRows.mid(0, 3),
+                 (QStringList{QStringLiteral("Українська"), QStringLiteral("Російська"),
+                              QStringLiteral("Англійська")}));
+        QVERIFY(otherTypes.size() >= 2);
+    }
+
+    void demoOptionErrorsAreOneLine() {
+        QProcess demo;
+        demo.start(BinDir() + QStringLiteral("/velmora-demo-db"),
+                   {QStringLiteral("--days"), QStringLiteral("many")});
+        QVERIFY(demo.waitForFinished(60000));
+        QCOMPARE(demo.exitCode(), 1);
+        QCOMPARE(demo.readAllStandardError().count('\n'), 1);
     }
 
     void unwritablePathIsAClearError() {
