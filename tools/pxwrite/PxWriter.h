@@ -40,7 +40,8 @@ struct TableOptions {
 // Currency double or qint64. A wrong type, text too long or not in the code page, or the
 // lowest value of a Short or Long (stored, it would read as no value) throws.
 
-// Streams records into a new table. Throws std::runtime_error with a clear message.
+// Streams records into a new table. Throws std::runtime_error with a clear message; a table
+// that failed, or whose writer is destroyed by an exception, is removed.
 class TableWriter {
 public:
     TableWriter(const QString &path, const std::vector<FieldSpec> &fields,
