@@ -1,11 +1,9 @@
 #include "playlist/Catalogue.h"
 
 #include "engine/DateTime.h"
+#include "engine/ParadoxTable.h"
 #include "engine/Query.h"
 #include "playlist/Statements.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 QString PlayListPath;
 QList<double> PlaylistDates;
@@ -13,18 +11,8 @@ QStringList StyleLanguages;
 QStringList DomesticLanguages;
 
 bool TableFileExists(const QString &path) {
-    const QFileInfo info(path);
-    if (info.isFile())
-        return true;
-    if (info.exists())
-        return false; // a folder of that name
-    const QDir folder = info.dir();
-    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &name : files) {
-        if (name.compare(info.fileName(), Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    // The same look-up the engine opens tables with, so the test and the statement agree.
+    return !paradox::FindFileIgnoringCase(path).isEmpty();
 }
 
 namespace {

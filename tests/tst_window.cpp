@@ -656,8 +656,12 @@ private slots:
         Create();
         W()->DEPath->setText(b);
         W()->BtnSave->click();
-        // Whichever way the table fails it, the user hears of it once and the window goes on.
-        QCOMPARE(m_seam->errorBoxes.size() + m_seam->applicationErrors.size(), 1);
+        // The statement names a column the table lacks: it does not open, so the folder is
+        // no playlist database and both lists stay as they were.
+        QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        QCOMPARE(W()->PC->currentIndex(), 1);
+        QCOMPARE(Items(W()->LBDate), DateTexts({kJan1}));
         QCOMPARE(Items(W()->CLBLang), QStringList({"A"}));
         W()->DEPath->setText(a);
         m_seam->clear();
