@@ -1,0 +1,505 @@
+// Our Paradox table reader against pxlib: real tables from other tools, tables pxlib writes
+// here, and damaged files.
+
+#include "engine/DateTime.h"
+#include "engine/ParadoxTable.h"
+#include "engine/Query.h"
+#include "tests/support/PxRead.h"
+#include "tests/support/TestSupport.h"
+#include "tools/pxwrite/PxWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+#include <QTest>
+
+// pxlib's header has no C++ linkage block of its own.
+extern "C" {
+#include <paradox.h>
+}
+
+#include <functional>
+
+namespace {
+
+// The code page a table's text is decoded from, named independently of the reader's own table.
+QByteArray CodecFor(int codePage) {
+    switch (codePage) {
+    case 437:
+    case 850:
+    case 866:
+        return "IBM" + QByteArray::number(codePage);
+    case 1250:
+    case 1251:
+    case 1252:
+        return "windows-" + QByteArray::number(codePage);
+    default:
+        return "windows-1251";
+    }
+}
+
+QString Decode(const QByteArray &bytes, int codePage) {
+    QStringDecoder decoder(CodecFor(codePage).constData());
+    return decoder.decode(bytes);
+}
+
+// pxlib's day number (1 = 1 January of year 1) as days since 30 December 1899, counted through
+// the Julian day, not through the reader's own offset.
+double DaysFromDayNumber(qint64 day) {
+    return DateToDays(QDate::fromJulianDay(1721425 + day));
+}
+
+QString Sql(const QString &path) {
+    QString quoted = path;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QStringLiteral("SELECT * FROM \"%1\"").arg(quoted);
+}
+
+// Opens path through Query, expecting a DbError whose message contains `contains`.
+void ExpectError(const QString &statement, const QString &contains) {
+    Query query;
+    query.SQL << statement;
+    try {
+        query.Open();
+        QFAIL(qPrintable(QStringLiteral("no error for: ") + statement));
+    } catch (const DbError &error) {
+        const QString message = QString::fromUtf8(error.what());
+        QVERIFY2(message.contains(contains, Qt::CaseInsensitive),
+                 qPrintable(message + QStringLiteral(" // expected: ") + contains));
+    }
+}
+
+// Reads path through pxlib and through Query; the two must agree record by record, field by
+// field, on every field type the reader supports.
+void CompareWithPxlib(const QString &path) {
+    const pxr::Table expected = pxr::Read(path);
+    Query query;
+    query.SQL << Sql(path);
+    query.Open();
+    QCOMPARE(query.RecordCount(), expected.recordCount);
+    QCOMPARE(int(expected.records.size()), expected.recordCount);
+    QCOMPARE(query.FieldCount(), int(expected.fields.size()));
+    for (int f = 0; f < query.FieldCount(); ++f)
+        QCOMPARE(query.Fields(f).Name(), Decode(expected.fields[f].name, expected.codePage));
+
+    for (int r = 0; r < expected.recordCount; ++r, query.Next()) {
+        QVERIFY(!query.Eof());
+        for (int f = 0; f < query.FieldCount(); ++f) {
+            const Field field = query.Fields(f);
+            const pxr::Value &value = expected.records[r][f];
+            const QByteArray where =
+                QStringLiteral("record %1 field %2").arg(r).arg(field.Name()).toUtf8();
+            const int type = expected.fields[f].type;
+            if (field.Type() == FieldType::Unsupported) {
+                QVERIFY2(type != pxfAlpha && type != pxfDate && type != pxfShort &&
+                             type != pxfLong && type != pxfNumber && type != pxfCurrency &&
+                             type != pxfLogical && type != pxfTime && type != pxfTimestamp &&
+                             type != pxfAutoInc,
+                         where.constData());
+                continue;
+            }
+            if (std::holds_alternative<std::monostate>(value)) {
+                QVERIFY2(field.IsNull(), where.constData());
+                continue;
+            }
+            QVERIFY2(!field.IsNull(), where.constData());
+            switch (type) {
+            case pxfAlpha:
+                QCOMPARE(field.Type(), FieldType::Alpha);
+                QCOMPARE(field.AsString(), Decode(std::get<QByteArray>(value), expected.codePage));
+                break;
+            case pxfShort:
+            case pxfLong:
+            case pxfAutoInc:
+                QCOMPARE(qint64(field.AsInteger()), std::get<qint64>(value));
+                break;
+            case pxfNumber:
+            case pxfCurrency:
+                QCOMPARE(field.AsFloat(), std::get<double>(value));
+                break;
+            case pxfDate:
+                QCOMPARE(field.Type(), FieldType::Date);
+                QCOMPARE(field.AsDateTime(), DaysFromDayNumber(std::get<qint64>(value)));
+                break;
+            case pxfTime:
+                QCOMPARE(field.Type(), FieldType::Time);
+                QCOMPARE(field.AsDateTime(), std::get<qint64>(value) / 86400000.0);
+                break;
+            case pxfTimestamp: {
+                QCOMPARE(field.Type(), FieldType::Timestamp);
+                const double ms = std::get<double>(value);
+                const qint64 day = qint64(ms / 86400000.0);
+                const double expectedDays =
+                    DaysFromDayNumber(day) + (ms - day * 86400000.0) / 86400000.0;
+                QVERIFY2(qAbs(field.AsDateTime() - expectedDays) < 1e-9, where.constData());
+                break;
+            }
+            case pxfLogical:
+                QCOMPARE(field.AsBoolean(), std::get<bool>(value));
+                break;
+            default:
+                QFAIL(where.constData());
+            }
+        }
+    }
+    QVERIFY(query.Eof());
+}
+
+std::vector<pxw::FieldSpec> AllTypes() {
+    using pxw::Type;
+    return {{"Name", Type::Alpha, 30}, {"Day", Type::Date},       {"Small", Type::Short},
+            {"Big", Type::Long},       {"Price", Type::Currency}, {"Ratio", Type::Number},
+            {"Flag", Type::Logical},   {"Length", Type::Time},    {"Stamp", Type::Timestamp},
+            {"Id", Type::AutoInc}};
+}
+
+// Rows with every value, without any value, with extremes and negatives, and enough of them
+// to fill several blocks.
+std::vector<std::vector<pxw::Value>> AllTypesRecords(int count) {
+    std::vector<std::vector<pxw::Value>> records;
+    records.push_back({QStringLiteral("Перша пісня їжака"), QDate(2006, 6, 19), qint64(-32767),
+                       qint64(-2147483647), -12.5, -0.001, false, QTime(0, 3, 25, 500),
+                       QDateTime(QDate(2006, 6, 19), QTime(23, 59, 59, 999)), qint64(1)});
+    records.push_back(std::vector<pxw::Value>(10)); // every field without a value
+    records.push_back({QStringLiteral("Zero"), QDate(1, 1, 1), qint64(0), qint64(0), 0.0, 0.0, true,
+                       QTime(0, 0), QDateTime(QDate(1899, 12, 30), QTime(0, 0)), qint64(3)});
+    records.push_back({QStringLiteral("Max"), QDate(9999, 12, 31), qint64(32767),
+                       qint64(2147483647), 1e15, 1.0 / 3, true, QTime(23, 59, 59, 999),
+                       QDateTime(QDate(1700, 2, 28), QTime(12, 0)), qint64(4)});
+    for (int i = int(records.size()); i < count; ++i)
+        records.push_back({QStringLiteral("Рядок %1").arg(i), QDate(2006, 1, 1).addDays(i),
+                           qint64(i - 100), qint64(i * 1000), i * 0.25, -i / 7.0, i % 2 == 0,
+                           QTime(0, 0).addMSecs(i * 1013),
+                           QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addMSecs(qint64(i) * 777777),
+                           qint64(i + 1)});
+    return records;
+}
+
+QByteArray ReadAll(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+quint16 Word(const QByteArray &bytes, int offset) {
+    return quint16(uchar(bytes[offset]) | (uchar(bytes[offset + 1]) << 8));
+}
+
+void SetWord(QByteArray &bytes, int offset, quint16 value) {
+    bytes[offset] = char(value & 0xff);
+    bytes[offset + 1] = char(value >> 8);
+}
+
+// Where data block n (from 1) starts.
+int BlockOffset(const QByteArray &bytes, int n) {
+    return Word(bytes, 2) + (n - 1) * uchar(bytes[5]) * 1024;
+}
+
+using Damage = std::function<void(QByteArray &)>;
+
+} // namespace
+
+Q_DECLARE_METATYPE(Damage)
+
+namespace {} // namespace
+
+class TestParadox : public QObject {
+    Q_OBJECT
+private slots:
+    void fixturesAgreeWithPxlib_data() {
+        QTest::addColumn<QString>("path");
+        const QDir dir(FixturesDir());
+        if (!dir.exists())
+            return;
+        for (const QString &name : dir.entryList({"*.db", "*.DB"}, QDir::Files, QDir::Name))
+            QTest::newRow(qPrintable(name)) << dir.filePath(name);
+    }
+    void fixturesAgreeWithPxlib() {
+        if (!QDir(FixturesDir()).exists())
+            QSKIP(qPrintable(QStringLiteral("No real tables at %1: their checks are skipped")
+                                 .arg(FixturesDir())));
+        QFETCH(QString, path);
+        CompareWithPxlib(path);
+    }
+
+    void fixtureKnownValues() {
+        if (!QDir(FixturesDir()).exists())
+            QSKIP(qPrintable(QStringLiteral("No real tables at %1: their checks are skipped")
+                                 .arg(FixturesDir())));
+        const QDir dir(FixturesDir());
+        auto days = [](int y, int m, int d, int h, int min, int s) {
+            return DateToDays(QDate(y, m, d)) + (h * 3600 + min * 60 + s) / 86400.0;
+        };
+        Query query;
+        query.SQL << Sql(dir.filePath("date7.db"));
+        query.Open();
+        QCOMPARE(query.RecordCount(), 5);
+        const double expected[] = {days(2018, 1, 1, 10, 0, 0), days(2018, 2, 1, 10, 30, 0),
+                                   days(2018, 1, 2, 9, 25, 25)};
+        for (double value : expected) {
+            const double date = query.FieldByName("date").AsDateTime();
+            const double time = query.FieldByName("TIME").AsDateTime();
+            QCOMPARE(date + time, value);
+            query.Next();
+        }
+        QVERIFY(query.FieldByName("DATE").IsNull());
+        QCOMPARE(query.FieldByName("DATE").AsDateTime(), 0.0);
+        QCOMPARE(query.FieldByName("DATE").AsString(), QString());
+
+        query.SQL = {Sql(dir.filePath("time.db"))};
+        query.Open();
+        QCOMPARE(query.FieldByName("Time").AsDateTime(), 3601000 / 86400000.0);
+
+        query.SQL = {Sql(dir.filePath("timestamp.db"))};
+        query.Open();
+        query.Next();
+        QVERIFY(qAbs(query.FieldByName("Timestamp").AsDateTime() - days(2020, 2, 1, 1, 0, 1)) <
+                1e-9);
+
+        query.SQL = {Sql(dir.filePath("of_cp866.db"))};
+        query.Open();
+        QCOMPARE(query.RecordCount(), 2197);
+        QCOMPARE(query.FieldByName(QStringLiteral("Служебные отметки")).AsString(),
+                 QStringLiteral("Получено 29.09.2000 от 170 МОЛ"));
+    }
+
+    void writtenTablesAgreeWithPxlib_data() {
+        QTest::addColumn<int>("codePage");
+        QTest::addColumn<int>("blockKiB");
+        QTest::addColumn<int>("records");
+        QTest::newRow("1251, 1 KiB blocks") << 1251 << 1 << 300;
+        QTest::newRow("866, 2 KiB blocks") << 866 << 2 << 300;
+        QTest::newRow("1251, 32 KiB blocks") << 1251 << 32 << 2000;
+        QTest::newRow("no code page, 4 KiB blocks") << 0 << 4 << 50;
+        QTest::newRow("1252, 16 KiB blocks") << 1252 << 16 << 4;
+    }
+    void writtenTablesAgreeWithPxlib() {
+        QFETCH(int, codePage);
+        QFETCH(int, blockKiB);
+        QFETCH(int, records);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("types.db");
+        // A text in each code page's own letters.
+        const QString name = codePage == 1252  ? QStringLiteral("Ça déjà vu")
+                             : codePage == 866 ? QStringLiteral("Первая песня ёжика")
+                                               : QStringLiteral("Перша пісня їжака");
+        auto rows = AllTypesRecords(records);
+        rows[0][0] = name;
+        pxw::TableOptions options;
+        options.codePage = codePage;
+        options.blockSizeKiB = blockKiB;
+        pxw::WriteTable(path, AllTypes(), rows, options);
+
+        const paradox::Table table(path);
+        QCOMPARE(table.codePage(), codePage);
+        QCOMPARE(table.blockSize(), blockKiB * 1024);
+        QCOMPARE(table.recordCount(), qint64(records));
+        CompareWithPxlib(path);
+
+        // And the values as written, read through the query.
+        Query query;
+        query.SQL << Sql(path);
+        query.Open();
+        QCOMPARE(query.FieldByName("name").AsString(), name);
+        QCOMPARE(query.FieldByName("Day").AsDateTime(), DateToDays(QDate(2006, 6, 19)));
+        QCOMPARE(query.FieldByName("Small").AsInteger(), -32767);
+        QCOMPARE(query.FieldByName("Big").AsInteger(), -2147483647);
+        QCOMPARE(query.FieldByName("Price").AsFloat(), -12.5);
+        QCOMPARE(query.FieldByName("Ratio").AsString(), QStringLiteral("-0.001"));
+        QCOMPARE(query.FieldByName("Flag").AsBoolean(), false);
+        QVERIFY(!query.FieldByName("Flag").IsNull());
+        QCOMPARE(query.FieldByName("Length").AsDateTime(), 205500 / 86400000.0);
+        QCOMPARE(query.FieldByName("Stamp").AsDateTime(),
+                 (DateToDays(QDate(2006, 6, 19)) * 86400000.0 + 86399999) / 86400000.0);
+        query.Next();
+        for (int f = 0; f < query.FieldCount(); ++f) {
+            const Field field = query.Fields(f);
+            QVERIFY(field.IsNull());
+            if (field.Type() == FieldType::Alpha)
+                QCOMPARE(field.AsString(), QString());
+            else if (field.Type() == FieldType::Logical)
+                QCOMPARE(field.AsBoolean(), false);
+            else
+                QCOMPARE(field.AsFloat(), 0.0);
+        }
+        query.Next();
+        QCOMPARE(query.FieldByName("Day").AsDateTime(), DateToDays(QDate(1, 1, 1)));
+        QCOMPARE(query.FieldByName("Stamp").AsDateTime(), 0.0);
+        QCOMPARE(query.FieldByName("Flag").AsBoolean(), true);
+        QCOMPARE(query.FieldByName("Price").AsString(), QStringLiteral("0"));
+        query.Next();
+        QCOMPARE(query.FieldByName("Day").AsDateTime(), DateToDays(QDate(9999, 12, 31)));
+        QCOMPARE(query.FieldByName("Price").AsString(), QStringLiteral("1000000000000000"));
+        QCOMPARE(query.FieldByName("Ratio").AsFloat(), 1.0 / 3);
+        QCOMPARE(query.FieldByName("Length").AsString(), QStringLiteral("23:59:59"));
+    }
+
+    void emptyTable() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("empty.db");
+        pxw::WriteTable(path, AllTypes(), {});
+        CompareWithPxlib(path);
+        Query query;
+        query.SQL << Sql(path);
+        query.Open();
+        QCOMPARE(query.RecordCount(), 0);
+        QVERIFY(query.Eof());
+        QCOMPARE(query.FieldCount(), 10);
+        QVERIFY(query.FieldByName("Name").IsNull());
+    }
+
+    void fileNameFoundWithoutLetterCase() {
+        QTemporaryDir dir;
+        pxw::WriteStyles(dir.filePath("USESTYLE.DB"), {{3, QStringLiteral("Українська")}});
+        Query query;
+        query.SQL << Sql(dir.filePath("UseStyle.db"));
+        query.Open();
+        QCOMPARE(query.FieldByName("FName").AsString(), QStringLiteral("Українська"));
+        QCOMPARE(paradox::FindFileIgnoringCase(dir.filePath("usestyle.DB")),
+                 dir.filePath("USESTYLE.DB"));
+        QCOMPARE(paradox::FindFileIgnoringCase(dir.filePath("Other.db")), QString());
+    }
+
+    void encryptedTableIsRefused() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("secret.db");
+        pxw::TableOptions options;
+        options.password = "geheim";
+        pxw::WriteTable(path, AllTypes(), AllTypesRecords(5), options);
+        ExpectError(Sql(path), QStringLiteral("encrypted"));
+    }
+
+    void damagedFilesGiveClearErrors_data() {
+        QTest::addColumn<Damage>("damage");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("truncated")
+            << Damage([](QByteArray &b) { b.truncate(b.size() / 2); }) << "truncated";
+        QTest::newRow("header cut short")
+            << Damage([](QByteArray &b) { b.truncate(40); }) << "not a Paradox table";
+        QTest::newRow("empty file")
+            << Damage([](QByteArray &b) { b.clear(); }) << "not a Paradox table";
+        QTest::newRow("text file") << Damage([](QByteArray &b) {
+            b = QByteArray("FDate;FHour;FName\n19.06.2006;6;Song\n").repeated(40);
+        }) << "not a Paradox table";
+        QTest::newRow("block chain in a circle")
+            << Damage([](QByteArray &b) { SetWord(b, BlockOffset(b, 3), 2); }) << "circle";
+        QTest::newRow("block chain leaves the file")
+            << Damage([](QByteArray &b) { SetWord(b, BlockOffset(b, 1), 4000); })
+            << "leaves the file";
+        QTest::newRow("first block outside")
+            << Damage([](QByteArray &b) { SetWord(b, 0x0e, 0xffff); }) << "leaves the file";
+        QTest::newRow("huge record size")
+            << Damage([](QByteArray &b) { SetWord(b, 0x00, 0xffff); }) << "record size";
+        QTest::newRow("huge block record count")
+            << Damage([](QByteArray &b) { SetWord(b, BlockOffset(b, 1) + 4, 0x7ff0); })
+            << "record count";
+        QTest::newRow("huge header size")
+            << Damage([](QByteArray &b) { SetWord(b, 0x02, 0xfff0); }) << "header";
+        QTest::newRow("huge field count")
+            << Damage([](QByteArray &b) { SetWord(b, 0x21, 0xffff); }) << "field list";
+        QTest::newRow("field names without end") << Damage([](QByteArray &b) {
+            for (int i = 0x100; i < Word(b, 2); ++i)
+                b[i] = 'x';
+        }) << "field names";
+        QTest::newRow("record count differs")
+            << Damage([](QByteArray &b) { b[0x06] = char(uchar(b[0x06]) + 1); }) << "counts";
+        QTest::newRow("garbage header") << Damage([](QByteArray &b) {
+            for (int i = 0; i < 0x78; ++i)
+                b[i] = char((i * 37 + 11) & 0xff);
+        }) << "not a Paradox table";
+    }
+    void damagedFilesGiveClearErrors() {
+        QFETCH(Damage, damage);
+        QFETCH(QString, message);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("PlayList.db");
+        pxw::TableOptions options;
+        options.blockSizeKiB = 1;
+        pxw::WriteTable(path, AllTypes(), AllTypesRecords(40), options);
+        QByteArray bytes = ReadAll(path);
+        QVERIFY(BlockOffset(bytes, 4) < bytes.size()); // several blocks to damage
+        damage(bytes);
+        WriteAll(path, bytes);
+        ExpectError(Sql(path), message);
+        ExpectError(Sql(path), path); // the message names the table
+    }
+
+    // Random bytes anywhere in a table: the reader either reads it or refuses it with a
+    // DbError; it never crashes, hangs or reads outside the file (the sanitizer build checks).
+    void randomDamageNeverCrashes() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("fuzz.db");
+        pxw::TableOptions options;
+        options.blockSizeKiB = 1;
+        pxw::WriteTable(path, AllTypes(), AllTypesRecords(30), options);
+        const QByteArray original = ReadAll(path);
+        QRandomGenerator random(20060619);
+        int refused = 0;
+        for (int round = 0; round < 800; ++round) {
+            QByteArray bytes = original;
+            const int changes = 1 + random.bounded(6);
+            for (int i = 0; i < changes; ++i) {
+                // Mostly the header and the first block headers, where the structure is.
+                const int limit = random.bounded(3) ? 0x900 : bytes.size();
+                bytes[random.bounded(qMin(limit, int(bytes.size())))] = char(random.bounded(256));
+            }
+            if (round % 10 == 0)
+                bytes.truncate(random.bounded(bytes.size()));
+            WriteAll(path, bytes);
+            Query query;
+            query.SQL << Sql(path);
+            try {
+                query.Open();
+                for (; !query.Eof(); query.Next())
+                    for (int f = 0; f < query.FieldCount(); ++f) {
+                        const Field field = query.Fields(f);
+                        try {
+                            field.AsString();
+                            field.AsFloat();
+                        } catch (const DbError &) {
+                        }
+                    }
+            } catch (const DbError &) {
+                ++refused;
+            }
+        }
+        QVERIFY(refused > 0);
+    }
+
+    void missingTableOrFolder() {
+        QTemporaryDir dir;
+        ExpectError(Sql(dir.filePath("PlayList.db")), QStringLiteral("does not exist"));
+        ExpectError(Sql(dir.filePath("no such folder/PlayList.db")),
+                    dir.filePath("no such folder/PlayList.db"));
+        QVERIFY(QDir(dir.path()).mkdir("Folder.db"));
+        ExpectError(Sql(dir.filePath("Folder.db")), QStringLiteral("is a folder"));
+    }
+
+    void unsupportedFieldFailsOnlyWhenRead() {
+        if (!QDir(FixturesDir()).exists())
+            QSKIP("No real tables: skipped");
+        Query query;
+        query.SQL << Sql(QDir(FixturesDir()).filePath("TypSammlung.DB"));
+        query.Open();
+        QCOMPARE(query.FieldByName("Alpha").AsString(), QStringLiteral("AAA Irgendein Text"));
+        try {
+            query.FieldByName("BCD").AsString();
+            QFAIL("a BCD field was read");
+        } catch (const DbError &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains("unsupported field type"),
+                     error.what());
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestParadox)
+#include "tst_paradox.moc"
