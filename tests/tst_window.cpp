@@ -671,6 +671,39 @@ private slots:
         QCOMPARE(Items(W()->LBDate), DateTexts({kJan1}));
     }
 
+    void failureWhileReadingDates() {
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        WriteDatabase(a, {kJan1}, {"A"});
+        const QString b = m_tmp->filePath(QStringLiteral("b"));
+        QDir().mkpath(b);
+        // FDate as text that no date can be read from.
+        pxw::WriteTable(b + QStringLiteral("/PlayList.db"), {{"FDate", pxw::Type::Alpha, 10}},
+                        {{QStringLiteral("x")}, {QStringLiteral("y")}});
+        pxw::WriteStyles(b + QStringLiteral("/UseStyle.db"), {{3, QStringLiteral("B")}});
+        WriteBytes(m_ini, Settings(a));
+        Create();
+        W()->DEPath->setText(b);
+        W()->BtnSave->click();
+        // The error reaches the user; the date list holds what was read before it (nothing),
+        // the dates their new length, the query stays open and the languages are untouched.
+        QCOMPARE(m_seam->applicationErrors.size(), 1);
+        QVERIFY(m_seam->applicationErrors.first().contains(QStringLiteral("FDate")));
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QCOMPARE(W()->LBDate->count(), 0);
+        QCOMPARE(PlaylistDates.size(), 2);
+        QVERIFY(W()->Query1.Active());
+        QCOMPARE(Items(W()->CLBLang), QStringList({"A"}));
+        QCOMPARE(StyleLanguages, QStringList({"A"}));
+
+        W()->DEPath->setText(a);
+        m_seam->clear();
+        W()->BtnSave->click();
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        QCOMPARE(Items(W()->LBDate), DateTexts({kJan1}));
+        QVERIFY(!W()->Query1.Active());
+    }
+
     void damagedPlaylistTable() {
         const QString a = m_tmp->filePath(QStringLiteral("a"));
         QDir().mkpath(a);
