@@ -25,8 +25,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
 #include <memory>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -398,6 +400,16 @@ pxw::PlaylistRow Row(const QDate &date, int hour, int number, int timeMs, bool j
 const QDate kFullDay(2006, 6, 19);
 const QDate kQuietDay(2006, 6, 20);
 
+// The full day's items of hours 6 to 9 with Ukrainian ticked.
+QList<Item> FullDayItems() {
+    return {
+        {6 * 3600, QStringLiteral("Червона рута"), 205, -1, QStringLiteral("Софія Ротару")},
+        // after 3:25 and the 10 s jingle: 06:03:35
+        {6 * 3600 + 3 * 60, QStringLiteral("Yesterday"), -1, 240, QStringLiteral("The Beatles")},
+        {7 * 3600, QStringLiteral("-Водограй"), 151, -1, QStringLiteral("В. Івасюк")},
+    };
+}
+
 } // namespace
 
 class TestWorkbook : public QObject {
@@ -471,16 +483,7 @@ private slots:
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QList<Item>>("items");
 
-        QTest::newRow("three items")
-            << kFullDay
-            << QList<Item>{
-                   {6 * 3600, QStringLiteral("Червона рута"), 205, -1,
-                    QStringLiteral("Софія Ротару")},
-                   // after 3:25 and the 10 s jingle: 06:03:35
-                   {6 * 3600 + 3 * 60, QStringLiteral("Yesterday"), -1, 240,
-                    QStringLiteral("The Beatles")},
-                   {7 * 3600, QStringLiteral("-Водограй"), 151, -1, QStringLiteral("В. Івасюк")},
-               };
+        QTest::newRow("three items") << kFullDay << FullDayItems();
         QTest::newRow("interval without rows") << kQuietDay << QList<Item>{};
     }
     void report() {
@@ -576,6 +579,46 @@ private slots:
         QTest::mouseClick(m_window->BtnExec, Qt::LeftButton);
         QCOMPARE(m_seam.errorBoxes, QStringList{QStringLiteral("Выберите дату плейлиста")});
         QVERIFY(m_shown.isEmpty());
+    }
+
+    // The station's computers run a Ukrainian or Russian locale, whose decimal separator is a
+    // comma. The C library formats numbers by it once the application has set the locale
+    // up, yet a workbook file must hold its times, widths and sizes with a point.
+    void commaDecimalLocale() {
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty())
+            QSKIP("localedef is not installed");
+        QTemporaryDir locales;
+        QVERIFY(locales.isValid());
+        // The system may not have the locale: make it for this test alone.
+        QProcess make;
+        make.start(localedef, {QStringLiteral("-i"), QStringLiteral("uk_UA"), QStringLiteral("-f"),
+                               QStringLiteral("UTF-8"), locales.filePath("uk_UA.UTF-8")});
+        if (!make.waitForFinished(120000) || !QFileInfo(locales.filePath("uk_UA.UTF-8")).isDir())
+            QSKIP("the Ukrainian locale cannot be made here");
+        const QByteArray oldPath = qgetenv("LOCPATH");
+        const QByteArray oldLocale = std::setlocale(LC_ALL, nullptr);
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        const bool switched = std::setlocale(LC_ALL, "uk_UA.UTF-8") != nullptr &&
+                              std::localeconv()->decimal_point == std::string_view(",");
+        if (switched)
+            Press(kFullDay, {kDomestic}, 6, 9);
+        std::setlocale(LC_ALL, oldLocale.constData());
+        if (oldPath.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", oldPath);
+        if (!switched)
+            QSKIP("the C library does not take the Ukrainian locale");
+
+        QCOMPARE(m_seam.applicationErrors, QStringList());
+        QCOMPARE(m_shown.size(), 1);
+        const WorkbookDump dump = DumpWorkbook(m_shown.first());
+        QVERIFY2(dump.ok(), qPrintable(dump.error));
+        CheckReport(dump, FullDayItems(),
+                    {QStringLiteral("Радіо Хвиля"), QStringLiteral("104.5"),
+                     QStringLiteral("Львів"), QStringLiteral("Петренко О.І."), kFullDay},
+                    QDate::currentDate());
     }
 
     // The spreadsheet application itself reads the file: LibreOffice converts it, and its own
