@@ -79,6 +79,9 @@ QLabel *PlaceLabel(QWidget *parent, const char *name, int left, int top, int wid
     auto *label = Place<QLabel>(parent, name, left, top, width, height);
     label->setTextFormat(Qt::PlainText);
     label->setText(caption);
+    // Labels size themselves to their caption, as the platform's labels do: the sizes given
+    // are those of the intended font, and a wider substitute would otherwise cut the text.
+    label->resize(label->size().expandedTo(label->sizeHint()));
     return label;
 }
 

@@ -809,7 +809,13 @@ private slots:
             auto *widget = W()->findChild<QWidget *>(QLatin1String(spec.name));
             QVERIFY2(widget, spec.name);
             QCOMPARE(widget->parentWidget(), spec.parent);
-            QCOMPARE(widget->geometry(), spec.geometry);
+            if (qobject_cast<QLabel *>(widget)) {
+                // A label grows to its caption when the substitute font is wider.
+                QCOMPARE(widget->pos(), spec.geometry.topLeft());
+                QCOMPARE(widget->size(), spec.geometry.size().expandedTo(widget->sizeHint()));
+            } else {
+                QCOMPARE(widget->geometry(), spec.geometry);
+            }
             QCOMPARE(widget->font().pointSize(), 8);
             if (auto *label = qobject_cast<QLabel *>(widget))
                 QCOMPARE(label->text(), spec.text);
