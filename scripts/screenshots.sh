@@ -1,0 +1,167 @@
+#!/bin/sh
+# Makes the README's pictures again, from the demo database, on a virtual screen:
+#   docs/window-report.png    the report tab, a date chosen
+#   docs/window-settings.png  the settings tab
+#   docs/report.png           the report that the button makes, as LibreOffice shows it
+# The program runs as a user would run it: a settings file beside it, mouse clicks on the date,
+# the tab and the button. It runs from a copy in a temporary folder, so the settings file of
+# the build is never touched, and LibreOffice runs with a throw-away profile.
+# Usage: scripts/screenshots.sh [build folder]   (default: build)
+set -eu
+cd "$(dirname "$0")/.."
+top=$(pwd)
+build=$(cd "${1:-$top/build}" 2>/dev/null && pwd || echo "${1:-$top/build}")
+
+# The virtual screen, the window finder, the screenshot tool and the library that clicks.
+packages="xvfb x11-utils imagemagick libxtst6 libx11-6 python3 libreoffice-calc"
+missing=""
+for p in $packages; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+done
+if [ -n "$missing" ]; then
+    sudo=""
+    [ "$(id -u)" = 0 ] || sudo=sudo
+    $sudo apt-get update
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
+fi
+
+cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target velmora demo-db >/dev/null
+
+work=$(mktemp -d)
+xvfb_pid=""
+app_pid=""
+cleanup() {
+    [ -z "$app_pid" ] || kill "$app_pid" 2>/dev/null || true
+    # LibreOffice was started by the program with the report of this run: only processes
+    # naming this run's own folder are ours.
+    for pid in $(pgrep -u "$(id -u)" -f -- "$work/" 2>/dev/null); do
+        kill "$pid" 2>/dev/null || true
+    done
+    [ -z "$xvfb_pid" ] || kill "$xvfb_pid" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT INT TERM
+
+# Russian dates as the station's computers show them; made here when the system lacks them.
+if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
+    mkdir -p "$work/locale"
+    localedef -i ru_RU -f UTF-8 "$work/locale/ru_RU.UTF-8" >/dev/null 2>&1 || true
+    if [ -d "$work/locale/ru_RU.UTF-8" ]; then
+        export LOCPATH="$work/locale"
+    else
+        echo "warning: no Russian locale; dates follow the system's" >&2
+    fi
+fi
+export LC_ALL=ru_RU.UTF-8
+export LANG=ru_RU.UTF-8
+
+# A home of its own: LibreOffice's profile starts fresh, without the first-start tips and
+# without the bar that greets a new version.
+export HOME="$work/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+export TMPDIR="$work/tmp"
+mkdir -p "$XDG_CONFIG_HOME/libreoffice/4/user" "$TMPDIR"
+version=$(soffice --version 2>/dev/null | sed -n 's/^LibreOffice \([0-9]*\.[0-9]*\).*/\1/p')
+cat > "$XDG_CONFIG_HOME/libreoffice/4/user/registrymodifications.xcu" <<EOF
+<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="ooSetupInstCompleted" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>$version</value></prop></item>
+</oor:items>
+EOF
+
+# The virtual screen, on the first free display.
+Xvfb -displayfd 3 -screen 0 1100x800x24 -nolisten tcp 3>"$work/display" 2>/dev/null &
+xvfb_pid=$!
+for _ in $(seq 50); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+[ -s "$work/display" ] || { echo "Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$work/display")"
+export QT_QPA_PLATFORM=xcb
+
+# Clicks at screen positions through the X test extension, one "x,y" per argument.
+click() {
+    python3 - "$@" <<'EOF'
+import ctypes, sys, time
+x11 = ctypes.CDLL("libX11.so.6")
+xtst = ctypes.CDLL("libXtst.so.6")
+x11.XOpenDisplay.restype = ctypes.c_void_p
+x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+x11.XFlush.argtypes = [ctypes.c_void_p]
+xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
+xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+display = x11.XOpenDisplay(None)
+if not display:
+    sys.exit("cannot open the display")
+for point in sys.argv[1:]:
+    x, y = (int(v) for v in point.split(","))
+    xtst.XTestFakeMotionEvent(display, -1, x, y, 0)
+    x11.XFlush(display)
+    time.sleep(0.3)
+    xtst.XTestFakeButtonEvent(display, 1, 1, 0)
+    xtst.XTestFakeButtonEvent(display, 1, 0, 0)
+    x11.XFlush(display)
+    time.sleep(0.7)
+EOF
+}
+
+# The id of the top-level window whose line in the window tree matches, once it is mapped.
+find_window() {
+    for _ in $(seq "$2"); do
+        id=$(xwininfo -root -children 2>/dev/null | grep -E "$1" | awk '{print $1}' | while read -r w; do
+            xwininfo -id "$w" 2>/dev/null | grep -q 'Map State: IsViewable' && echo "$w"
+        done | head -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.5
+    done
+    return 1
+}
+
+origin() { # "x y" of a window's top-left corner on the screen
+    xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
+}
+
+# The program, from a copy with its own settings file: the report tab opens, a few languages
+# ticked, the hours 6 to 9.
+mkdir -p "$work/app"
+cp "$build/bin/velmora" "$work/app/velmora"
+printf '[Parms]\r\nPath=%s\r\nTRK=Радіо Хвиля\r\nFreq=104.5\r\nTown=Львів\r\nFIO=Петренко О.І.\r\nStartHour=6\r\nEndHour=9\r\n[Language]\r\nL1=Українська\r\n' \
+    "$build/demo" | iconv -f UTF-8 -t WINDOWS-1251 > "$work/app/velmora.ini"
+"$work/app/velmora" >"$work/velmora.log" 2>&1 &
+app_pid=$!
+
+window=$(find_window '381x513\+' 60) || { echo "the window did not open" >&2; cat "$work/velmora.log" >&2; exit 1; }
+set -- $(origin "$window")
+wx=$1
+wy=$2
+sleep 1
+
+# Places within the window: the tab bar on top, then the page; the first date of the list
+# near the page's top-left corner and the button below the memo.
+page_top=$((wy + 26))
+click "$((wx + 40)),$((page_top + 10))"
+mkdir -p "$top/docs"
+import -window "$window" "$top/docs/window-report.png"
+
+click "$((wx + 150)),$((wy + 12))"
+import -window "$window" "$top/docs/window-settings.png"
+
+click "$((wx + 60)),$((wy + 12))" "$((wx + 196)),$((page_top + 456))"
+
+# The program wrote the report into its folder of shown workbooks and started LibreOffice.
+for _ in $(seq 60); do
+    report=$(find "$TMPDIR" -name '*.xlsx' 2>/dev/null | head -n 1)
+    [ -n "$report" ] && break
+    sleep 0.5
+done
+[ -n "$report" ] || { echo "no report was made" >&2; cat "$work/velmora.log" >&2; exit 1; }
+calc=$(find_window 'LibreOffice Calc' 240) || { echo "LibreOffice did not show the report" >&2; exit 1; }
+sleep 8
+import -window "$calc" "$top/docs/report.png"
+
+echo "Pictures written: docs/window-report.png docs/window-settings.png docs/report.png"
