@@ -7,16 +7,10 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include <optional>
-
 namespace {
 
-// The file as lines of raw bytes, line ends removed. Lines are kept as bytes so that a line the
-// program does not touch goes back to disk exactly as it came, whatever its code page.
-using Lines = QList<QByteArray>;
-
 QString Decode(const QByteArray &bytes) {
-    // Bytes that are no Windows-1251 character (0x98) come out as the replacement character.
+    // Bytes that are no Windows-1251 character (0x98) come out as a character of their own.
     QStringDecoder decoder("windows-1251");
     return decoder(bytes);
 }
@@ -41,71 +35,8 @@ QString TrimBlanks(const QString &text) {
     return text.mid(first, last - first);
 }
 
-Lines ReadLines(const QString &fileName) {
-    QFile file(fileName);
-    // A missing or unreadable file reads as an empty one: every key takes its default.
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    const QByteArray data = file.readAll();
-    Lines lines = data.split('\n');
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast(); // the end of the last line, not a line of its own
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
-    return lines;
-}
-
-// The name of a section header line, or nothing when the line is no header.
-std::optional<QString> SectionName(const QByteArray &line) {
-    const QString text = TrimBlanks(Decode(line));
-    if (!text.startsWith(QLatin1Char('[')))
-        return std::nullopt;
-    const qsizetype close = text.indexOf(QLatin1Char(']'));
-    const QString name = close < 0 ? text.mid(1) : text.mid(1, close - 1);
-    return TrimBlanks(name);
-}
-
-struct KeyLine {
-    QString key;
-    QString value;
-};
-
-// A key line is "name=value"; a comment or any line without "=" is kept but names no key.
-std::optional<KeyLine> ParseKey(const QByteArray &line) {
-    const QString text = Decode(line);
-    const qsizetype eq = text.indexOf(QLatin1Char('='));
-    if (eq < 0)
-        return std::nullopt;
-    const QString key = TrimBlanks(text.left(eq));
-    if (key.isEmpty() || key.startsWith(QLatin1Char(';')))
-        return std::nullopt;
-    return KeyLine{key, TrimBlanks(text.mid(eq + 1))};
-}
-
 bool SameName(const QString &a, const QString &b) {
     return a.compare(b, Qt::CaseInsensitive) == 0;
-}
-
-// The lines of the first section of that name: [header, end), end being the next header or the
-// end of the file. Nothing when the section is not there.
-struct SectionRange {
-    qsizetype header;
-    qsizetype end;
-};
-
-std::optional<SectionRange> FindSection(const Lines &lines, const QString &section) {
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const auto name = SectionName(lines.at(i));
-        if (!name || !SameName(*name, section))
-            continue;
-        qsizetype end = i + 1;
-        while (end < lines.size() && !SectionName(lines.at(end)))
-            ++end;
-        return SectionRange{i, end};
-    }
-    return std::nullopt;
 }
 
 // A value stays one line: a line break inside it would end the key there and make the rest
@@ -123,15 +54,74 @@ QString OneLine(const QString &value) {
 
 IniFile::IniFile(const QString &fileName) : m_fileName(fileName) {}
 
+IniFile::Line IniFile::Parse(const QByteArray &raw) {
+    // Lines are kept as bytes so that a line the program does not touch goes back to disk
+    // exactly as it came, whatever its code page.
+    Line line;
+    line.raw = raw;
+    const QString text = TrimBlanks(Decode(raw));
+    if (text.startsWith(QLatin1Char('['))) {
+        const qsizetype close = text.indexOf(QLatin1Char(']'));
+        line.isHeader = true;
+        line.name = TrimBlanks(close < 0 ? text.mid(1) : text.mid(1, close - 1));
+        return line;
+    }
+    // A key line is "name=value"; a comment or any line without "=" is kept but names no key.
+    const qsizetype eq = text.indexOf(QLatin1Char('='));
+    if (eq < 0)
+        return line;
+    const QString name = TrimBlanks(text.left(eq));
+    if (name.isEmpty() || name.startsWith(QLatin1Char(';')))
+        return line;
+    line.isKey = true;
+    line.name = name;
+    line.value = TrimBlanks(text.mid(eq + 1));
+    return line;
+}
+
+const QList<IniFile::Line> &IniFile::Lines() const {
+    if (m_lines)
+        return *m_lines;
+    m_lines.emplace();
+    QFile file(m_fileName);
+    // A missing or unreadable file reads as an empty one: every key takes its default.
+    if (!file.open(QIODevice::ReadOnly))
+        return *m_lines;
+    QList<QByteArray> raws = file.readAll().split('\n');
+    if (!raws.isEmpty() && raws.last().isEmpty())
+        raws.removeLast(); // the end of the last line, not a line of its own
+    m_lines->reserve(raws.size());
+    for (QByteArray &raw : raws) {
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        m_lines->append(Parse(raw));
+    }
+    return *m_lines;
+}
+
+bool IniFile::FindSection(const QList<Line> &lines, const QString &section, qsizetype &header,
+                          qsizetype &end) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines.at(i).isHeader || !SameName(lines.at(i).name, section))
+            continue;
+        header = i;
+        end = i + 1;
+        while (end < lines.size() && !lines.at(end).isHeader)
+            ++end;
+        return true;
+    }
+    return false;
+}
+
 QString IniFile::ReadString(const QString &section, const QString &key, const QString &def) const {
-    const Lines lines = ReadLines(m_fileName);
-    const auto range = FindSection(lines, section);
-    if (!range)
+    const QList<Line> &lines = Lines();
+    qsizetype header = 0;
+    qsizetype end = 0;
+    if (!FindSection(lines, section, header, end))
         return def;
-    for (qsizetype i = range->header + 1; i < range->end; ++i) {
-        const auto parsed = ParseKey(lines.at(i));
-        if (parsed && SameName(parsed->key, key))
-            return parsed->value;
+    for (qsizetype i = header + 1; i < end; ++i) {
+        if (lines.at(i).isKey && SameName(lines.at(i).name, key))
+            return lines.at(i).value;
     }
     return def;
 }
@@ -153,20 +143,20 @@ int IniFile::ReadInteger(const QString &section, const QString &key, int def) co
 }
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
-    Lines lines = ReadLines(m_fileName);
-    const QByteArray keyLine = Encode(key + QLatin1Char('=') + OneLine(value));
-    const auto range = FindSection(lines, section);
-    if (!range) {
-        lines.append(Encode(QLatin1Char('[') + section + QLatin1Char(']')));
+    QList<Line> lines = Lines();
+    const Line keyLine = Parse(Encode(key + QLatin1Char('=') + OneLine(value)));
+    qsizetype header = 0;
+    qsizetype end = 0;
+    if (!FindSection(lines, section, header, end)) {
+        lines.append(Parse(Encode(QLatin1Char('[') + section + QLatin1Char(']'))));
         lines.append(keyLine);
     } else {
-        qsizetype lastKey = range->header;
+        qsizetype lastKey = header;
         bool replaced = false;
-        for (qsizetype i = range->header + 1; i < range->end; ++i) {
-            const auto parsed = ParseKey(lines.at(i));
-            if (!parsed)
+        for (qsizetype i = header + 1; i < end; ++i) {
+            if (!lines.at(i).isKey)
                 continue;
-            if (SameName(parsed->key, key)) {
+            if (SameName(lines.at(i).name, key)) {
                 lines[i] = keyLine;
                 replaced = true;
                 break;
@@ -186,14 +176,16 @@ void IniFile::WriteInteger(const QString &section, const QString &key, int value
 }
 
 void IniFile::EraseSection(const QString &section) {
-    Lines lines = ReadLines(m_fileName);
+    QList<Line> lines = Lines();
     // Every section of that name goes, so that no second copy takes the erased one's place.
-    while (const auto range = FindSection(lines, section))
-        lines.remove(range->header, range->end - range->header);
+    qsizetype header = 0;
+    qsizetype end = 0;
+    while (FindSection(lines, section, header, end))
+        lines.remove(header, end - header);
     Save(lines);
 }
 
-void IniFile::Save(const QList<QByteArray> &lines) {
+void IniFile::Save(const QList<Line> &lines) {
     const QString fullPath = QFileInfo(m_fileName).absoluteFilePath();
     auto refuse = [&fullPath]() {
         throw IniWriteError(QStringLiteral("Unable to write to %1")
@@ -207,8 +199,8 @@ void IniFile::Save(const QList<QByteArray> &lines) {
         (!info.isFile() || !info.isWritable() || !(info.permissions() & QFileDevice::WriteOwner)))
         refuse();
     QByteArray data;
-    for (const QByteArray &line : lines) {
-        data += line;
+    for (const Line &line : lines) {
+        data += line.raw;
         data += "\r\n";
     }
     QSaveFile file(fullPath);
@@ -220,4 +212,5 @@ void IniFile::Save(const QList<QByteArray> &lines) {
     }
     if (!file.commit())
         refuse();
+    m_lines = lines;
 }

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
 #include <stdexcept>
 
 // A write the system refused. what() is "Unable to write to <full path>" (UTF-8).
@@ -16,7 +17,8 @@ public:
 // names matched without regard to letter case, blanks around names and values ignored, a
 // missing file reading as all defaults, every line the program does not touch kept as it was.
 // Windows-1251 on disk, CR LF line ends. Every write goes to disk at once, through a new file
-// that replaces the old one, so a failed write never leaves a half-written file.
+// that replaces the old one, so a failed write never leaves a half-written file. One object
+// serves one step: it reads the file once and sees only its own changes after that.
 class IniFile {
 public:
     explicit IniFile(const QString &fileName);
@@ -30,8 +32,23 @@ public:
     void EraseSection(const QString &section);
 
 private:
+    struct Line {
+        QByteArray raw;        // as on disk, without its line end
+        bool isHeader = false; // opens section `name`
+        bool isKey = false;    // `name`=`value`
+        QString name;
+        QString value;
+    };
+    // The file as last read or written by this object: read once, as the Windows functions
+    // keep a profile file at hand, and rewritten by every write.
+    const QList<Line> &Lines() const;
+    static Line Parse(const QByteArray &raw);
+    // The lines of the first section of that name, [header, end); false when there is none.
+    static bool FindSection(const QList<Line> &lines, const QString &section, qsizetype &header,
+                            qsizetype &end);
     // Writes the whole file anew and puts it in the old one's place.
-    void Save(const QList<QByteArray> &lines);
+    void Save(const QList<Line> &lines);
 
     QString m_fileName;
+    mutable std::optional<QList<Line>> m_lines;
 };

@@ -41,7 +41,9 @@ private slots:
         const IniFile ini(m_path);
         QCOMPARE(ini.ReadString("Parms", "Path", "C:\\Orvantis"), QString("C:\\Orvantis"));
         QCOMPARE(ini.ReadInteger("Parms", "EndHour", 23), 23);
-        QVERIFY(!QFile::exists(m_path)); // reading never creates the file
+        QVERIFY(!QFile::exists(m_path));    // reading never creates the file
+        const IniFile folder(m_dir.path()); // a folder where the file should be
+        QCOMPARE(folder.ReadString("Parms", "TRK", "none"), QString("none"));
     }
 
     void readString_data() {
@@ -149,8 +151,8 @@ private slots:
         QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nPath=C:\\Radio \r\nStartHour=-3\r\n"
                                                "[Language]\r\nL1=") +
                                         Cp1251("Українська") + "\r\n");
-        QCOMPARE(ini.ReadInteger("Parms", "StartHour", 0), -3);
-        QCOMPARE(ini.ReadString("Language", "L1", ""), QString("Українська"));
+        QCOMPARE(IniFile(m_path).ReadInteger("Parms", "StartHour", 0), -3);
+        QCOMPARE(IniFile(m_path).ReadString("Language", "L1", ""), QString("Українська"));
     }
 
     void writeKeepsEveryOtherLine() {
@@ -171,8 +173,8 @@ private slots:
     void valueStaysOneLine() {
         IniFile ini(m_path);
         ini.WriteString("Parms", "TRK", "a\r\n[Parms]\nPath=evil");
-        QCOMPARE(ini.ReadString("Parms", "TRK", ""), QString("a  [Parms] Path=evil"));
-        QCOMPARE(ini.ReadString("Parms", "Path", "default"), QString("default"));
+        QCOMPARE(IniFile(m_path).ReadString("Parms", "TRK", ""), QString("a  [Parms] Path=evil"));
+        QCOMPARE(IniFile(m_path).ReadString("Parms", "Path", "default"), QString("default"));
     }
 
     void roundTrip_data() {
@@ -190,7 +192,21 @@ private slots:
         IniFile ini(m_path);
         ini.WriteString("Parms", "FIO", "first");
         ini.WriteString("Parms", "FIO", value);
-        QCOMPARE(ini.ReadString("Parms", "FIO", "<default>"), value);
+        QCOMPARE(IniFile(m_path).ReadString("Parms", "FIO", "<default>"), value);
+    }
+
+    void objectSeesItsOwnWrites() {
+        WriteBytes(m_path, "[Parms]\r\nTRK=Old\r\n");
+        IniFile ini(m_path);
+        QCOMPARE(ini.ReadString("Parms", "TRK", ""), QString("Old"));
+        ini.WriteString("Parms", "TRK", "New");
+        ini.EraseSection("Language");
+        QCOMPARE(ini.ReadString("Parms", "TRK", ""), QString("New"));
+        // A refused write changes nothing, on disk or in what the object reads.
+        QFile::setPermissions(m_path, QFile::ReadOwner);
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.WriteString("Parms", "TRK", "Newer"));
+        QCOMPARE(ini.ReadString("Parms", "TRK", ""), QString("New"));
+        QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nTRK=New\r\n"));
     }
 
     void eraseSection() {
@@ -200,7 +216,7 @@ private slots:
         IniFile ini(m_path);
         ini.EraseSection("Language");
         QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nTRK=x\r\n"));
-        QCOMPARE(ini.ReadString("Language", "L3", "<default>"), QString("<default>"));
+        QCOMPARE(IniFile(m_path).ReadString("Language", "L3", "<default>"), QString("<default>"));
         ini.EraseSection("Language"); // nothing left to erase
         QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nTRK=x\r\n"));
     }

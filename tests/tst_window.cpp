@@ -255,6 +255,15 @@ private slots:
             << QByteArray("\x01\x02junk\r\n[Par\r\n===\r\n[Language]\r\nL1=a\x98z\r\n") << def
             << "0"
             << "23" << QStringList({QStringDecoder("windows-1251")(QByteArray("a\x98z"))});
+        QByteArray thousand = "[Language]\r\n";
+        QStringList first999;
+        for (int n = 1; n <= 1000; ++n) {
+            thousand += "L" + QByteArray::number(n) + "=n" + QByteArray::number(n) + "\r\n";
+            if (n < 1000)
+                first999 << QStringLiteral("n%1").arg(n);
+        }
+        QTest::newRow("L1 to L1000") << thousand << def << "0"
+                                     << "23" << first999;
         QTest::newRow("path of 5000 characters")
             << QByteArray("[Parms]\r\nPath=" + QByteArray(5000, 'p') + "\r\n")
             << QString(5000, QLatin1Char('p')) << "0"
