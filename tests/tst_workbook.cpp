@@ -652,10 +652,26 @@ private slots:
         QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
     }
 
-    // The layout on a hand-made table, away from the window: a short date format that makes
-    // the title longer than a sheet name may be gives the first 30 characters.
-    void longTitleCut() {
-        SetShortDateFormatOverride(QStringLiteral("dddd, d MMMM yyyy 'г.'"));
+    // The layout on a hand-made table, away from the window, under other short date formats:
+    // the sheet is named with the title whole up to 31 characters, with its first 30 beyond
+    // that, and a slash, which sheet names forbid, does not stop the report.
+    void sheetName_data() {
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("19 characters")
+            << QStringLiteral("dd.MM.yyyy") << QStringLiteral("Отчет за 19.06.2006");
+        QTest::newRow("slashes") << QStringLiteral("M/d/yyyy")
+                                 << QStringLiteral("Отчет за 6-19-2006");
+        QTest::newRow("past 31 characters")
+            << QStringLiteral("dddd, d MMMM yyyy 'г.'")
+            << (QStringLiteral("Отчет за ") +
+                QLocale::system().toString(kFullDay, QStringLiteral("dddd, d MMMM yyyy 'г.'")))
+                   .left(30);
+    }
+    void sheetName() {
+        QFETCH(QString, format);
+        QFETCH(QString, sheet);
+        SetShortDateFormatOverride(format);
         ReportTable table(7);
         table.SetRowCount(5);
         table.SetCell(2, 2, kTotalsByOrigin);
@@ -669,10 +685,7 @@ private slots:
         QCOMPARE(m_shown.size(), 1);
         const WorkbookDump dump = DumpWorkbook(m_shown.first());
         QVERIFY2(dump.ok(), qPrintable(dump.error));
-        const QString title = QStringLiteral("Отчет за ") +
-                              QLocale::system().toString(kFullDay, "dddd, d MMMM yyyy 'г.'");
-        QVERIFY(title.size() > 31);
-        QCOMPARE(dump.title(), title.left(30));
+        QCOMPARE(dump.title(), sheet);
         QCOMPARE(dump.value(QStringLiteral("A10")).toString(), kTotalsByOrigin);
         QCOMPARE(dump.value(QStringLiteral("B13")).toString(), QStringLiteral("Дата"));
     }
