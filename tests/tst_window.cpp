@@ -222,6 +222,20 @@ private slots:
         }
     }
 
+    void startWithFailingRebuild() {
+        // An error while building the lists at start: its box, then the window on the tab
+        // that the settings chose, without the list message.
+        const QString a = m_tmp->filePath(QStringLiteral("a"));
+        WriteDatabase(a, {kJan1, kJan2}, {}, QStringLiteral("PlayList.db"), QString());
+        WriteBytes(m_ini, Settings(a));
+        Create();
+        QCOMPARE(m_seam->applicationErrors.size(), 1);
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QCOMPARE(W()->PC->currentIndex(), 0);
+        QCOMPARE(Items(W()->LBDate), DateTexts({kJan2, kJan1}));
+        QCOMPARE(W()->CLBLang->count(), 0);
+    }
+
     void settingsFileEdgeCases_data() {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QString>("path");
