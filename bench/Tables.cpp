@@ -154,6 +154,7 @@ Database EnsureDatabase(const QString &cacheFolder, qint64 rows) {
             throw std::runtime_error("Cannot rename " + scratch.toStdString() + " to " +
                                      db.folder.toStdString());
         std::printf("  done in %.1f s\n", double(timer.elapsed()) / 1000.0);
+        std::fflush(stdout);
     }
     db.fileBytes = QFileInfo(db.playList).size();
     return db;

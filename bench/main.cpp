@@ -36,7 +36,7 @@ using bench::Work;
 using bench::WorkInfo;
 
 const char kUsage[] =
-    "Usage: velmora-bench [--sizes N,N,...] [--runs N] [--cache DIR]\n"
+    "Usage: velmora-bench [--sizes N,N,...] [--runs N] [--without-pxlib] [--cache DIR]\n"
     "Writes playlist tables of the given sizes once (default 10000,100000,1000000 rows) into\n"
     "the cache folder, then times reading the file, pxlib, and the program's date list, report\n"
     "and workbook on each, as the median of --runs runs (default 7) on a warm file cache, and\n"
@@ -56,6 +56,7 @@ constexpr double kMaxGrowth = 12.0;
 struct Options {
     std::vector<qint64> sizes{10'000, 100'000, 1'000'000};
     int runs = 7;
+    bool pxlib = true;
     QString cache = QStringLiteral(VELMORA_BENCH_CACHE);
     // A child process measures one piece of work's memory.
     QString child;
@@ -83,32 +84,77 @@ double Seconds(std::chrono::steady_clock::duration d) {
     return std::chrono::duration<double>(d).count();
 }
 
+void Progress(const char *format, const char *a, const char *b) {
+    std::fprintf(stderr, format, a, b);
+    std::fflush(stderr);
+}
+
+QString Grouped(qint64 n) {
+    QString digits = QString::number(n);
+    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
+        digits.insert(i, QLatin1Char(','));
+    return digits;
+}
+
+QString Milliseconds(double ms) {
+    return QString::number(ms, 'f', ms < 10 ? 2 : ms < 100 ? 1 : 0);
+}
+
+QString Ratio(double ratio) {
+    return QString::number(ratio, 'f', ratio < 10 ? 2 : ratio < 100 ? 1 : 0) + QStringLiteral("×");
+}
+
 double Median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const size_t n = values.size();
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-Timing Time(bench::Runner &runner, Work work, int runs) {
-    runner.prepare(work);
-    // The first run warms the file cache and whatever the work builds on first use.
-    auto start = std::chrono::steady_clock::now();
-    Timing timing;
-    timing.check = runner.run(work);
-    const double first = Seconds(std::chrono::steady_clock::now() - start);
-    if (first > kSlowSeconds)
-        runs = std::min(runs, kSlowRuns);
-    std::vector<double> times;
-    for (int i = 0; i < runs; ++i) {
-        start = std::chrono::steady_clock::now();
-        const qint64 check = runner.run(work);
-        times.push_back(Seconds(std::chrono::steady_clock::now() - start) * 1000.0);
-        if (check != timing.check)
-            throw std::runtime_error("The work gave different results from run to run");
+// Times every piece of work on one database. The runs go round the pieces in turn, so that
+// whatever else the machine does at the time weighs on all of them alike.
+std::map<Work, Timing> TimeAll(bench::Runner &runner, const std::vector<WorkInfo> &works, int runs,
+                               const QByteArray &rowsText) {
+    struct Series {
+        std::vector<double> ms;
+        qint64 check = 0;
+        int runs = 0;
+    };
+    std::map<Work, Series> series;
+    for (const WorkInfo &info : works) {
+        Progress("%s rows: first run of %s ...", rowsText.constData(), info.title);
+        runner.prepare(info.work);
+        // The first run warms the file cache and whatever the work builds on first use; a slow
+        // piece of work is past such effects, and its first run counts.
+        Series &s = series[info.work];
+        const auto start = std::chrono::steady_clock::now();
+        s.check = runner.run(info.work);
+        const double first = Seconds(std::chrono::steady_clock::now() - start);
+        s.runs = runs;
+        if (first > kSlowSeconds) {
+            s.runs = std::min(runs, kSlowRuns);
+            s.ms.push_back(first * 1000.0);
+        }
+        Progress(" %s ms\n", qPrintable(Milliseconds(first * 1000.0)), "");
     }
-    timing.ms = Median(times);
-    timing.runs = runs;
-    return timing;
+    for (int round = 0; round < runs; ++round) {
+        Progress("%s rows: round %s of the timed runs\n", rowsText.constData(),
+                 QByteArray::number(round + 1).constData());
+        for (const WorkInfo &info : works) {
+            Series &s = series[info.work];
+            if (int(s.ms.size()) >= s.runs)
+                continue;
+            const auto start = std::chrono::steady_clock::now();
+            const qint64 check = runner.run(info.work);
+            s.ms.push_back(Seconds(std::chrono::steady_clock::now() - start) * 1000.0);
+            if (check != s.check)
+                throw std::runtime_error(std::string(info.title) +
+                                         " gave different results from run to run");
+        }
+    }
+    std::map<Work, Timing> timings;
+    for (const auto &[work, s] : series)
+        timings[work] = {Median(s.ms), s.runs, s.check};
+    return timings;
 }
 
 // Resident memory in KiB, from the kernel's own account of the process where it keeps one.
@@ -182,21 +228,6 @@ Memory MeasureMemory(const Options &options, const WorkInfo &info, qint64 rows) 
     return memory;
 }
 
-QString Grouped(qint64 n) {
-    QString digits = QString::number(n);
-    for (qsizetype i = digits.size() - 3; i > 0; i -= 3)
-        digits.insert(i, QLatin1Char(','));
-    return digits;
-}
-
-QString Milliseconds(double ms) {
-    return QString::number(ms, 'f', ms < 10 ? 2 : ms < 100 ? 1 : 0);
-}
-
-QString Ratio(double ratio) {
-    return QString::number(ratio, 'f', ratio < 10 ? 2 : ratio < 100 ? 1 : 0) + QStringLiteral("×");
-}
-
 std::vector<qint64> ParseSizes(const QString &text) {
     std::vector<qint64> sizes;
     for (const QString &part : text.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
@@ -232,6 +263,8 @@ std::optional<Options> ParseOptions(const QStringList &args) {
             options.runs = value().toInt(&ok);
             if (!ok || options.runs < 1 || options.runs > 1000)
                 throw std::runtime_error("--runs needs a number from 1 to 1000");
+        } else if (arg == QLatin1String("--without-pxlib")) {
+            options.pxlib = false;
         } else if (arg == QLatin1String("--cache")) {
             options.cache = value();
         } else if (arg == QLatin1String("--child")) {
@@ -243,11 +276,6 @@ std::optional<Options> ParseOptions(const QStringList &args) {
         }
     }
     return options;
-}
-
-void Progress(const char *format, const char *a, const char *b) {
-    std::fprintf(stderr, format, a, b);
-    std::fflush(stderr);
 }
 
 struct Target {
@@ -307,7 +335,8 @@ void PrintTable(const std::vector<SizeResult> &results, int runs) {
         std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
     }
     std::printf(
-        "\nMedians of %d runs on a warm file cache%s. Limit: reading the playlist table "
+        "\nMedians of %d runs on a warm file cache%s, the pieces of work taken in turn. Limit: "
+        "reading the playlist table "
         "file from start to end, nothing decoded. pxlib: walking every record with pxlib "
         "and decoding FDate. Date statement: the date statement through Query (open, "
         "walk, close); date list: the date and language lists built without a window; "
@@ -381,11 +410,11 @@ int RunBenchmark(const Options &options) {
     for (SizeResult &result : results) {
         const QByteArray rows = Grouped(result.db.rows).toUtf8();
         bench::Runner runner(result.db);
-        for (const WorkInfo &info : bench::Works()) {
-            Progress("%s rows: timing %s ...", rows.constData(), info.title);
-            result.times[info.work] = Time(runner, info.work, options.runs);
-            Progress(" %s ms\n", qPrintable(Milliseconds(result.times[info.work].ms)), "");
-        }
+        std::vector<WorkInfo> works;
+        for (const WorkInfo &info : bench::Works())
+            if (info.work != Work::Pxlib || options.pxlib)
+                works.push_back(info);
+        result.times = TimeAll(runner, works, options.runs, rows);
         for (const WorkInfo &info : bench::Works()) {
             if (!info.ours)
                 continue;
@@ -396,12 +425,14 @@ int RunBenchmark(const Options &options) {
         }
         // The date list must hold every date of the table, as pxlib finds them.
         const qint64 dates = result.times.at(Work::DateList).check;
-        if (dates != result.db.days || result.times.at(Work::Pxlib).check != dates ||
+        const qint64 pxlibDates =
+            options.pxlib ? result.times.at(Work::Pxlib).check : qint64(result.db.days);
+        if (dates != result.db.days || pxlibDates != dates ||
             result.times.at(Work::DateStatement).check != dates)
             throw std::runtime_error("The date lists disagree on " + rows.toStdString() +
                                      " rows: ours " + std::to_string(dates) + ", pxlib " +
-                                     std::to_string(result.times.at(Work::Pxlib).check) +
-                                     ", expected " + std::to_string(result.db.days));
+                                     std::to_string(pxlibDates) + ", expected " +
+                                     std::to_string(result.db.days));
     }
 
     std::printf("\n");
