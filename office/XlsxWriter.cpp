@@ -13,9 +13,15 @@
 
 #include <xlsxwriter.h>
 
+#include <clocale>
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
+
+#ifdef Q_OS_UNIX
+#include <locale.h>
+#endif
 
 namespace office {
 
@@ -295,8 +301,46 @@ QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, b
     return QString();
 }
 
+// The library prints numbers with the C library, which follows the locale the application
+// set up: a comma under ru_RU or uk_UA, where the file format holds a point. Numbers are
+// printed in the classic locale while a file is being made, on this thread alone.
+class ClassicNumbers {
+public:
+    ClassicNumbers() {
+#ifdef Q_OS_UNIX
+        m_classic = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        if (m_classic)
+            m_previous = uselocale(m_classic);
+#else
+        m_previous = std::setlocale(LC_NUMERIC, nullptr);
+        std::setlocale(LC_NUMERIC, "C");
+#endif
+    }
+    ~ClassicNumbers() {
+#ifdef Q_OS_UNIX
+        if (m_classic) {
+            uselocale(m_previous);
+            freelocale(m_classic);
+        }
+#else
+        std::setlocale(LC_NUMERIC, m_previous.c_str());
+#endif
+    }
+    ClassicNumbers(const ClassicNumbers &) = delete;
+    ClassicNumbers &operator=(const ClassicNumbers &) = delete;
+
+private:
+#ifdef Q_OS_UNIX
+    locale_t m_classic = locale_t(nullptr);
+    locale_t m_previous = locale_t(nullptr);
+#else
+    std::string m_previous;
+#endif
+};
+
 // The whole file, written by the library into a private folder and read back.
 QString buildFile(const Workbook &workbook, const QString &path, QByteArray *bytes) {
+    const ClassicNumbers classicNumbers;
     QTemporaryDir scratch;
     if (!scratch.isValid())
         return QStringLiteral("Cannot write the workbook to \"%1\": no temporary folder (%2)")

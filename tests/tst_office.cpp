@@ -16,10 +16,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <clocale>
 #include <functional>
+#include <string_view>
 
 using namespace office;
 
@@ -625,6 +628,42 @@ private slots:
             QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString &name : left)
             QVERIFY2(name.endsWith(QStringLiteral(".xlsx")), qPrintable(name));
+    }
+
+    // Under a Ukrainian or Russian locale the C library writes numbers with a comma once the
+    // application has set the locale up; the file must hold them with a point all the same.
+    void numbersUnderACommaLocale() {
+        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
+        if (localedef.isEmpty())
+            QSKIP("localedef is not installed");
+        QTemporaryDir locales;
+        QProcess make;
+        make.start(localedef, {QStringLiteral("-i"), QStringLiteral("uk_UA"), QStringLiteral("-f"),
+                               QStringLiteral("UTF-8"), locales.filePath("uk_UA.UTF-8")});
+        if (!make.waitForFinished(120000) || !QFileInfo(locales.filePath("uk_UA.UTF-8")).isDir())
+            QSKIP("the Ukrainian locale cannot be made here");
+        const auto workbook = richWorkbook();
+        const QString path = m_tmp.filePath(QStringLiteral("comma.xlsx"));
+        const QByteArray oldLocale = std::setlocale(LC_ALL, nullptr);
+        qputenv("LOCPATH", QFile::encodeName(locales.path()));
+        const bool switched = std::setlocale(LC_ALL, "uk_UA.UTF-8") != nullptr &&
+                              std::localeconv()->decimal_point == std::string_view(",");
+        const QString error = switched ? WriteXlsx(*workbook, path) : QString();
+        std::setlocale(LC_ALL, oldLocale.constData());
+        qunsetenv("LOCPATH");
+        if (!switched)
+            QSKIP("the C library does not take the Ukrainian locale");
+        QCOMPARE(error, QString());
+        QCOMPARE(std::localeconv()->decimal_point, std::string_view("."));
+
+        const WorkbookDump d = DumpWorkbook(path);
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QCOMPARE(d.value(QStringLiteral("D1")), QJsonValue(205));
+        QCOMPARE(d.value(QStringLiteral("A2")), QJsonValue(104.5));
+        QCOMPARE(d.width(QStringLiteral("A")), 3.0 + 0.7109375);
+        QTemporaryDir out;
+        const QString converted = ConvertWithLibreOffice(path, QStringLiteral("pdf"), out.path());
+        QVERIFY2(converted.isEmpty(), qPrintable(converted));
     }
 
     void libreOfficeOpensTheFile() {
