@@ -253,14 +253,10 @@ Table::Table(const QString &path) {
     if (!m_file->open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot be opened: %1").arg(m_file->errorString()));
     m_size = m_file->size();
-    if (m_size > 0)
-        m_data = m_file->map(0, m_size);
-    if (!m_data && m_size > 0) {
-        m_buffer = m_file->readAll();
-        if (m_buffer.size() != m_size)
-            fail(QStringLiteral("cannot be read: %1").arg(m_file->errorString()));
-        m_data = reinterpret_cast<const uchar *>(m_buffer.constData());
-    }
+    // A header is at most 64 KiB (its size is a 16-bit word).
+    m_header = m_file->read(qMin<qint64>(m_size, 0x10000));
+    if (m_header.size() != qMin<qint64>(m_size, 0x10000))
+        fail(QStringLiteral("cannot be read: %1").arg(m_file->errorString()));
     parse();
 }
 
@@ -279,12 +275,13 @@ int Table::columnIndex(const QString &name) const {
 
 void Table::parse() {
     const QString notATable = QStringLiteral("is not a Paradox table");
-    if (m_size < kOldHeaderEnd)
+    if (m_header.size() < kOldHeaderEnd)
         fail(notATable);
-    const uchar *h = m_data;
+    const auto *h = reinterpret_cast<const uchar *>(m_header.constData());
     m_version = h[kFileVersion];
     const int fileType = h[kFileType];
     const int headerSize = Word(h + kHeaderSize);
+    m_headerSize = headerSize;
     m_recordSize = Word(h + kRecordSize);
     const int blockKiB = h[kMaxTableSize];
     const int fieldCount = Word(h + kNumFields);
@@ -346,43 +343,81 @@ void Table::parse() {
         pos += length + 1;
     }
 
-    // The data blocks, numbered from 1, follow the header. Walk their chain from the first one;
-    // every block must lie inside the file and be visited once.
+    // The data blocks, numbered from 1, follow the header.
     m_blockSize = blockKiB * 1024;
-    const int fileBlocks = Word(h + kFileBlocks);
-    const int firstBlock = Word(h + kFirstBlock);
-    if (headerSize + qint64(fileBlocks) * m_blockSize > m_size)
+    m_fileBlocks = Word(h + kFileBlocks);
+    m_firstBlock = Word(h + kFirstBlock);
+    m_recordCount = DWord(h + kNumRecords);
+    if (headerSize + qint64(m_fileBlocks) * m_blockSize > m_size)
         fail(QStringLiteral("is damaged: the file is shorter than its %1 data blocks (truncated?)")
-                 .arg(fileBlocks));
-    std::vector<bool> visited(static_cast<size_t>(fileBlocks) + 1, false);
-    const int maxRecords = (m_blockSize - kBlockHeader) / m_recordSize;
-    m_recordCount = 0;
-    for (int block = firstBlock; block != 0;) {
-        if (block > fileBlocks)
-            fail(QStringLiteral("is damaged: its block chain leaves the file"));
-        if (visited[block])
-            fail(QStringLiteral("is damaged: its block chain runs in a circle"));
-        visited[block] = true;
-        const uchar *b = h + headerSize + qint64(block - 1) * m_blockSize;
-        const int next = Word(b);
-        const int lastOffset = static_cast<qint16>(Word(b + 4));
-        int count = 0;
-        if (lastOffset >= 0) {
-            if (lastOffset % m_recordSize != 0 || lastOffset / m_recordSize + 1 > maxRecords)
-                fail(QStringLiteral("is damaged: data block %1 has a wrong record count")
-                         .arg(block));
-            count = lastOffset / m_recordSize + 1;
-        }
-        if (count > 0)
-            m_blocks.push_back({b + kBlockHeader, count});
-        m_recordCount += count;
-        block = next;
+                 .arg(m_fileBlocks));
+    if (m_firstBlock > m_fileBlocks)
+        fail(QStringLiteral("is damaged: its block chain leaves the file"));
+}
+
+namespace {
+// Blocks are read in windows of about this size while the chain runs forward through the file.
+constexpr qint64 kWindowBytes = 1 << 20;
+} // namespace
+
+Table::BlockReader::BlockReader(const Table &table)
+    : m_table(table), m_visited(static_cast<size_t>(table.m_fileBlocks) + 1, false),
+      m_block(table.m_firstBlock) {}
+
+// The bytes of the block at offset, read with the blocks after it when the chain runs forward
+// (the usual case), or alone when it jumps back.
+const uchar *Table::BlockReader::load(qint64 offset) {
+    const qint64 blockSize = m_table.m_blockSize;
+    if (offset < m_windowStart || offset + blockSize > m_windowEnd) {
+        const qint64 dataEnd = m_table.m_headerSize + qint64(m_table.m_fileBlocks) * blockSize;
+        qint64 length = blockSize;
+        if (offset >= m_windowEnd)
+            length = qMax(blockSize, kWindowBytes / blockSize * blockSize);
+        length = qMin(length, dataEnd - offset);
+        m_window.resize(static_cast<size_t>(length));
+        if (!m_table.m_file->seek(offset) ||
+            m_table.m_file->read(reinterpret_cast<char *>(m_window.data()), length) != length)
+            m_table.fail(QStringLiteral("cannot be read: %1").arg(m_table.m_file->errorString()));
+        m_windowStart = offset;
+        m_windowEnd = offset + length;
     }
-    const quint32 headerCount = DWord(h + kNumRecords);
-    if (headerCount != m_recordCount)
-        fail(QStringLiteral("is damaged: its header counts %1 records, its data blocks hold %2")
-                 .arg(headerCount)
-                 .arg(m_recordCount));
+    return m_window.data() + (offset - m_windowStart);
+}
+
+bool Table::BlockReader::next(const uchar *&records, int &count) {
+    const Table &t = m_table;
+    const int maxRecords = (t.m_blockSize - kBlockHeader) / t.m_recordSize;
+    while (m_block != 0) {
+        if (m_block > t.m_fileBlocks)
+            t.fail(QStringLiteral("is damaged: its block chain leaves the file"));
+        if (m_visited[m_block])
+            t.fail(QStringLiteral("is damaged: its block chain runs in a circle"));
+        m_visited[m_block] = true;
+        const uchar *b = load(t.m_headerSize + qint64(m_block - 1) * t.m_blockSize);
+        const int lastOffset = static_cast<qint16>(Word(b + 4));
+        count = 0;
+        if (lastOffset >= 0) {
+            if (lastOffset % t.m_recordSize != 0 || lastOffset / t.m_recordSize + 1 > maxRecords)
+                t.fail(QStringLiteral("is damaged: data block %1 has a wrong record count")
+                           .arg(m_block));
+            count = lastOffset / t.m_recordSize + 1;
+        }
+        m_block = Word(b);
+        m_seen += count;
+        if (m_seen > t.m_recordCount)
+            t.fail(QStringLiteral("is damaged: its data blocks hold more than the %1 records its "
+                                  "header counts")
+                       .arg(t.m_recordCount));
+        if (count > 0) {
+            records = b + kBlockHeader;
+            return true;
+        }
+    }
+    if (m_seen != t.m_recordCount)
+        t.fail(QStringLiteral("is damaged: its header counts %1 records, its data blocks hold %2")
+                   .arg(t.m_recordCount)
+                   .arg(m_seen));
+    return false;
 }
 
 } // namespace paradox

@@ -13,9 +13,10 @@
 
 class QFile;
 
-// A read-only view of one Paradox table file. The whole file is mapped (or read) once; every
-// offset taken from it is checked against its size before use, so a damaged file gives a
-// DbError and never a crash.
+// A read-only view of one Paradox table file. The header is read once; the data blocks are read
+// in large windows as the block chain is walked, so memory stays small whatever the table's size
+// and there is no system call per record. Every offset taken from the file is checked against
+// its size before use, so a damaged file gives a DbError and never a crash.
 namespace paradox {
 
 // One field of the table, as its descriptor in the header says.
@@ -54,42 +55,61 @@ public:
     const CodePageTable &codePageTable() const { return *m_codePageTable; }
     int blockSize() const { return m_blockSize; }
     int recordSize() const { return m_recordSize; }
+    // The header's count; a walk over the records checks it against the data blocks.
     qint64 recordCount() const { return m_recordCount; }
     const std::vector<Column> &columns() const { return m_columns; }
     // Without regard to letter case; -1 when there is no such column.
     int columnIndex(const QString &name) const;
 
+    // Walks the chain of data blocks from the first one; each block is visited once and must lie
+    // inside the file. Throws DbError when the chain is damaged.
+    class BlockReader {
+    public:
+        explicit BlockReader(const Table &table);
+        // The next block's records; false after the last block.
+        bool next(const uchar *&records, int &count);
+
+    private:
+        const uchar *load(qint64 offset);
+        const Table &m_table;
+        std::vector<bool> m_visited;
+        int m_block;
+        qint64 m_seen = 0;
+        std::vector<uchar> m_window;
+        qint64 m_windowStart = 0; // file offset of m_window's first byte
+        qint64 m_windowEnd = 0;
+    };
+
     // Calls f(const uchar *record) for every record, in stored order along the block chain.
+    // Throws DbError when the chain turns out to be damaged, possibly after some calls.
     template <class F> void forEachRecord(F &&f) const {
-        for (const Block &block : m_blocks) {
-            const uchar *record = block.records;
-            for (int i = 0; i < block.count; ++i, record += m_recordSize)
+        BlockReader reader(*this);
+        const uchar *record = nullptr;
+        int count = 0;
+        while (reader.next(record, count))
+            for (int i = 0; i < count; ++i, record += m_recordSize)
                 f(record);
-        }
     }
 
 private:
-    struct Block {
-        const uchar *records;
-        int count;
-    };
     void parse();
     [[noreturn]] void fail(const QString &why) const;
 
     QString m_path;
     std::unique_ptr<QFile> m_file;
-    QByteArray m_buffer; // when the file could not be mapped
-    const uchar *m_data = nullptr;
     qint64 m_size = 0;
+    QByteArray m_header;
 
     int m_version = 0;
     int m_codePage = 0;
     const CodePageTable *m_codePageTable = nullptr;
+    int m_headerSize = 0;
     int m_recordSize = 0;
     int m_blockSize = 0;
+    int m_fileBlocks = 0;
+    int m_firstBlock = 0;
     qint64 m_recordCount = 0;
     std::vector<Column> m_columns;
-    std::vector<Block> m_blocks;
 };
 
 // The field encodings: big-endian, with the sign bit flipped so that the bytes sort as the values

@@ -451,22 +451,28 @@ std::unique_ptr<QueryResult> Execute(const Select &select) {
     auto equal = [&rowView](size_t a, size_t b) { return rowView(a) == rowView(b); };
     std::unordered_set<size_t, decltype(hash), decltype(equal)> seen(16, hash, equal);
     size_t rows = 0;
+    std::vector<uchar> row(width);
+    std::vector<uchar> previous; // the last row a DISTINCT result saw: rows often come in runs
     table.forEachRecord([&](const uchar *record) {
         if (where && where->eval(record) != Tri::True)
             return;
-        data.resize(data.size() + width);
-        uchar *out = data.data() + rows * width;
         for (const Kept &k : kept) {
             const Column &column = columns[k.tableColumn];
-            std::memcpy(out + k.offset, record + column.offset, column.length);
+            uchar *field = row.data() + k.offset;
+            std::memcpy(field, record + column.offset, column.length);
             if (column.type == FieldType::Alpha) {
                 // Bytes after the end of a text are not part of it: clear them, so that equal
                 // texts are equal rows.
-                uchar *field = out + k.offset;
                 if (void *end = std::memchr(field, 0, column.length))
                     std::memset(end, 0, column.length - (static_cast<uchar *>(end) - field));
             }
         }
+        if (select.distinct) {
+            if (row == previous)
+                return;
+            previous = row;
+        }
+        data.insert(data.end(), row.begin(), row.end());
         if (select.distinct && !seen.insert(rows).second) {
             data.resize(data.size() - width);
             return;
