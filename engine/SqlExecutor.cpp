@@ -6,6 +6,7 @@
 #include <QTime>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -370,6 +371,14 @@ private:
     const Table &m_table;
 };
 
+// A total order even for the NaN a damaged Number field may hold (after every number), so that
+// sorting stays well-defined.
+int CompareNumbers(double a, double b) {
+    if (std::isnan(a) || std::isnan(b))
+        return int(std::isnan(a)) - int(std::isnan(b));
+    return a < b ? -1 : (b < a ? 1 : 0);
+}
+
 // One field kept in a result row.
 struct Kept {
     int tableColumn;
@@ -519,7 +528,7 @@ std::unique_ptr<QueryResult> Execute(const Select &select) {
                 else if (sortKeys[k].text)
                     c = x.text.compare(y.text);
                 else
-                    c = x.number < y.number ? -1 : (y.number < x.number ? 1 : 0);
+                    c = CompareNumbers(x.number, y.number);
                 if (c != 0)
                     return sortKeys[k].descending ? c > 0 : c < 0;
             }

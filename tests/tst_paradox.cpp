@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -473,6 +474,67 @@ private slots:
             }
         }
         QVERIFY(refused > 0);
+    }
+
+    // Values no tool writes but a damaged file may hold: NaN, infinities, dates outside any
+    // calendar. They read without a crash (the sanitizer build checks the conversions), NaN
+    // sorts after every number, and velmora-sql prints them.
+    void strangeValuesAreReadSafely() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("odd.db");
+        const std::vector<pxw::FieldSpec> fields = {{"X", pxw::Type::Number},
+                                                    {"Day", pxw::Type::Date},
+                                                    {"At", pxw::Type::Timestamp},
+                                                    {"Len", pxw::Type::Time}};
+        pxw::WriteTable(
+            path, fields,
+            {{1.0, QDate(2006, 6, 19), QDateTime(QDate(2006, 6, 19), QTime(6, 0)), QTime(1, 0)},
+             {2.0, QDate(2006, 6, 19), QDateTime(QDate(2006, 6, 19), QTime(6, 0)), QTime(1, 0)},
+             {3.0, QDate(2006, 6, 19), QDateTime(QDate(2006, 6, 19), QTime(6, 0)), QTime(1, 0)}});
+        QByteArray bytes = ReadAll(path);
+        const int first = BlockOffset(bytes, 1) + 6;
+        const int size = Word(bytes, 0);
+        auto put = [&](int record, int offset, const QByteArray &value) {
+            bytes.replace(first + record * size + offset, value.size(), value);
+        };
+        put(0, 0, QByteArray::fromHex("fff8000000000000"));  // NaN
+        put(0, 8, QByteArray::fromHex("ffffffff"));          // day 2147483647
+        put(0, 12, QByteArray::fromHex("ffefffffffffffff")); // the largest double
+        put(0, 20, QByteArray::fromHex("ffffffff"));         // a time past midnight
+        put(1, 0, QByteArray::fromHex("fff0000000000000"));  // +infinity
+        put(1, 8, QByteArray::fromHex("00000001"));          // the earliest day
+        put(1, 12, QByteArray::fromHex("000fffffffffffff")); // -infinity
+        WriteAll(path, bytes);
+
+        Query query;
+        query.SQL << Sql(path) + QStringLiteral(" ORDER BY X DESC");
+        query.Open();
+        QStringList order;
+        for (; !query.Eof(); query.Next()) {
+            for (int f = 0; f < query.FieldCount(); ++f) {
+                const Field field = query.Fields(f);
+                field.AsString();
+                field.AsDateTime();
+                try {
+                    field.AsInteger();
+                } catch (const DbError &) {
+                }
+            }
+            order << query.FieldByName("X").AsString();
+        }
+        QCOMPARE(order.size(), 3);
+        QCOMPARE(order.first().toLower(), QStringLiteral("nan"));
+        QCOMPARE(order.last(), QStringLiteral("3"));
+
+        const QString tool = BinDir() + QStringLiteral("/velmora-sql");
+        if (QFile::exists(tool)) {
+            QProcess process;
+            process.start(tool, {Sql(path)});
+            QVERIFY(process.waitForFinished(30000));
+            QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+            QCOMPARE(process.exitCode(), 0);
+            QCOMPARE(process.readAllStandardOutput().count('\n'), 4);
+        }
     }
 
     void missingTableOrFolder() {

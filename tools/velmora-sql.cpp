@@ -41,13 +41,18 @@ QString CsvField(const QString &text) {
 
 // A date-time value as date and time of day, the time rounded to whole milliseconds.
 void Split(double days, QDate &date, QTime &time) {
+    if (!std::isfinite(days) || std::fabs(days) > 3.0e6) {
+        date = QDate();
+        time = QTime();
+        return;
+    }
     double whole = std::floor(days);
     double ms = std::nearbyint((days - whole) * 86400000.0);
     if (ms >= 86400000.0) {
         whole += 1;
         ms = 0;
     }
-    date = std::fabs(whole) < 3.0e6 ? DaysToDate(whole) : QDate();
+    date = DaysToDate(whole);
     time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
 }
 
