@@ -359,15 +359,18 @@ private slots:
     }
 
     void fileNameFoundWithoutLetterCase() {
+        // A folder copied from Windows may hold the suite's tables in upper case.
         QTemporaryDir dir;
-        pxw::WriteStyles(dir.filePath("USESTYLE.DB"), {{3, QStringLiteral("Українська")}});
+        pxw::WritePlaylist(dir.filePath("PLAYLIST.DB"),
+                           {{QDate(2006, 6, 19), 6, 0, 1000, false, QStringLiteral("Пісня"),
+                             QString(), QString()}});
         Query query;
-        query.SQL << Sql(dir.filePath("UseStyle.db"));
+        query.SQL << Sql(dir.filePath("PlayList.db"));
         query.Open();
-        QCOMPARE(query.FieldByName("FName").AsString(), QStringLiteral("Українська"));
-        QCOMPARE(paradox::FindFileIgnoringCase(dir.filePath("usestyle.DB")),
-                 dir.filePath("USESTYLE.DB"));
-        QCOMPARE(paradox::FindFileIgnoringCase(dir.filePath("Other.db")), QString());
+        QCOMPARE(query.FieldByName("FName").AsString(), QStringLiteral("Пісня"));
+        QCOMPARE(paradox::FindFileIgnoringCase(dir.filePath("playlist.Db")),
+                 dir.filePath("PLAYLIST.DB"));
+        QCOMPARE(paradox::FindFileIgnoringCase(dir.filePath("UseStyle.db")), QString());
     }
 
     void encryptedTableIsRefused() {
