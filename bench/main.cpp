@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QProcess>
 #include <QStringList>
+#include <QSysInfo>
+#include <QThread>
 
 #include <algorithm>
 #include <chrono>
@@ -278,6 +280,16 @@ std::optional<Options> ParseOptions(const QStringList &args) {
     return options;
 }
 
+QString ProcessorName() {
+    QFile cpuinfo(QStringLiteral("/proc/cpuinfo"));
+    if (cpuinfo.open(QIODevice::ReadOnly)) {
+        for (const QByteArray &line : cpuinfo.readAll().split('\n'))
+            if (line.startsWith("model name"))
+                return QString::fromUtf8(line.mid(line.indexOf(':') + 1).trimmed());
+    }
+    return QSysInfo::currentCpuArchitecture();
+}
+
 struct Target {
     QString text;
     bool holds;
@@ -335,18 +347,22 @@ void PrintTable(const std::vector<SizeResult> &results, int runs) {
         std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
     }
     std::printf(
-        "\nMedians of %d runs on a warm file cache%s, the pieces of work taken in turn. Limit: "
-        "reading the playlist table "
-        "file from start to end, nothing decoded. pxlib: walking every record with pxlib "
-        "and decoding FDate. Date statement: the date statement through Query (open, "
-        "walk, close); date list: the date and language lists built without a window; "
-        "report statement and report table: one whole day (hours 0 to 23) of the newest "
-        "date; workbook: that day's report workbook written as an .xlsx file. Peak MiB: "
-        "resident memory above the idle size of a process that does just that step.\n",
+        "\nTimes in ms: medians of %d runs%s on a warm file cache, the pieces of work taken "
+        "in turn; (×limit) is the time over the limit's.\n",
         runs,
-        fewerRuns
-            ? QStringLiteral(" (*: of %1 runs, being slow)").arg(kSlowRuns).toUtf8().constData()
-            : "");
+        fewerRuns ? QStringLiteral(" (*: %1 runs, being slow)").arg(kSlowRuns).toUtf8().constData()
+                  : "");
+    const char *const legend[] = {
+        "Limit: reading the playlist table file from start to end, nothing decoded.",
+        "pxlib: walking every record with pxlib (PX_get_record) and decoding FDate.",
+        "Date statement: the date statement through Query: open, walk, close.",
+        "Date list: the date and language lists built as at start-up, without a window.",
+        "Report statement, report table: one whole day (hours 0 to 23) of the newest date.",
+        "Workbook: that day's report workbook laid out and written as an .xlsx file.",
+        "Peak MiB: resident memory above the idle size of a process that does just that step.",
+    };
+    for (const char *line : legend)
+        std::printf("- %s\n", line);
 }
 
 std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
@@ -435,7 +451,8 @@ int RunBenchmark(const Options &options) {
                                      std::to_string(result.db.days));
     }
 
-    std::printf("\n");
+    std::printf("\nOn %s, %d processors (%s).\n\n", qPrintable(ProcessorName()),
+                QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()));
     PrintTable(results, options.runs);
     std::printf("\nTargets:\n");
     bool all = true;
