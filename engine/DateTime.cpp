@@ -43,8 +43,8 @@ std::optional<QDate> ParseShortDate(const QString &text) {
         date = QDate::fromString(trimmed, format);
     if (!date.isValid())
         return std::nullopt;
-    const bool twoDigitYear = format.contains(QLatin1String("yy")) &&
-                              !format.contains(QLatin1String("yyyy"));
+    const bool twoDigitYear =
+        format.contains(QLatin1String("yy")) && !format.contains(QLatin1String("yyyy"));
     if (twoDigitYear) {
         // Qt reads "yy" as 1900..1999; move the year to the century that puts it within
         // fifty years of today.

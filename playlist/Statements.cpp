@@ -21,14 +21,16 @@ QStringList DateStatement(const QString &playListPath) {
 }
 
 QStringList LanguageStatement(const QString &folderPrefix) {
-    return {QStringLiteral("SELECT * FROM ") + QuotedPath(folderPrefix + QStringLiteral("UseStyle.db")),
+    return {QStringLiteral("SELECT * FROM ") +
+                QuotedPath(folderPrefix + QStringLiteral("UseStyle.db")),
             QStringLiteral("WHERE FType=3")};
 }
 
 QStringList ReportStatement(const QString &playListPath, const QString &dateText, int startHour,
                             int endHour) {
     return {QStringLiteral("SELECT * From ") + QuotedPath(playListPath),
-            QStringLiteral("WHERE FDate=") + QuotedPath(dateText) + QStringLiteral(" AND FNumber>=0"),
+            QStringLiteral("WHERE FDate=") + QuotedPath(dateText) +
+                QStringLiteral(" AND FNumber>=0"),
             QStringLiteral("AND FHour Between %1 AND %2").arg(startHour).arg(endHour),
             QStringLiteral("ORDER BY FHour,FNumber")};
 }

@@ -30,7 +30,8 @@ private slots:
         QFETCH(QString, format);
         SetShortDateFormatOverride(format);
         const int year = QDate::currentDate().year();
-        for (const QDate date : {QDate(2006, 6, 19), QDate(year - 49, 1, 2), QDate(year + 49, 12, 31)}) {
+        for (const QDate date :
+             {QDate(2006, 6, 19), QDate(year - 49, 1, 2), QDate(year + 49, 12, 31)}) {
             const auto back = ParseShortDate(ShortDateText(date));
             QVERIFY2(back.has_value(), qPrintable(ShortDateText(date)));
             QCOMPARE(*back, date);

@@ -2,9 +2,15 @@
 
 #include "spreadsheet/UiSeam.h"
 
-QString SourceDir() { return QStringLiteral(VELMORA_SOURCE_DIR); }
-QString FixturesDir() { return QStringLiteral(VELMORA_FIXTURES_DIR); }
-QString BinDir() { return QStringLiteral(VELMORA_BIN_DIR); }
+QString SourceDir() {
+    return QStringLiteral(VELMORA_SOURCE_DIR);
+}
+QString FixturesDir() {
+    return QStringLiteral(VELMORA_FIXTURES_DIR);
+}
+QString BinDir() {
+    return QStringLiteral(VELMORA_BIN_DIR);
+}
 
 SeamRecorder::SeamRecorder() {
     Ui().errorBox = [this](const QString &text) { errorBoxes << text; };
