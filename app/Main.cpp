@@ -222,13 +222,24 @@ void TUVELMORA::CreateControls() {
     QWidget::setTabOrder(FIO, BtnSave);
 }
 
+namespace {
+
+void Failed(const QString &message) {
+    // An action that ended on an error may have left the hourglass up (the spreadsheet layer
+    // sets it and only its last step takes it down): the program is idle again, so say so.
+    SetBusyCursor(false);
+    ShowApplicationError(message);
+}
+
+} // namespace
+
 void TUVELMORA::RunAction(const std::function<void()> &action) {
     try {
         action();
     } catch (const std::exception &error) {
-        ShowApplicationError(QString::fromUtf8(error.what()));
+        Failed(QString::fromUtf8(error.what()));
     } catch (...) {
-        ShowApplicationError(QStringLiteral("Непредвиденная ошибка"));
+        Failed(QStringLiteral("Непредвиденная ошибка"));
     }
 }
 

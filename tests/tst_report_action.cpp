@@ -164,6 +164,9 @@ private slots:
         QTest::mouseClick(Control<QPushButton>("BtnExec"), Qt::LeftButton);
         QCOMPARE(m_seam.applicationErrors, QStringList{engineMessage});
         QCOMPARE(m_seam.errorBoxes, QStringList());
+        // A failed action never leaves the hourglass up.
+        QVERIFY(!m_seam.cursor.isEmpty());
+        QCOMPARE(m_seam.cursor.last(), false);
         QCOMPARE(m_shown, QStringList());
         QVERIFY(m_window->isVisible());
         QVERIFY(Control<QPushButton>("BtnExec")->isEnabled());
