@@ -74,8 +74,8 @@ QString TimeText(double dayFraction) {
 
 // ---- Field ----
 
-Field::Field(const QueryResult *result, int row, int column)
-    : m_result(result), m_row(row), m_column(column) {}
+Field::Field(std::shared_ptr<const QueryResult> result, int row, int column)
+    : m_result(std::move(result)), m_row(row), m_column(column) {}
 
 QString Field::Name() const {
     return m_result->columns[m_column].name;
@@ -129,7 +129,7 @@ FieldAccess Access(const QueryResult *result, qint64 row, int column) {
 } // namespace
 
 double Field::AsDateTime() const {
-    const FieldAccess access = Access(m_result, m_row, m_column);
+    const FieldAccess access = Access(m_result.get(), m_row, m_column);
     const QueryResult::Column &column = access.column;
     if (column.type == FieldType::Alpha) {
         if (!access.bytes)
@@ -147,7 +147,7 @@ double Field::AsDateTime() const {
 }
 
 int Field::AsInteger() const {
-    const FieldAccess access = Access(m_result, m_row, m_column);
+    const FieldAccess access = Access(m_result.get(), m_row, m_column);
     const QueryResult::Column &column = access.column;
     if (column.type == FieldType::Alpha) {
         if (!access.bytes)
@@ -171,7 +171,7 @@ int Field::AsInteger() const {
 }
 
 bool Field::AsBoolean() const {
-    const FieldAccess access = Access(m_result, m_row, m_column);
+    const FieldAccess access = Access(m_result.get(), m_row, m_column);
     const QueryResult::Column &column = access.column;
     if (column.type == FieldType::Alpha) {
         if (!access.bytes)
@@ -191,7 +191,7 @@ bool Field::AsBoolean() const {
 }
 
 QString Field::AsString() const {
-    const FieldAccess access = Access(m_result, m_row, m_column);
+    const FieldAccess access = Access(m_result.get(), m_row, m_column);
     const QueryResult::Column &column = access.column;
     if (!access.bytes)
         return {};
@@ -226,7 +226,7 @@ QString Field::AsString() const {
 }
 
 double Field::AsFloat() const {
-    const FieldAccess access = Access(m_result, m_row, m_column);
+    const FieldAccess access = Access(m_result.get(), m_row, m_column);
     const QueryResult::Column &column = access.column;
     if (column.type == FieldType::Alpha) {
         if (!access.bytes)
@@ -268,7 +268,7 @@ bool Query::Active() const {
     return m_result != nullptr;
 }
 
-static void CheckActive(const std::unique_ptr<QueryResult> &result) {
+static void CheckActive(const std::shared_ptr<const QueryResult> &result) {
     if (!result)
         Fail(QStringLiteral("Cannot perform this operation on a closed query"));
 }
@@ -293,7 +293,7 @@ Field Query::FieldByName(const QString &name) const {
     const auto &columns = m_result->columns;
     for (size_t i = 0; i < columns.size(); ++i)
         if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-            return Field(m_result.get(), m_row, static_cast<int>(i));
+            return Field(m_result, m_row, static_cast<int>(i));
     Fail(QStringLiteral("Field \"%1\" not found").arg(name));
 }
 
@@ -307,5 +307,5 @@ Field Query::Fields(int index) const {
         Fail(QStringLiteral("Field index %1 out of range (the result has %2 fields)")
                  .arg(index)
                  .arg(FieldCount()));
-    return Field(m_result.get(), m_row, index);
+    return Field(m_result, m_row, index);
 }

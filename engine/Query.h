@@ -44,8 +44,9 @@ public:
 
 private:
     friend class Query;
-    Field(const QueryResult *result, int row, int column);
-    const QueryResult *m_result;
+    Field(std::shared_ptr<const QueryResult> result, int row, int column);
+    // Shared, so a field kept past Close or a new Open still reads the rows it came from.
+    std::shared_ptr<const QueryResult> m_result;
     int m_row;
     int m_column;
 };
@@ -76,6 +77,6 @@ public:
     Field Fields(int index) const;
 
 private:
-    std::unique_ptr<QueryResult> m_result;
+    std::shared_ptr<const QueryResult> m_result;
     int m_row = 0;
 };

@@ -403,7 +403,10 @@ private slots:
         query.Open();
         QCOMPARE(query.RecordCount(), 4);
         QCOMPARE(query.FieldByName("FName").AsString(), QStringLiteral("Українська"));
+        // A field taken before Close still reads the row it came from.
+        const Field kept = query.FieldByName("FName");
         query.Close();
+        QCOMPARE(kept.AsString(), QStringLiteral("Українська"));
         QVERIFY(!query.Active());
         QVERIFY(query.Eof());
         query.Close(); // always safe
