@@ -13,6 +13,7 @@
 
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <clocale>
 #include <map>
 #include <memory>
@@ -239,6 +240,84 @@ lxw_error writeValue(lxw_worksheet *ws, lxw_row_t row, lxw_col_t col, const Cell
     return worksheet_write_blank(ws, row, col, format);
 }
 
+// The default font and column of a new workbook (Calibri 11, 8.43 characters wide).
+constexpr double kDefaultFontSize = 11;
+constexpr double kDefaultColumnWidth = 8.43;
+constexpr double kDefaultRowHeight = 15;
+
+// Lines a wrapped text takes in a block so many characters of the default font wide, breaking
+// at blanks as the spreadsheet does. An estimate: the file holds no glyph metrics.
+int wrappedLines(const QString &text, const CellStyle &style, double width) {
+    const double size = style.fontSize > 0 ? style.fontSize : kDefaultFontSize;
+    const double charWidth = size / kDefaultFontSize * (style.bold ? 1.1 : 1.0);
+    const double room = std::max(1.0, width - 1.0); // cell padding
+    int lines = 0;
+    for (const QString &paragraph : text.split(QLatin1Char('\n'))) {
+        double used = 0;
+        ++lines;
+        for (const QString &word : paragraph.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+            const double w = word.size() * charWidth;
+            if (used > 0 && used + charWidth + w > room) {
+                ++lines;
+                used = 0;
+            }
+            if (used > 0)
+                used += charWidth;
+            used += w;
+            // A word longer than the cell breaks inside itself.
+            while (used > room) {
+                ++lines;
+                used -= room;
+            }
+        }
+    }
+    return lines;
+}
+
+// Rows grow to show their wrapped texts whole, as the spreadsheet application grows a row when
+// wrapped text is entered into it; a merged block's lines are spread over its rows, the missing
+// height going to its last row. Rows without wrapped text keep the default height.
+std::map<int, double> wrappedRowHeights(const Worksheet &sheet) {
+    const auto columnWidth = [&sheet](int c) {
+        return sheet.columnWidth(c).value_or(kDefaultColumnWidth);
+    };
+    std::map<int, double> heights;
+    const auto heightOf = [&heights](int r) {
+        const auto it = heights.find(r);
+        return it == heights.end() ? kDefaultRowHeight : it->second;
+    };
+    std::vector<std::pair<Block, double>> tall; // merged blocks over several rows
+    for (const auto &[key, cell] : sheet.cells()) {
+        const auto [r, c] = key;
+        if (!cell.style.wrap || cell.value.kind != CellValue::Kind::Text ||
+            cell.value.text.isEmpty())
+            continue;
+        const Block block = sheet.mergeAt(r, c).value_or(Block{r, c, r, c});
+        if (block.r1 != r || block.c1 != c)
+            continue;
+        double width = 0;
+        for (int col = block.c1; col <= block.c2; ++col)
+            width += columnWidth(col);
+        const double size = cell.style.fontSize > 0 ? cell.style.fontSize : kDefaultFontSize;
+        const double needed = wrappedLines(cell.value.text, cell.style, width) * size *
+                              kDefaultRowHeight / kDefaultFontSize;
+        if (block.r1 == block.r2) {
+            if (needed > heightOf(r))
+                heights[r] = needed;
+        } else {
+            tall.push_back({block, needed});
+        }
+    }
+    for (const auto &[block, needed] : tall) {
+        double total = 0;
+        for (int r = block.r1; r <= block.r2; ++r)
+            total += heightOf(r);
+        if (needed > total)
+            heights[block.r2] = heightOf(block.r2) + (needed - total);
+    }
+    return heights;
+}
+
 QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, bool active,
                    const QString &path) {
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name().toUtf8().constData());
@@ -252,6 +331,11 @@ QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, b
     for (const auto &[column, width] : sheet.columnWidths()) {
         const lxw_col_t c = lxw_col_t(column - 1);
         if (lxw_error e = worksheet_set_column(ws, c, c, width, nullptr))
+            return libraryError(path, e);
+    }
+
+    for (const auto &[row, height] : wrappedRowHeights(sheet)) {
+        if (lxw_error e = worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr))
             return libraryError(path, e);
     }
 

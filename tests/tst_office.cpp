@@ -575,6 +575,35 @@ private slots:
                  QStringLiteral("medium"));
     }
 
+    void wrappedTextGrowsItsRow() {
+        ApplicationRef app = startApplication();
+        app.workbooks().add();
+        SheetRef sheet = app.sheets(1);
+        sheet.select();
+        sheet.columns(1).setColumnWidth(11);
+        const QString long_ = QStringLiteral("Тривалiсть звучання (хронометраж) у хвилинах");
+        // Row 1: wrapped and too long for its column. Row 2: the same text, not wrapped.
+        // Row 3: wrapped but short. Rows 5 and 6: a merged block whose text needs more than both.
+        sheet.cells(1, 1).setValue(long_);
+        sheet.cells(1, 1).setWrapText(true);
+        sheet.cells(2, 1).setValue(long_);
+        sheet.cells(3, 1).setValue(QStringLiteral("x"));
+        sheet.cells(3, 1).setWrapText(true);
+        RangeRef tall = sheet.range(sheet.cells(5, 1), sheet.cells(6, 1));
+        tall.setValue(long_ + QLatin1Char(' ') + long_);
+        tall.setWrapText(true);
+        tall.merge();
+        const QString path = m_tmp.filePath(QStringLiteral("rows.xlsx"));
+        QCOMPARE(WriteXlsx(*Application::instance().activeWorkbook(), path), QString());
+        const WorkbookDump d = DumpWorkbook(path);
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QVERIFY2(d.height(1) >= 45, qPrintable(QString::number(d.height(1)))); // three lines
+        QCOMPARE(d.height(2), -1.0);
+        QCOMPARE(d.height(3), -1.0);
+        QCOMPARE(d.height(5), -1.0);
+        QVERIFY(15 + d.height(6) >= 2 * d.height(1));
+    }
+
     void sameWorkbookSameFile() {
         const auto workbook = richWorkbook();
         const QString a = m_tmp.filePath(QStringLiteral("same-a.xlsx"));

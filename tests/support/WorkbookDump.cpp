@@ -49,6 +49,12 @@ double WorkbookDump::width(const QString &column) const {
     return v.isDouble() ? v.toDouble() : -1;
 }
 
+double WorkbookDump::height(int row) const {
+    const QJsonValue v =
+        root.value(QStringLiteral("heights")).toObject().value(QString::number(row));
+    return v.isDouble() ? v.toDouble() : -1;
+}
+
 QString WorkbookDump::selection() const {
     return root.value(QStringLiteral("selection")).toString();
 }

@@ -14,6 +14,7 @@ struct WorkbookDump {
     QString title() const;
     QStringList merged() const;
     double width(const QString &column) const; // -1 when the column has no width of its own
+    double height(int row) const;              // -1 when the row has no height of its own
     QString selection() const;
     // One cell by its reference ("A1"); an empty object when the cell has neither value nor style.
     QJsonObject cell(const QString &ref) const;

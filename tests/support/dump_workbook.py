@@ -103,6 +103,11 @@ def main():
             for i in range(dim.min, dim.max + 1):
                 if i <= 7:
                     widths[get_column_letter(i)] = dim.width
+    # Heights only of the rows the file sizes itself.
+    heights = {}
+    for r, dim in ws.row_dimensions.items():
+        if dim.height is not None:
+            heights[str(r)] = dim.height
     selection = None
     if ws.sheet_view.selection:
         selection = ws.sheet_view.selection[0].sqref
@@ -112,6 +117,7 @@ def main():
         "title": ws.title,
         "merged": sorted(str(r) for r in ws.merged_cells.ranges),
         "widths": widths,
+        "heights": heights,
         "selection": selection,
         "max_row": ws.max_row,
         "cells": cells,
