@@ -142,9 +142,9 @@ Database EnsureDatabase(const QString &cacheFolder, qint64 rows) {
         QDir(scratch).removeRecursively();
         if (!QDir().mkpath(scratch))
             throw std::runtime_error("Cannot make the folder " + scratch.toStdString());
-        std::printf("Writing a playlist table of %lld rows with pxlib into %s ...\n",
-                    static_cast<long long>(rows), qPrintable(QDir::toNativeSeparators(db.folder)));
-        std::fflush(stdout);
+        std::fprintf(stderr, "Writing a playlist table of %lld rows with pxlib into %s ...\n",
+                     static_cast<long long>(rows), qPrintable(QDir::toNativeSeparators(db.folder)));
+        std::fflush(stderr);
         QElapsedTimer timer;
         timer.start();
         WritePlaylistTable(QDir(scratch).filePath(QStringLiteral("PlayList.db")), rows);
@@ -153,8 +153,8 @@ Database EnsureDatabase(const QString &cacheFolder, qint64 rows) {
         if (!QDir().rename(scratch, db.folder))
             throw std::runtime_error("Cannot rename " + scratch.toStdString() + " to " +
                                      db.folder.toStdString());
-        std::printf("  done in %.1f s\n", double(timer.elapsed()) / 1000.0);
-        std::fflush(stdout);
+        std::fprintf(stderr, "  done in %.1f s\n", double(timer.elapsed()) / 1000.0);
+        std::fflush(stderr);
     }
     db.fileBytes = QFileInfo(db.playList).size();
     return db;

@@ -451,7 +451,7 @@ int RunBenchmark(const Options &options) {
                                      std::to_string(result.db.days));
     }
 
-    std::printf("\nOn %s, %d processors (%s).\n\n", qPrintable(ProcessorName()),
+    std::printf("\nOn %s, %d processors, %s.\n\n", qPrintable(ProcessorName()),
                 QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()));
     PrintTable(results, options.runs);
     std::printf("\nTargets:\n");
