@@ -46,17 +46,6 @@ protected:
     }
 };
 
-// Every leading and trailing character with a code from 0 to 32; characters inside stay.
-QString TrimControls(const QString &text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
-
 QFont WindowFont() {
     const QString wanted = QStringLiteral("MS Sans Serif");
     QFont font = QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)

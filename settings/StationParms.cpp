@@ -7,6 +7,16 @@ namespace {
 QString g_pathOverride;
 }
 
+QString TrimControls(const QString &text) {
+    qsizetype first = 0;
+    qsizetype last = text.size();
+    while (first < last && text.at(first).unicode() <= 32)
+        ++first;
+    while (last > first && text.at(last - 1).unicode() <= 32)
+        --last;
+    return text.mid(first, last - first);
+}
+
 QString SettingsFilePath() {
     if (!g_pathOverride.isEmpty())
         return g_pathOverride;

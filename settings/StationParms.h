@@ -15,6 +15,10 @@ struct StationParms {
     QStringList DomesticLanguages;
 };
 
+// A station field as it is stored and reported: every leading and trailing character with a code
+// from 0 to 32 removed (blanks, tabs, stray line ends); characters inside stay.
+QString TrimControls(const QString &text);
+
 // The settings file: the executable's path with its extension replaced by ".ini".
 QString SettingsFilePath();
 

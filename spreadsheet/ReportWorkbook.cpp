@@ -2,21 +2,10 @@
 
 #include "engine/DateTime.h"
 #include "report/ReportTable.h"
+#include "settings/StationParms.h"
 #include "spreadsheet/UExcel.h"
 
 namespace {
-
-// Blanks and control characters (0..32) off both ends, the same rule the settings use, so a
-// tab or a stray line end typed into a station field never reaches the sheet either.
-QString TrimBlanks(const QString &text) {
-    qsizetype first = 0;
-    qsizetype last = text.size();
-    while (first < last && text.at(first).unicode() <= 32)
-        ++first;
-    while (last > first && text.at(last - 1).unicode() <= 32)
-        --last;
-    return text.mid(first, last - first);
-}
 
 // Excel's constants that the layer takes as plain integers.
 constexpr int kVerticalCenter = -4108;
@@ -50,10 +39,10 @@ void TotalsLabelLeft(int row) {
 } // namespace
 
 void BuildReportWorkbook(const ReportTable &table, int firstTotalsRow, const ReportHeader &header) {
-    const QString station = TrimBlanks(header.TRK);
-    const QString frequency = TrimBlanks(header.Freq);
-    const QString town = TrimBlanks(header.Town);
-    const QString person = TrimBlanks(header.FIO);
+    const QString station = TrimControls(header.TRK);
+    const QString frequency = TrimControls(header.Freq);
+    const QString town = TrimControls(header.Town);
+    const QString person = TrimControls(header.FIO);
     const QString dateText = ShortDateText(header.broadcastDate);
 
     const int n = table.RowCount();
