@@ -30,7 +30,14 @@ case "$mode" in
     ini="$top/build/bin/velmora.ini"
     if [ ! -e "$ini" ]; then
         # The settings file beside the program, pointing at the demo database; never replaced.
-        printf '[Parms]\r\nPath=%s\r\n' "$top/build/demo" > "$ini"
+        # The file is Windows-1251 text, as the program reads it.
+        if ! printf '[Parms]\r\nPath=%s\r\n' "$top/build/demo" |
+            iconv -f UTF-8 -t WINDOWS-1251 > "$ini.new"; then
+            rm -f "$ini.new"
+            echo "The folder $top/build/demo has characters the settings file cannot hold." >&2
+            exit 1
+        fi
+        mv "$ini.new" "$ini"
     fi
     exec "$top/build/bin/velmora"
     ;;
