@@ -799,13 +799,13 @@ private slots:
         QCOMPARE(W()->PC->tabText(0), QStringLiteral("Построение отчета"));
         QCOMPARE(W()->PC->tabText(1), QStringLiteral("Настройка"));
 
-        struct Spec {
+        struct Placement {
             const char *name;
             QWidget *parent;
             QRect geometry;
             QString text;
         };
-        const QList<Spec> specs = {
+        const QList<Placement> placements = {
             {"LBDate", W()->TabSheet1, {0, 0, 153, 333}, {}},
             {"BtnExec", W()->TabSheet1, {64, 436, 265, 41}, "Выполнить"},
             {"Label7", W()->TabSheet1, {172, 4, 167, 13}, "Считать \"отечественным\" языки"},
@@ -828,22 +828,22 @@ private slots:
             {"BtnSave", W()->TabSheet2, {112, 232, 105, 25}, "Сохранить"},
             {"Bevel1", W()->TabSheet2, {16, 272, 337, 9}, {}},
         };
-        for (const Spec &spec : specs) {
-            auto *widget = W()->findChild<QWidget *>(QLatin1String(spec.name));
-            QVERIFY2(widget, spec.name);
-            QCOMPARE(widget->parentWidget(), spec.parent);
+        for (const Placement &placement : placements) {
+            auto *widget = W()->findChild<QWidget *>(QLatin1String(placement.name));
+            QVERIFY2(widget, placement.name);
+            QCOMPARE(widget->parentWidget(), placement.parent);
             if (qobject_cast<QLabel *>(widget)) {
                 // A label grows to its caption when the substitute font is wider.
-                QCOMPARE(widget->pos(), spec.geometry.topLeft());
-                QCOMPARE(widget->size(), spec.geometry.size().expandedTo(widget->sizeHint()));
+                QCOMPARE(widget->pos(), placement.geometry.topLeft());
+                QCOMPARE(widget->size(), placement.geometry.size().expandedTo(widget->sizeHint()));
             } else {
-                QCOMPARE(widget->geometry(), spec.geometry);
+                QCOMPARE(widget->geometry(), placement.geometry);
             }
             QCOMPARE(widget->font().pointSize(), 8);
             if (auto *label = qobject_cast<QLabel *>(widget))
-                QCOMPARE(label->text(), spec.text);
+                QCOMPARE(label->text(), placement.text);
             if (auto *button = qobject_cast<QPushButton *>(widget)) {
-                QCOMPARE(button->text(), spec.text);
+                QCOMPARE(button->text(), placement.text);
                 QVERIFY(!button->autoDefault() && !button->isDefault());
                 QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
             }
