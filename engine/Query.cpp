@@ -17,34 +17,6 @@ namespace {
     throw DbError(message.toStdString());
 }
 
-QString TypeText(FieldType type) {
-    switch (type) {
-    case FieldType::Alpha:
-        return QStringLiteral("Alpha");
-    case FieldType::Date:
-        return QStringLiteral("Date");
-    case FieldType::Short:
-        return QStringLiteral("Short");
-    case FieldType::Long:
-        return QStringLiteral("Long");
-    case FieldType::Currency:
-        return QStringLiteral("Currency");
-    case FieldType::Number:
-        return QStringLiteral("Number");
-    case FieldType::Logical:
-        return QStringLiteral("Logical");
-    case FieldType::Time:
-        return QStringLiteral("Time");
-    case FieldType::Timestamp:
-        return QStringLiteral("Timestamp");
-    case FieldType::AutoInc:
-        return QStringLiteral("Autoincrement");
-    case FieldType::Unsupported:
-        break;
-    }
-    return QStringLiteral("unsupported");
-}
-
 bool IsWhole(FieldType type) {
     return type == FieldType::Short || type == FieldType::Long || type == FieldType::AutoInc;
 }
@@ -103,7 +75,7 @@ struct FieldAccess {
             Fail(QStringLiteral("Field \"%1\" has an unsupported field type (%2)")
                      .arg(column.name, paradox::TypeName(column.typeCode)));
         Fail(QStringLiteral("Field \"%1\" (%2) cannot be read as %3")
-                 .arg(column.name, TypeText(column.type), QLatin1String(as)));
+                 .arg(column.name, paradox::TypeName(column.typeCode), QLatin1String(as)));
     }
     double number() const {
         double value = 0;
