@@ -188,6 +188,13 @@ std::optional<int> ParseTimeOfDay(const QString &text) {
     return std::nullopt;
 }
 
+// Fields the engine cannot decode fail when a statement uses them, not when the table opens.
+void RequireReadable(const Table &table, const Column &column) {
+    if (column.type == FieldType::Unsupported)
+        Fail(QStringLiteral("Field %1 of table \"%2\" has an unsupported field type (%3)")
+                 .arg(Quoted(column.name), table.path(), paradox::TypeName(column.typeCode)));
+}
+
 class Compiler {
 public:
     Compiler(const Select &select, const Table &table) : m_select(select), m_table(table) {}
@@ -235,12 +242,6 @@ public:
     }
 
 private:
-    void requireReadable(const Column &column) const {
-        if (column.type == FieldType::Unsupported)
-            Fail(QStringLiteral("Field %1 of table \"%2\" has an unsupported field type (%3)")
-                     .arg(Quoted(column.name), m_table.path(), paradox::TypeName(column.typeCode)));
-    }
-
     // A constant read as a value of the given field's type.
     double constantFor(const Column &column, const Literal &literal) const {
         if (literal.kind == Literal::Kind::Number)
@@ -299,10 +300,10 @@ private:
             return comparison(Mirror(op), right, left);
 
         const Column &a = m_table.columns()[column(*leftColumn)];
-        requireReadable(a);
+        RequireReadable(m_table, a);
         if (rightColumn) {
             const Column &b = m_table.columns()[column(*rightColumn)];
-            requireReadable(b);
+            RequireReadable(m_table, b);
             if (IsText(a.type) != IsText(b.type))
                 Fail(QStringLiteral("Fields %1 and %2 at %3 cannot be compared: one is text, the "
                                     "other is not")
@@ -419,9 +420,7 @@ std::unique_ptr<QueryResult> Execute(const Select &select) {
     for (const OrderItem &item : select.orderBy) {
         const int tableColumn = compiler.column(item.column);
         const Column &column = columns[tableColumn];
-        if (column.type == FieldType::Unsupported)
-            Fail(QStringLiteral("Field \"%1\" of table \"%2\" has an unsupported field type (%3)")
-                     .arg(column.name, table.path(), paradox::TypeName(column.typeCode)));
+        RequireReadable(table, column);
         int index = -1;
         for (size_t i = 0; i < visible; ++i)
             if (kept[i].tableColumn == tableColumn) {
