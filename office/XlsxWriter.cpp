@@ -44,10 +44,6 @@ lxw_color_t lxwColour(quint32 rgb) {
     return rgb == 0 ? lxw_color_t(LXW_COLOR_BLACK) : lxw_color_t(rgb);
 }
 
-std::optional<quint32> colourOf(int colorIndex) {
-    return PaletteRgb(colorIndex);
-}
-
 uint8_t borderStyle(const BorderLine &line) {
     const bool heavy = line.weight == xl::Medium || line.weight == xl::Thick;
     switch (line.lineStyle) {
@@ -169,7 +165,7 @@ private:
             format_set_italic(f);
         if (s.underline)
             format_set_underline(f, LXW_UNDERLINE_SINGLE);
-        if (const auto rgb = colourOf(s.fontColorIndex))
+        if (const auto rgb = PaletteRgb(s.fontColorIndex))
             format_set_font_color(f, lxwColour(*rgb));
         if (const uint8_t h = horizontalAlign(s.horizontal); h != LXW_ALIGN_NONE)
             format_set_align(f, h);
@@ -179,7 +175,7 @@ private:
             format_set_text_wrap(f);
         if (s.pattern == xl::Solid) {
             // An automatic interior colour is the sheet's own white.
-            const quint32 rgb = colourOf(s.interiorColorIndex).value_or(0xFFFFFF);
+            const quint32 rgb = PaletteRgb(s.interiorColorIndex).value_or(0xFFFFFF);
             format_set_pattern(f, LXW_PATTERN_SOLID);
             format_set_bg_color(f, lxwColour(rgb));
         }
@@ -197,7 +193,7 @@ private:
                                         : (down != LXW_BORDER_NONE ? LXW_DIAGONAL_BORDER_DOWN
                                                                    : LXW_DIAGONAL_BORDER_UP));
             format_set_diag_border(f, borderStyle(line));
-            if (const auto rgb = colourOf(line.colorIndex))
+            if (const auto rgb = PaletteRgb(line.colorIndex))
                 format_set_diag_color(f, lxwColour(*rgb));
         }
         if (const uint8_t index = numberFormatIndex(number))
@@ -211,7 +207,7 @@ private:
         if (style == LXW_BORDER_NONE)
             return;
         setStyle(f, style);
-        if (const auto rgb = colourOf(line.colorIndex))
+        if (const auto rgb = PaletteRgb(line.colorIndex))
             setColour(f, lxwColour(*rgb)); // none: the automatic colour
     }
 
