@@ -311,9 +311,7 @@ void PrintTable(const std::vector<SizeResult> &results, int runs) {
         header << QString::fromUtf8(info->title) + QStringLiteral(" peak MiB");
 
     std::printf("| %s |\n", qPrintable(header.join(QStringLiteral(" | "))));
-    QStringList rule;
-    for (qsizetype i = 0; i < header.size(); ++i)
-        rule << (i == 0 ? QStringLiteral("---:") : QStringLiteral("---:"));
+    const QStringList rule(header.size(), QStringLiteral("---:"));
     std::printf("|%s|\n", qPrintable(rule.join(QStringLiteral("|"))));
 
     bool fewerRuns = false;
@@ -373,41 +371,42 @@ std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
         if (result.db.rows * 10 == largest.db.rows)
             tenth = &result;
     const double limit = largest.times.at(Work::Limit).ms;
+    const Work checked[] = {Work::DateList, Work::ReportTable};
+    auto title = [](Work work) {
+        return QLatin1String(work == Work::DateList ? "date list" : "one day's report table");
+    };
 
-    for (Work work : {Work::DateList, Work::ReportTable}) {
-        const char *title = work == Work::DateList ? "date list" : "one day's report table";
+    for (Work work : checked) {
         const double ms = largest.times.at(work).ms;
         targets.push_back({QStringLiteral("%1 on %2 rows within %3× the limit's time: %4 ms, %5")
-                               .arg(QLatin1String(title), Grouped(largest.db.rows))
+                               .arg(title(work), Grouped(largest.db.rows))
                                .arg(kMaxOverLimit)
                                .arg(Milliseconds(ms), Ratio(ms / limit)),
                            ms <= kMaxOverLimit * limit});
     }
-    for (Work work : {Work::DateList, Work::ReportTable}) {
-        const char *title = work == Work::DateList ? "date list" : "one day's report table";
+    for (Work work : checked) {
         double worst = 0;
         for (const SizeResult &result : results)
             worst = std::max(worst, result.memory.at(work).peakMiB);
         targets.push_back({QStringLiteral("%1: peak memory under %2 MiB above idle at every size: "
                                           "at most %3 MiB")
-                               .arg(QLatin1String(title))
+                               .arg(title(work))
                                .arg(kMaxPeakMiB)
                                .arg(worst, 0, 'f', 1),
                            worst < kMaxPeakMiB});
     }
-    for (Work work : {Work::DateList, Work::ReportTable}) {
-        const char *title = work == Work::DateList ? "date list" : "one day's report table";
+    for (Work work : checked) {
         if (!tenth) {
             targets.push_back({QStringLiteral("%1: linear growth not measured (needs a size a "
                                               "tenth of the largest)")
-                                   .arg(QLatin1String(title)),
+                                   .arg(title(work)),
                                false});
             continue;
         }
         const double growth = largest.times.at(work).ms / tenth->times.at(work).ms;
         targets.push_back({QStringLiteral("%1: time linear in rows, %2 rows within %3× the time "
                                           "of %4: %5")
-                               .arg(QLatin1String(title), Grouped(largest.db.rows))
+                               .arg(title(work), Grouped(largest.db.rows))
                                .arg(kMaxGrowth)
                                .arg(Grouped(tenth->db.rows), Ratio(growth)),
                            growth <= kMaxGrowth});
