@@ -39,10 +39,6 @@ const char *const kLanguages[] = {"Український", "Українськ�
                                   "Польський",   "Італійський"};
 const char *const kJingles[] = {"Позивні станції", "Анонс новин", "Прогноз погоди", "Реклама"};
 
-template <class T, size_t N> constexpr size_t Count(T (&)[N]) {
-    return N;
-}
-
 // A fixed-seed generator whose sequence is the same with every compiler and library.
 class Random {
 public:
@@ -56,19 +52,19 @@ private:
     std::uint64_t m_state = 0x5eed2006ull;
 };
 
-std::vector<QString> Strings(const char *const *texts, size_t count) {
+template <size_t N> std::vector<QString> Strings(const char *const (&texts)[N]) {
     std::vector<QString> strings;
-    for (size_t i = 0; i < count; ++i)
-        strings.push_back(QString::fromUtf8(texts[i]));
+    for (const char *text : texts)
+        strings.push_back(QString::fromUtf8(text));
     return strings;
 }
 
 void WritePlaylistTable(const QString &path, qint64 rows) {
-    const std::vector<QString> words1 = Strings(kTitleWords1, Count(kTitleWords1));
-    const std::vector<QString> words2 = Strings(kTitleWords2, Count(kTitleWords2));
-    const std::vector<QString> artists = Strings(kArtists, Count(kArtists));
-    const std::vector<QString> languages = Strings(kLanguages, Count(kLanguages));
-    const std::vector<QString> jingles = Strings(kJingles, Count(kJingles));
+    const std::vector<QString> words1 = Strings(kTitleWords1);
+    const std::vector<QString> words2 = Strings(kTitleWords2);
+    const std::vector<QString> artists = Strings(kArtists);
+    const std::vector<QString> languages = Strings(kLanguages);
+    const std::vector<QString> jingles = Strings(kJingles);
 
     pxw::TableWriter writer(path, pxw::PlaylistFields());
     Random random;
@@ -111,7 +107,7 @@ void WriteStyleTable(const QString &path) {
     for (const char *genre : genres)
         styles.push_back({1, QString::fromUtf8(genre)});
     QStringList listed;
-    for (const QString &language : Strings(kLanguages, Count(kLanguages))) {
+    for (const QString &language : Strings(kLanguages)) {
         if (!listed.contains(language))
             styles.push_back({3, language});
         listed.append(language);
