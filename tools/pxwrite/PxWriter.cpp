@@ -79,56 +79,45 @@ struct HybridStream {
     long pos = 0;
     bool failed = false;
 
+    // How many of len bytes from the current position lie within the header kept in memory.
+    size_t inHead(size_t len) const {
+        return pos < head.size() ? std::min<size_t>(len, size_t(head.size() - pos)) : 0;
+    }
+
     size_t read(size_t len, char *buffer) {
-        size_t done = 0;
-        while (len > 0) {
-            if (pos < head.size()) {
-                const size_t n = std::min<size_t>(len, size_t(head.size() - pos));
-                std::memcpy(buffer, head.constData() + pos, n);
-                pos += long(n);
-                buffer += n;
-                len -= n;
-                done += n;
-                continue;
-            }
-            if (std::fseek(file, pos, SEEK_SET) != 0) {
-                failed = true;
-                break;
-            }
-            const size_t n = std::fread(buffer, 1, len, file);
-            pos += long(n);
-            done += n;
-            if (std::ferror(file))
-                failed = true;
-            break;
+        const size_t n = inHead(len);
+        if (n > 0)
+            std::memcpy(buffer, head.constData() + pos, n);
+        pos += long(n);
+        if (n == len)
+            return n;
+        if (std::fseek(file, pos, SEEK_SET) != 0) {
+            failed = true;
+            return n;
         }
-        return done;
+        const size_t got = std::fread(buffer + n, 1, len - n, file);
+        pos += long(got);
+        if (std::ferror(file))
+            failed = true;
+        return n + got;
     }
 
     size_t write(size_t len, const char *buffer) {
-        size_t done = 0;
-        while (len > 0) {
-            if (pos < head.size()) {
-                const size_t n = std::min<size_t>(len, size_t(head.size() - pos));
-                std::memcpy(head.data() + pos, buffer, n);
-                pos += long(n);
-                buffer += n;
-                len -= n;
-                done += n;
-                continue;
-            }
-            if (std::fseek(file, pos, SEEK_SET) != 0) {
-                failed = true;
-                break;
-            }
-            const size_t n = std::fwrite(buffer, 1, len, file);
-            pos += long(n);
-            done += n;
-            if (n != len)
-                failed = true;
-            break;
+        const size_t n = inHead(len);
+        if (n > 0)
+            std::memcpy(head.data() + pos, buffer, n);
+        pos += long(n);
+        if (n == len)
+            return n;
+        if (std::fseek(file, pos, SEEK_SET) != 0) {
+            failed = true;
+            return n;
         }
-        return done;
+        const size_t put = std::fwrite(buffer + n, 1, len - n, file);
+        pos += long(put);
+        if (put != len - n)
+            failed = true;
+        return n + put;
     }
 
     static HybridStream *of(pxstream_t *stream) {
