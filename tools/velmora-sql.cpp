@@ -127,7 +127,11 @@ int main(int argc, char *argv[]) {
             }
         }
         Write(out);
-        std::fflush(stdout);
+        // A full disk or another write error must not pass for a complete result.
+        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+            std::fputs("velmora-sql: cannot write the result to standard output\n", stderr);
+            return 1;
+        }
     } catch (const std::exception &error) {
         QString message = QString::fromUtf8(error.what()).simplified();
         std::fprintf(stderr, "velmora-sql: %s\n", message.toUtf8().constData());
