@@ -1,5 +1,6 @@
 #include "engine/Query.h"
 #include "report/ReportBuilder.h"
+#include "tests/support/PlaylistItem.h"
 #include "tools/pxwrite/PxWriter.h"
 
 #include "engine/DateTime.h"
@@ -20,16 +21,7 @@ const QDate AirDate(2006, 6, 19);
 pxw::PlaylistRow Item(int hour, int number, int ms, const QString &name,
                       const QString &language = QStringLiteral("English"),
                       const QString &artist = QStringLiteral("Artist")) {
-    pxw::PlaylistRow row;
-    row.date = AirDate;
-    row.hour = hour;
-    row.number = number;
-    row.timeMs = ms;
-    row.jingle = false;
-    row.name = name;
-    row.artist = artist;
-    row.language = language;
-    return row;
+    return PlaylistItem(AirDate, hour, number, ms, false, name, artist, language);
 }
 
 pxw::PlaylistRow Jingle(int hour, int number, int ms) {

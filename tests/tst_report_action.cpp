@@ -10,6 +10,7 @@
 #include "playlist/Statements.h"
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
+#include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
@@ -30,16 +31,7 @@ const QString Ukrainian = QStringLiteral("Українська");
 const QString English = QStringLiteral("English");
 
 pxw::PlaylistRow Song(int number, int ms, const QString &name, const QString &language) {
-    pxw::PlaylistRow row;
-    row.date = AirDate;
-    row.hour = 6;
-    row.number = number;
-    row.timeMs = ms;
-    row.jingle = false;
-    row.name = name;
-    row.artist = QStringLiteral("Artist");
-    row.language = language;
-    return row;
+    return PlaylistItem(AirDate, 6, number, ms, false, name, QStringLiteral("Artist"), language);
 }
 
 } // namespace

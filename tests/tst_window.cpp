@@ -4,6 +4,7 @@
 #include "engine/DateTime.h"
 #include "office/WorkbookViewer.h"
 #include "settings/StationParms.h"
+#include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tools/pxwrite/PxWriter.h"
 
@@ -50,20 +51,13 @@ void WriteDatabase(const QString &folder, const QList<QDate> &dates, const QStri
                    const QString &styleName = QStringLiteral("UseStyle.db")) {
     QDir().mkpath(folder);
     std::vector<pxw::PlaylistRow> rows;
+    const QString language = languages.isEmpty() ? QString() : languages.first();
     int number = 0;
     for (const QDate &date : dates) {
-        for (int i = 0; i < 2; ++i) {
-            pxw::PlaylistRow row;
-            row.date = date;
-            row.hour = 6 + i;
-            row.number = number++;
-            row.timeMs = 180000;
-            row.jingle = false;
-            row.name = QStringLiteral("Song %1").arg(number);
-            row.artist = QStringLiteral("Artist");
-            row.language = languages.isEmpty() ? QString() : languages.first();
-            rows.push_back(row);
-        }
+        for (int i = 0; i < 2; ++i, ++number)
+            rows.push_back(PlaylistItem(date, 6 + i, number, 180000, false,
+                                        QStringLiteral("Song %1").arg(number + 1),
+                                        QStringLiteral("Artist"), language));
     }
     pxw::WritePlaylist(folder + QLatin1Char('/') + playlistName, rows);
     if (styleName.isEmpty())

@@ -10,6 +10,7 @@
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
+#include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
@@ -383,20 +384,6 @@ void CheckReport(const WorkbookDump &dump, const QList<Item> &items, const Stati
     QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join(QLatin1Char('\n'))));
 }
 
-pxw::PlaylistRow Row(const QDate &date, int hour, int number, int timeMs, bool jingle,
-                     const QString &name, const QString &artist, const QString &language) {
-    pxw::PlaylistRow row;
-    row.date = date;
-    row.hour = hour;
-    row.number = number;
-    row.timeMs = timeMs;
-    row.jingle = jingle;
-    row.name = name;
-    row.artist = artist;
-    row.language = language;
-    return row;
-}
-
 const QDate kFullDay(2006, 6, 19);
 const QDate kQuietDay(2006, 6, 20);
 
@@ -428,19 +415,20 @@ private slots:
             {
                 // Hour 6: an item, a jingle that moves the clock on, another item, out of order
                 // in the file so that the statement's order counts.
-                Row(kFullDay, 6, 3, 240000, false, QStringLiteral("Yesterday"),
-                    QStringLiteral("The Beatles"), kForeign),
-                Row(kFullDay, 6, 1, 205400, false, QStringLiteral("Червона рута"),
-                    QStringLiteral("Софія Ротару"), kDomestic),
-                Row(kFullDay, 6, 2, 10000, true, QStringLiteral("Позивні"), QString(), QString()),
+                PlaylistItem(kFullDay, 6, 3, 240000, false, QStringLiteral("Yesterday"),
+                             QStringLiteral("The Beatles"), kForeign),
+                PlaylistItem(kFullDay, 6, 1, 205400, false, QStringLiteral("Червона рута"),
+                             QStringLiteral("Софія Ротару"), kDomestic),
+                PlaylistItem(kFullDay, 6, 2, 10000, true, QStringLiteral("Позивні"), QString(),
+                             QString()),
                 // Hour 7 starts at the full hour; 2 min 30.6 s books as 2:31.
-                Row(kFullDay, 7, 1, 150600, false, QStringLiteral("-Водограй"),
-                    QStringLiteral("В. Івасюк"), kDomestic),
+                PlaylistItem(kFullDay, 7, 1, 150600, false, QStringLiteral("-Водограй"),
+                             QStringLiteral("В. Івасюк"), kDomestic),
                 // Outside the interval of 6 to 9.
-                Row(kFullDay, 12, 1, 180000, false, QStringLiteral("Noon"), QStringLiteral("X"),
-                    kForeign),
-                Row(kQuietDay, 14, 1, 180000, false, QStringLiteral("Afternoon"),
-                    QStringLiteral("Y"), kForeign),
+                PlaylistItem(kFullDay, 12, 1, 180000, false, QStringLiteral("Noon"),
+                             QStringLiteral("X"), kForeign),
+                PlaylistItem(kQuietDay, 14, 1, 180000, false, QStringLiteral("Afternoon"),
+                             QStringLiteral("Y"), kForeign),
             });
         pxw::WriteStyles(m_db + QStringLiteral("/UseStyle.db"),
                          {{3, kDomestic}, {1, QStringLiteral("Рок")}, {3, kForeign}});
