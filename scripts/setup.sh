@@ -10,16 +10,7 @@ packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-open
 # Build tools: on the machine already, installed only where missing.
 tools="cmake g++ make pkg-config"
 
-missing=""
-for p in $packages $tools; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
-done
-if [ -n "$missing" ]; then
-    sudo=""
-    [ "$(id -u)" = 0 ] || sudo=sudo
-    $sudo apt-get update
-    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends $missing
-fi
+"$top/scripts/install-packages.sh" $packages $tools
 
 jobs=$(nproc 2>/dev/null || echo 2)
 cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
