@@ -8,6 +8,7 @@
 #include "office/WorkbookViewer.h"
 #include "office/XlsxWriter.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
 
 #include <QDir>
@@ -138,7 +139,7 @@ class TestOffice : public QObject {
 
     QTemporaryDir m_tmp;
     SeamRecorder m_seam;
-    QStringList m_shown;
+    ViewerRecorder m_viewer;
 
 private slots:
     void initTestCase() {
@@ -150,14 +151,8 @@ private slots:
     void init() {
         Application::instance().reset();
         m_seam.clear();
-        m_shown.clear();
-        SetWorkbookViewer([this](const QString &file) {
-            m_shown << file;
-            return true;
-        });
+        m_viewer.clear();
     }
-
-    void cleanupTestCase() { SetWorkbookViewer({}); }
 
     void typedInput_data() {
         QTest::addColumn<QString>("text");
@@ -712,11 +707,11 @@ private slots:
             app.setVisible(true);
         }
         app.setVisible(true); // nothing new to show
-        QCOMPARE(m_shown.size(), 2);
+        QCOMPARE(m_viewer.shown.size(), 2);
         const QString folder = ShowFolder();
-        QCOMPARE(m_shown.at(0), folder + QStringLiteral("/Отчет за 19.06.2006.xlsx"));
-        QCOMPARE(m_shown.at(1), folder + QStringLiteral("/Отчет за 19.06.2006 (2).xlsx"));
-        QVERIFY(DumpWorkbook(m_shown.at(1)).ok());
+        QCOMPARE(m_viewer.shown.at(0), folder + QStringLiteral("/Отчет за 19.06.2006.xlsx"));
+        QCOMPARE(m_viewer.shown.at(1), folder + QStringLiteral("/Отчет за 19.06.2006 (2).xlsx"));
+        QVERIFY(DumpWorkbook(m_viewer.shown.at(1)).ok());
         QCOMPARE(QFileInfo(folder).permissions() &
                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther |
                       QFile::ExeGroup | QFile::ExeOther),
@@ -756,12 +751,12 @@ private slots:
         } catch (const AutomationError &e) {
             QVERIFY(e.message().contains(QDir::toNativeSeparators(folder)));
         }
-        QVERIFY(m_shown.isEmpty());
+        QVERIFY(m_viewer.shown.isEmpty());
         QVERIFY(!Application::instance().workbooks().front()->shown());
         QVERIFY(QFile::remove(folder));
         QVERIFY(QDir().rename(moved, folder));
         app.setVisible(true); // the workbook was not lost: the next showing writes it
-        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_viewer.shown.size(), 1);
     }
 
     void fileNames_data() {

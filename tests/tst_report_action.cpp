@@ -6,12 +6,12 @@
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
 #include "engine/Query.h"
-#include "office/WorkbookViewer.h"
 #include "playlist/Statements.h"
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
 
@@ -50,19 +50,12 @@ private slots:
                          {{3, Ukrainian}, {3, English}, {3, Ukrainian}});
         m_ini = m_dir.filePath(QStringLiteral("velmora.ini"));
         SetSettingsFilePathOverride(m_ini);
-        office::SetWorkbookViewer([this](const QString &file) {
-            m_shown << file;
-            return true;
-        });
     }
 
-    void cleanupTestCase() {
-        office::SetWorkbookViewer({});
-        SetSettingsFilePathOverride(QString());
-    }
+    void cleanupTestCase() { SetSettingsFilePathOverride(QString()); }
 
     void init() {
-        m_shown.clear();
+        m_viewer.clear();
         m_seam.clear();
         QFile::remove(m_ini);
         IniFile ini(m_ini);
@@ -90,7 +83,7 @@ private slots:
 
         QCOMPARE(m_seam.errorBoxes, QStringList{QStringLiteral("Выберите дату плейлиста")});
         QCOMPARE(m_seam.applicationErrors, QStringList());
-        QCOMPARE(m_shown, QStringList());
+        QCOMPARE(m_viewer.shown, QStringList());
         QVERIFY(m_window->Query1.SQL.isEmpty());
         QVERIFY(!m_window->Query1.Active());
 
@@ -125,9 +118,9 @@ private slots:
         QTest::mouseClick(Control<QPushButton>("BtnExec"), Qt::LeftButton);
         QCOMPARE(m_seam.applicationErrors, QStringList());
         QCOMPARE(m_seam.errorBoxes, QStringList());
-        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_viewer.shown.size(), 1);
 
-        const WorkbookDump dump = DumpWorkbook(m_shown.first());
+        const WorkbookDump dump = DumpWorkbook(m_viewer.shown.first());
         QVERIFY2(dump.ok(), qPrintable(dump.error));
         QCOMPARE(dump.value(QStringLiteral("C10")).toString(), QStringLiteral("Пісня"));
         const QString other =
@@ -159,7 +152,7 @@ private slots:
         // A failed action never leaves the hourglass up.
         QVERIFY(!m_seam.cursor.isEmpty());
         QCOMPARE(m_seam.cursor.last(), false);
-        QCOMPARE(m_shown, QStringList());
+        QCOMPARE(m_viewer.shown, QStringList());
         QVERIFY(m_window->isVisible());
         QVERIFY(Control<QPushButton>("BtnExec")->isEnabled());
 
@@ -168,7 +161,7 @@ private slots:
         WritePlaylist();
         QTest::mouseClick(Control<QPushButton>("BtnExec"), Qt::LeftButton);
         QCOMPARE(m_seam.applicationErrors, QStringList());
-        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_viewer.shown.size(), 1);
         QVERIFY(m_window->Query1.SQL.isEmpty());
         QVERIFY(!m_window->Query1.Active());
     }
@@ -206,7 +199,7 @@ private:
     QTemporaryDir m_dir;
     QString m_db;
     QString m_ini;
-    QStringList m_shown;
+    ViewerRecorder m_viewer;
     SeamRecorder m_seam;
     std::unique_ptr<TUVELMORA> m_window;
 };

@@ -2,11 +2,11 @@
 // its operations, seen through the application's own state and through the written workbook.
 
 #include "office/Automation.h"
-#include "office/WorkbookViewer.h"
 #include "report/ReportTable.h"
 #include "spreadsheet/UExcel.h"
 #include "spreadsheet/UExcelState.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
 
 #include <QDir>
@@ -60,7 +60,7 @@ class TestUExcel : public QObject {
 
     QTemporaryDir m_tmp;
     SeamRecorder m_seam;
-    QStringList m_shown;
+    ViewerRecorder m_viewer;
 
     void start(const QString &title = QStringLiteral("Отчет")) {
         QVERIFY(StartExcel(1, title, QString()));
@@ -77,17 +77,10 @@ private slots:
         UExcelTesting::Reset();
         UExcelTesting::SetActiveObjectLookup({});
         m_seam.clear();
-        m_shown.clear();
-        SetWorkbookViewer([this](const QString &file) {
-            m_shown << file;
-            return true;
-        });
+        m_viewer.clear();
     }
 
-    void cleanupTestCase() {
-        SetWorkbookViewer({});
-        UExcelTesting::Reset();
-    }
+    void cleanupTestCase() { UExcelTesting::Reset(); }
 
     void titleNamesTheSheet_data() {
         QTest::addColumn<QString>("title");
@@ -524,8 +517,9 @@ private slots:
     void finishHandsTheWorkbookOver() {
         start(QStringLiteral("Отчет за 19.06.2006"));
         FinishExcel();
-        QCOMPARE(m_shown.size(), 1);
-        QCOMPARE(QFileInfo(m_shown.at(0)).fileName(), QStringLiteral("Отчет за 19.06.2006.xlsx"));
+        QCOMPARE(m_viewer.shown.size(), 1);
+        QCOMPARE(QFileInfo(m_viewer.shown.at(0)).fileName(),
+                 QStringLiteral("Отчет за 19.06.2006.xlsx"));
         QVERIFY(Application::instance().visible());
         QVERIFY(!UExcelTesting::ServerConnected());
         QVERIFY(UExcelTesting::App().isEmpty());
@@ -536,8 +530,8 @@ private slots:
         start(QStringLiteral("Отчет за 19.06.2006"));
         FinishExcel();
         QCOMPARE(Application::instance().workbooks().size(), size_t(2));
-        QCOMPARE(m_shown.size(), 2);
-        QCOMPARE(QFileInfo(m_shown.at(1)).fileName(),
+        QCOMPARE(m_viewer.shown.size(), 2);
+        QCOMPARE(QFileInfo(m_viewer.shown.at(1)).fileName(),
                  QStringLiteral("Отчет за 19.06.2006 (2).xlsx"));
     }
 
@@ -563,10 +557,10 @@ private slots:
         WriteCell(8, 3, QStringLiteral("'104.5"), 1, 3, 9, 7);
         SelectRange(1, 1, 1, 1);
         FinishExcel();
-        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_viewer.shown.size(), 1);
         QVERIFY(m_seam.errorBoxes.isEmpty());
 
-        const WorkbookDump d = DumpWorkbook(m_shown.at(0));
+        const WorkbookDump d = DumpWorkbook(m_viewer.shown.at(0));
         QVERIFY2(d.ok(), qPrintable(d.error));
         QCOMPARE(d.title(), QStringLiteral("Отчет за 19.06.2006"));
         QCOMPARE(d.selection(), QStringLiteral("A1"));
@@ -629,7 +623,7 @@ private slots:
 
         QTemporaryDir out;
         const QString error =
-            ConvertWithLibreOffice(m_shown.at(0), QStringLiteral("pdf"), out.path());
+            ConvertWithLibreOffice(m_viewer.shown.at(0), QStringLiteral("pdf"), out.path());
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 };

@@ -2,10 +2,10 @@
 #include "app/Main.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
-#include "office/WorkbookViewer.h"
 #include "settings/StationParms.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ViewerRecorder.h"
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QFile>
@@ -138,7 +138,6 @@ private slots:
         m_seam.reset();
         QDir::setCurrent(m_oldCurrent);
         SetSettingsFilePathOverride(QString());
-        office::SetWorkbookViewer({});
     }
 
     void firstStartWithoutSettingsFile_data() {
@@ -758,21 +757,17 @@ private slots:
         WriteDatabase(a, {kJan1, kJan2}, {"Українська", "English"});
         WriteBytes(m_ini, Settings(a, {"Українська"}));
         Create();
-        QStringList shown;
-        office::SetWorkbookViewer([&shown](const QString &file) {
-            shown << file;
-            return true;
-        });
+        ViewerRecorder viewer;
         W()->LBDate->setCurrentRow(1);
         W()->BtnExec->click();
         QVERIFY2(m_seam->applicationErrors.isEmpty(),
                  qPrintable(m_seam->applicationErrors.join('\n')));
         QVERIFY(m_seam->errorBoxes.isEmpty());
-        QCOMPARE(shown.size(), 1);
-        QVERIFY(QFileInfo(shown.first()).fileName().contains(ShortDateText(kJan1)));
+        QCOMPARE(viewer.shown.size(), 1);
+        QVERIFY(QFileInfo(viewer.shown.first()).fileName().contains(ShortDateText(kJan1)));
         QVERIFY(!W()->Query1.Active());
         QVERIFY(W()->Query1.SQL.isEmpty());
-        QFile::remove(shown.first());
+        QFile::remove(viewer.shown.first());
     }
 
     void windowAndControls() {

@@ -5,13 +5,13 @@
 #include "app/Main.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
-#include "office/WorkbookViewer.h"
 #include "report/ReportTable.h"
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
 
@@ -434,19 +434,12 @@ private slots:
                          {{3, kDomestic}, {1, QStringLiteral("Рок")}, {3, kForeign}});
         m_ini = m_dir.filePath(QStringLiteral("velmora.ini"));
         SetSettingsFilePathOverride(m_ini);
-        office::SetWorkbookViewer([this](const QString &file) {
-            m_shown << file;
-            return true;
-        });
     }
 
-    void cleanupTestCase() {
-        office::SetWorkbookViewer({});
-        SetSettingsFilePathOverride(QString());
-    }
+    void cleanupTestCase() { SetSettingsFilePathOverride(QString()); }
 
     void init() {
-        m_shown.clear();
+        m_viewer.clear();
         m_seam.clear();
         IniFile ini(m_ini);
         ini.WriteString(QStringLiteral("Parms"), QStringLiteral("Path"), m_db);
@@ -481,8 +474,8 @@ private slots:
         Press(date, {kDomestic}, 6, 9);
         QCOMPARE(m_seam.errorBoxes, QStringList());
         QCOMPARE(m_seam.applicationErrors, QStringList());
-        QCOMPARE(m_shown.size(), 1);
-        const WorkbookDump dump = DumpWorkbook(m_shown.first());
+        QCOMPARE(m_viewer.shown.size(), 1);
+        const WorkbookDump dump = DumpWorkbook(m_viewer.shown.first());
         QVERIFY2(dump.ok(), qPrintable(dump.error));
         CheckReport(dump, items,
                     {QStringLiteral("Радіо Хвиля"), QStringLiteral("104.5"),
@@ -521,8 +514,8 @@ private slots:
 
         Press(kQuietDay, {}, 0, 23);
         QCOMPARE(m_seam.applicationErrors, QStringList());
-        QCOMPARE(m_shown.size(), 1);
-        const WorkbookDump dump = DumpWorkbook(m_shown.first());
+        QCOMPARE(m_viewer.shown.size(), 1);
+        const WorkbookDump dump = DumpWorkbook(m_viewer.shown.first());
         QVERIFY2(dump.ok(), qPrintable(dump.error));
         CheckReport(dump, {{14 * 3600, QStringLiteral("Afternoon"), -1, 180, QStringLiteral("Y")}},
                     {shown.at(0), shown.at(1), shown.at(2), shown.at(3), kQuietDay},
@@ -538,17 +531,17 @@ private slots:
     // Each report is a workbook of its own; the earlier one is left as it was.
     void secondReportSecondWorkbook() {
         Press(kFullDay, {kDomestic}, 6, 9);
-        QCOMPARE(m_shown.size(), 1);
-        const QString first = m_shown.first();
+        QCOMPARE(m_viewer.shown.size(), 1);
+        const QString first = m_viewer.shown.first();
         const QByteArray firstBytes = ReadAll(first);
         QVERIFY(!firstBytes.isEmpty());
 
         Press(kFullDay, {kForeign}, 6, 6);
         QCOMPARE(m_seam.applicationErrors, QStringList());
-        QCOMPARE(m_shown.size(), 2);
-        QVERIFY(m_shown.at(1) != first);
+        QCOMPARE(m_viewer.shown.size(), 2);
+        QVERIFY(m_viewer.shown.at(1) != first);
         QCOMPARE(ReadAll(first), firstBytes);
-        const WorkbookDump dump = DumpWorkbook(m_shown.at(1));
+        const WorkbookDump dump = DumpWorkbook(m_viewer.shown.at(1));
         QVERIFY2(dump.ok(), qPrintable(dump.error));
         QCOMPARE(dump.title(), QStringLiteral("Отчет за 19.06.2006"));
         CheckReport(
@@ -566,7 +559,7 @@ private slots:
         m_window->LBDate->clearSelection();
         QTest::mouseClick(m_window->BtnExec, Qt::LeftButton);
         QCOMPARE(m_seam.errorBoxes, QStringList{QStringLiteral("Выберите дату плейлиста")});
-        QVERIFY(m_shown.isEmpty());
+        QVERIFY(m_viewer.shown.isEmpty());
     }
 
     // The station's computers run a Ukrainian or Russian locale, whose decimal separator is a
@@ -600,8 +593,8 @@ private slots:
             QSKIP("the C library does not take the Ukrainian locale");
 
         QCOMPARE(m_seam.applicationErrors, QStringList());
-        QCOMPARE(m_shown.size(), 1);
-        const WorkbookDump dump = DumpWorkbook(m_shown.first());
+        QCOMPARE(m_viewer.shown.size(), 1);
+        const WorkbookDump dump = DumpWorkbook(m_viewer.shown.first());
         QVERIFY2(dump.ok(), qPrintable(dump.error));
         CheckReport(dump, FullDayItems(),
                     {QStringLiteral("Радіо Хвиля"), QStringLiteral("104.5"),
@@ -613,16 +606,16 @@ private slots:
     // reading of the cells agrees with the layout.
     void libreOfficeOpensIt() {
         Press(kFullDay, {kDomestic}, 6, 9);
-        QCOMPARE(m_shown.size(), 1);
+        QCOMPARE(m_viewer.shown.size(), 1);
         QTemporaryDir out;
         QVERIFY(out.isValid());
         const QString error = ConvertWithLibreOffice(
-            m_shown.first(), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
+            m_viewer.shown.first(), QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"),
             out.path());
         QVERIFY2(error.isEmpty(), qPrintable(error));
-        QFile csv(
-            QDir(out.path())
-                .filePath(QFileInfo(m_shown.first()).completeBaseName() + QStringLiteral(".csv")));
+        QFile csv(QDir(out.path())
+                      .filePath(QFileInfo(m_viewer.shown.first()).completeBaseName() +
+                                QStringLiteral(".csv")));
         QVERIFY(csv.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(csv.readAll()).split(QLatin1Char('\n'));
         QVERIFY2(lines.size() >= 18, qPrintable(lines.join(QLatin1Char('\n'))));
@@ -636,7 +629,7 @@ private slots:
                  qPrintable(lines.at(12)));
 
         const QString pdfError =
-            ConvertWithLibreOffice(m_shown.first(), QStringLiteral("pdf"), out.path());
+            ConvertWithLibreOffice(m_viewer.shown.first(), QStringLiteral("pdf"), out.path());
         QVERIFY2(pdfError.isEmpty(), qPrintable(pdfError));
     }
 
@@ -670,8 +663,8 @@ private slots:
         TUVELMORA::RunAction([&] { BuildReportWorkbook(table, 2, header); });
         SetShortDateFormatOverride(QString());
         QCOMPARE(m_seam.applicationErrors, QStringList());
-        QCOMPARE(m_shown.size(), 1);
-        const WorkbookDump dump = DumpWorkbook(m_shown.first());
+        QCOMPARE(m_viewer.shown.size(), 1);
+        const WorkbookDump dump = DumpWorkbook(m_viewer.shown.first());
         QVERIFY2(dump.ok(), qPrintable(dump.error));
         QCOMPARE(dump.title(), sheet);
         QCOMPARE(dump.value(QStringLiteral("A10")).toString(), kTotalsByOrigin);
@@ -702,7 +695,7 @@ private:
     QTemporaryDir m_dir;
     QString m_db;
     QString m_ini;
-    QStringList m_shown;
+    ViewerRecorder m_viewer;
     SeamRecorder m_seam;
     std::unique_ptr<TUVELMORA> m_window;
 };
