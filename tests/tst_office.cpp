@@ -7,6 +7,7 @@
 #include "office/TypedInput.h"
 #include "office/WorkbookViewer.h"
 #include "office/XlsxWriter.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
@@ -17,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -657,26 +657,14 @@ private slots:
     // Under a Ukrainian or Russian locale the C library writes numbers with a comma once the
     // application has set the locale up; the file must hold them with a point all the same.
     void numbersUnderACommaLocale() {
-        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
-        if (localedef.isEmpty())
-            QSKIP("localedef is not installed");
-        QTemporaryDir locales;
-        QProcess make;
-        make.start(localedef, {QStringLiteral("-i"), QStringLiteral("uk_UA"), QStringLiteral("-f"),
-                               QStringLiteral("UTF-8"), locales.filePath("uk_UA.UTF-8")});
-        if (!make.waitForFinished(120000) || !QFileInfo(locales.filePath("uk_UA.UTF-8")).isDir())
-            QSKIP("the Ukrainian locale cannot be made here");
         const auto workbook = richWorkbook();
         const QString path = m_tmp.filePath(QStringLiteral("comma.xlsx"));
-        const QByteArray oldLocale = std::setlocale(LC_ALL, nullptr);
-        qputenv("LOCPATH", QFile::encodeName(locales.path()));
-        const bool switched = std::setlocale(LC_ALL, "uk_UA.UTF-8") != nullptr &&
-                              std::localeconv()->decimal_point == std::string_view(",");
-        const QString error = switched ? WriteXlsx(*workbook, path) : QString();
-        std::setlocale(LC_ALL, oldLocale.constData());
-        qunsetenv("LOCPATH");
-        if (!switched)
-            QSKIP("the C library does not take the Ukrainian locale");
+        QTemporaryDir locales;
+        QString error;
+        const QString skipped =
+            RunUnderCommaLocale(locales.path(), [&] { error = WriteXlsx(*workbook, path); });
+        if (!skipped.isEmpty())
+            QSKIP(qPrintable(skipped));
         QCOMPARE(error, QString());
         QCOMPARE(std::localeconv()->decimal_point, std::string_view("."));
 

@@ -9,6 +9,7 @@
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
+#include "tests/support/CommaLocale.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
@@ -26,10 +27,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-#include <clocale>
 #include <memory>
 #include <optional>
-#include <string_view>
 
 namespace {
 
@@ -566,31 +565,12 @@ private slots:
     // comma. The C library formats numbers by it once the application has set the locale
     // up, yet a workbook file must hold its times, widths and sizes with a point.
     void commaDecimalLocale() {
-        const QString localedef = QStandardPaths::findExecutable(QStringLiteral("localedef"));
-        if (localedef.isEmpty())
-            QSKIP("localedef is not installed");
         QTemporaryDir locales;
         QVERIFY(locales.isValid());
-        // The system may not have the locale: make it for this test alone.
-        QProcess make;
-        make.start(localedef, {QStringLiteral("-i"), QStringLiteral("uk_UA"), QStringLiteral("-f"),
-                               QStringLiteral("UTF-8"), locales.filePath("uk_UA.UTF-8")});
-        if (!make.waitForFinished(120000) || !QFileInfo(locales.filePath("uk_UA.UTF-8")).isDir())
-            QSKIP("the Ukrainian locale cannot be made here");
-        const QByteArray oldPath = qgetenv("LOCPATH");
-        const QByteArray oldLocale = std::setlocale(LC_ALL, nullptr);
-        qputenv("LOCPATH", QFile::encodeName(locales.path()));
-        const bool switched = std::setlocale(LC_ALL, "uk_UA.UTF-8") != nullptr &&
-                              std::localeconv()->decimal_point == std::string_view(",");
-        if (switched)
-            Press(kFullDay, {kDomestic}, 6, 9);
-        std::setlocale(LC_ALL, oldLocale.constData());
-        if (oldPath.isNull())
-            qunsetenv("LOCPATH");
-        else
-            qputenv("LOCPATH", oldPath);
-        if (!switched)
-            QSKIP("the C library does not take the Ukrainian locale");
+        const QString skipped =
+            RunUnderCommaLocale(locales.path(), [this] { Press(kFullDay, {kDomestic}, 6, 9); });
+        if (!skipped.isEmpty())
+            QSKIP(qPrintable(skipped));
 
         QCOMPARE(m_seam.applicationErrors, QStringList());
         QCOMPARE(m_viewer.shown.size(), 1);
