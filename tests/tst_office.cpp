@@ -58,10 +58,6 @@ QString sideColour(const QJsonObject &cell, const QString &side) {
         .toString();
 }
 
-QJsonObject part(const QJsonObject &cell, const char *name) {
-    return cell.value(QLatin1String(name)).toObject();
-}
-
 // Runs a short Python program on the file and returns what it prints.
 QString python(const QString &program, const QString &file) {
     QProcess p;
@@ -521,30 +517,30 @@ private slots:
         // Fonts, alignment, fill.
         for (const char *ref : {"A3", "B3"}) {
             const QJsonObject c = d.cell(QLatin1String(ref));
-            const QJsonObject font = part(c, "font");
+            const QJsonObject font = Part(c, "font");
             QCOMPARE(font.value(QStringLiteral("size")).toDouble(), 9.0);
             QVERIFY(font.value(QStringLiteral("bold")).toBool());
             QVERIFY(font.value(QStringLiteral("italic")).toBool());
             QCOMPARE(font.value(QStringLiteral("underline")).toString(), QStringLiteral("single"));
             QCOMPARE(font.value(QStringLiteral("name")).toString(), QStringLiteral("Arial"));
-            QCOMPARE(part(font, "color").value(QStringLiteral("rgb")).toString(),
+            QCOMPARE(Part(font, "color").value(QStringLiteral("rgb")).toString(),
                      QStringLiteral("FFFF0000"));
-            QCOMPARE(part(c, "align").value(QStringLiteral("h")).toString(),
+            QCOMPARE(Part(c, "align").value(QStringLiteral("h")).toString(),
                      QStringLiteral("right"));
-            QCOMPARE(part(c, "align").value(QStringLiteral("v")).toString(), QStringLiteral("top"));
-            QVERIFY(part(c, "align").value(QStringLiteral("wrap")).toBool());
-            QCOMPARE(part(c, "fill").value(QStringLiteral("pattern")).toString(),
+            QCOMPARE(Part(c, "align").value(QStringLiteral("v")).toString(), QStringLiteral("top"));
+            QVERIFY(Part(c, "align").value(QStringLiteral("wrap")).toBool());
+            QCOMPARE(Part(c, "fill").value(QStringLiteral("pattern")).toString(),
                      QStringLiteral("solid"));
-            QCOMPARE(part(part(c, "fill"), "fg").value(QStringLiteral("rgb")).toString(),
+            QCOMPARE(Part(Part(c, "fill"), "fg").value(QStringLiteral("rgb")).toString(),
                      QStringLiteral("FFC0C0C0"));
         }
-        QCOMPARE(part(d.cell(QStringLiteral("C3")), "align").value(QStringLiteral("h")).toString(),
+        QCOMPARE(Part(d.cell(QStringLiteral("C3")), "align").value(QStringLiteral("h")).toString(),
                  QStringLiteral("center"));
-        QCOMPARE(part(d.cell(QStringLiteral("D3")), "align").value(QStringLiteral("h")).toString(),
+        QCOMPARE(Part(d.cell(QStringLiteral("D3")), "align").value(QStringLiteral("h")).toString(),
                  QStringLiteral("left"));
-        QCOMPARE(part(d.cell(QStringLiteral("E3")), "align").value(QStringLiteral("v")).toString(),
+        QCOMPARE(Part(d.cell(QStringLiteral("E3")), "align").value(QStringLiteral("v")).toString(),
                  QStringLiteral("center"));
-        const QJsonObject plainFont = part(d.cell(QStringLiteral("A1")), "font");
+        const QJsonObject plainFont = Part(d.cell(QStringLiteral("A1")), "font");
         QVERIFY(!plainFont.value(QStringLiteral("bold")).toBool());
         QCOMPARE(plainFont.value(QStringLiteral("size")).toDouble(), 11.0);
 

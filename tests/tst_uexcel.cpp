@@ -49,10 +49,6 @@ int Selects() {
     return Application::instance().selectCalls();
 }
 
-QJsonObject Part(const QJsonObject &object, const char *name) {
-    return object.value(QLatin1String(name)).toObject();
-}
-
 } // namespace
 
 class TestUExcel : public QObject {

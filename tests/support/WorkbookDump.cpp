@@ -33,6 +33,10 @@ WorkbookDump DumpWorkbook(const QString &path) {
     return dump;
 }
 
+QJsonObject Part(const QJsonObject &object, const char *name) {
+    return object.value(QLatin1String(name)).toObject();
+}
+
 QString WorkbookDump::title() const {
     return root.value(QStringLiteral("title")).toString();
 }

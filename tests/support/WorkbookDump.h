@@ -24,6 +24,10 @@ struct WorkbookDump {
 
 WorkbookDump DumpWorkbook(const QString &path);
 
+// One part of a dumped cell or of such a part by its name ("font", "align", "fill", "border",
+// "color", ...); an empty object when it has none.
+QJsonObject Part(const QJsonObject &object, const char *name);
+
 // Opens the file in LibreOffice without a window (a private, throw-away user profile, so a
 // running LibreOffice or the user's own profile is never touched) and converts it to the given
 // format into outDir. Returns an empty text on success, else what went wrong.
