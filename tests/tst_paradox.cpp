@@ -4,6 +4,7 @@
 #include "engine/DateTime.h"
 #include "engine/ParadoxTable.h"
 #include "engine/Query.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/PxRead.h"
 #include "tests/support/TestSupport.h"
 #include "tools/pxwrite/PxWriter.h"
@@ -176,19 +177,6 @@ std::vector<std::vector<pxw::Value>> AllTypesRecords(int count) {
                            QDateTime(QDate(2020, 1, 1), QTime(0, 0)).addMSecs(qint64(i) * 777777),
                            qint64(i + 1)});
     return records;
-}
-
-QByteArray ReadAll(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void WriteAll(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(file.write(bytes), bytes.size());
 }
 
 quint16 Word(const QByteArray &bytes, int offset) {
@@ -429,10 +417,10 @@ private slots:
         pxw::TableOptions options;
         options.blockSizeKiB = 1;
         pxw::WriteTable(path, AllTypes(), AllTypesRecords(40), options);
-        QByteArray bytes = ReadAll(path);
+        QByteArray bytes = ReadBytes(path);
         QVERIFY(BlockOffset(bytes, 4) < bytes.size()); // several blocks to damage
         damage(bytes);
-        WriteAll(path, bytes);
+        WriteBytes(path, bytes);
         ExpectError(Sql(path), message);
         ExpectError(Sql(path), path); // the message names the table
     }
@@ -445,7 +433,7 @@ private slots:
         pxw::TableOptions options;
         options.blockSizeKiB = 1;
         pxw::WriteTable(path, AllTypes(), AllTypesRecords(30), options);
-        const QByteArray original = ReadAll(path);
+        const QByteArray original = ReadBytes(path);
         QRandomGenerator random(20060619);
         int refused = 0;
         for (int round = 0; round < 800; ++round) {
@@ -458,7 +446,7 @@ private slots:
             }
             if (round % 10 == 0)
                 bytes.truncate(random.bounded(bytes.size()));
-            WriteAll(path, bytes);
+            WriteBytes(path, bytes);
             Query query;
             query.SQL << Sql(path);
             try {
@@ -494,7 +482,7 @@ private slots:
             {{1.0, QDate(2006, 6, 19), QDateTime(QDate(2006, 6, 19), QTime(6, 0)), QTime(1, 0)},
              {2.0, QDate(2006, 6, 19), QDateTime(QDate(2006, 6, 19), QTime(6, 0)), QTime(1, 0)},
              {3.0, QDate(2006, 6, 19), QDateTime(QDate(2006, 6, 19), QTime(6, 0)), QTime(1, 0)}});
-        QByteArray bytes = ReadAll(path);
+        QByteArray bytes = ReadBytes(path);
         const int first = BlockOffset(bytes, 1) + 6;
         const int size = Word(bytes, 0);
         auto put = [&](int record, int offset, const QByteArray &value) {
@@ -507,7 +495,7 @@ private slots:
         put(1, 0, QByteArray::fromHex("fff0000000000000"));  // +infinity
         put(1, 8, QByteArray::fromHex("00000001"));          // the earliest day
         put(1, 12, QByteArray::fromHex("000fffffffffffff")); // -infinity
-        WriteAll(path, bytes);
+        WriteBytes(path, bytes);
 
         Query query;
         query.SQL << Sql(path) + QStringLiteral(" ORDER BY X DESC");

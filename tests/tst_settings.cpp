@@ -1,4 +1,5 @@
 #include "settings/IniFile.h"
+#include "tests/support/Bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,27 +7,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-QByteArray ReadBytes(const QString &path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    return file.readAll();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray Cp1251(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder(text);
-}
-
-} // namespace
+namespace {} // namespace
 
 class TestSettings : public QObject {
     Q_OBJECT

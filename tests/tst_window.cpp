@@ -3,6 +3,7 @@
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
 #include "settings/StationParms.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
@@ -13,7 +14,6 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
-#include <QStringEncoder>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -27,22 +27,6 @@ namespace {
 const QString kListsNotBuilt =
     QStringLiteral("Не могу сформировать список дат. Проверьте путь к базам");
 const QString kNoDate = QStringLiteral("Выберите дату плейлиста");
-
-QByteArray Cp1251(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    return encoder(text);
-}
-
-QByteArray ReadBytes(const QString &path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteBytes(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
 
 // A playlist database: every date aired twice (the list shows it once), in no particular order,
 // and a style table whose language rows (type 3) are mixed with other styles.

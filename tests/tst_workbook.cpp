@@ -9,6 +9,7 @@
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/CommaLocale.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
@@ -532,14 +533,14 @@ private slots:
         Press(kFullDay, {kDomestic}, 6, 9);
         QCOMPARE(m_viewer.shown.size(), 1);
         const QString first = m_viewer.shown.first();
-        const QByteArray firstBytes = ReadAll(first);
+        const QByteArray firstBytes = ReadBytes(first);
         QVERIFY(!firstBytes.isEmpty());
 
         Press(kFullDay, {kForeign}, 6, 6);
         QCOMPARE(m_seam.applicationErrors, QStringList());
         QCOMPARE(m_viewer.shown.size(), 2);
         QVERIFY(m_viewer.shown.at(1) != first);
-        QCOMPARE(ReadAll(first), firstBytes);
+        QCOMPARE(ReadBytes(first), firstBytes);
         const WorkbookDump dump = DumpWorkbook(m_viewer.shown.at(1));
         QVERIFY2(dump.ok(), qPrintable(dump.error));
         QCOMPARE(dump.title(), QStringLiteral("Отчет за 19.06.2006"));
@@ -665,11 +666,6 @@ private:
         m_window->RxS->SetValue(startHour);
         m_window->RxE->SetValue(endHour);
         QTest::mouseClick(m_window->BtnExec, Qt::LeftButton);
-    }
-
-    static QByteArray ReadAll(const QString &path) {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }
 
     QTemporaryDir m_dir;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Bytes as they stand on disk, for tests that write a file by hand or compare one to the byte.
+
+// A file's whole content; empty when it cannot be read.
+QByteArray ReadBytes(const QString &path);
+// Replaces the file's content; a failure fails the running test.
+void WriteBytes(const QString &path, const QByteArray &bytes);
+// A text as the settings file holds it.
+QByteArray Cp1251(const QString &text);
