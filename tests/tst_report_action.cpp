@@ -42,6 +42,8 @@ class TestReportAction : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
+        // Shown workbooks go into the temporary folder: keep them inside this test's own.
+        qputenv("TMPDIR", QFile::encodeName(m_dir.path()));
         m_db = m_dir.filePath(QStringLiteral("db"));
         QVERIFY(QDir().mkpath(m_db));
         WritePlaylist();

@@ -547,6 +547,21 @@ private slots:
             QVERIFY2(error.startsWith("velmora-sql: "), error.constData());
         }
     }
+
+    void velmoraSqlReportsAFailedWrite() {
+        // A result cut short on a full disk must not pass for a whole one.
+        if (!QFile::exists(QStringLiteral("/dev/full")))
+            QSKIP("no /dev/full on this system");
+        QProcess process;
+        process.setStandardOutputFile(QStringLiteral("/dev/full"));
+        process.start(BinDir() + QStringLiteral("/velmora-sql"),
+                      {DateStatement(m_playlist).join('\n')});
+        QVERIFY(process.waitForFinished(30000));
+        QCOMPARE(process.exitCode(), 1);
+        const QByteArray error = process.readAllStandardError();
+        QCOMPARE(error.count('\n'), 1);
+        QVERIFY2(error.startsWith("velmora-sql: "), error.constData());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSql)
