@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextEdit>
@@ -742,6 +743,16 @@ private slots:
         WriteBytes(m_ini, Settings(a, {"Українська"}));
         Create();
         ViewerRecorder viewer;
+        // The shown workbook goes into the temporary folder: keep it inside this test's own.
+        const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        const auto restoreTmp = qScopeGuard([&]() {
+            if (hadTmp)
+                qputenv("TMPDIR", oldTmp);
+            else
+                qunsetenv("TMPDIR");
+        });
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
         W()->LBDate->setCurrentRow(1);
         W()->BtnExec->click();
         QVERIFY2(m_seam->applicationErrors.isEmpty(),
@@ -751,7 +762,6 @@ private slots:
         QVERIFY(QFileInfo(viewer.shown.first()).fileName().contains(ShortDateText(kJan1)));
         QVERIFY(!W()->Query1.Active());
         QVERIFY(W()->Query1.SQL.isEmpty());
-        QFile::remove(viewer.shown.first());
     }
 
     void windowAndControls() {
