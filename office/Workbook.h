@@ -167,6 +167,16 @@ struct Block {
     bool operator==(const Block &) const = default;
 };
 
+// How a sheet prints. Fitting to pages replaces the zoom: the sheet shrinks until it is at most
+// so many pages wide and tall, where 0 pages means as many as the rest needs.
+struct PageSetup {
+    bool fitToPages = false;
+    int pagesWide = 1;
+    int pagesTall = 1;
+    int paperSize = 0; // the file format's paper code; 0 leaves it to the printer, 9 is A4
+    bool operator==(const PageSetup &) const = default;
+};
+
 class Workbook;
 
 class Worksheet {
@@ -199,6 +209,9 @@ public:
     Block selection() const { return m_selection; }
     void setSelection(const Block &block) { m_selection = block; }
 
+    const PageSetup &pageSetup() const { return m_pageSetup; }
+    void setPageSetup(const PageSetup &setup) { m_pageSetup = setup; }
+
     // Inserts count empty rows at row r; everything from row r down moves lower.
     void insertRows(int r, int count);
 
@@ -209,6 +222,7 @@ private:
     std::vector<Block> m_merges;
     std::map<int, double> m_widths;
     Block m_selection;
+    PageSetup m_pageSetup;
 };
 
 class Workbook {

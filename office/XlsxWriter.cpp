@@ -375,6 +375,12 @@ QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, b
         }
     }
 
+    const PageSetup &page = sheet.pageSetup();
+    if (page.paperSize > 0)
+        worksheet_set_paper(ws, uint8_t(page.paperSize));
+    if (page.fitToPages)
+        worksheet_fit_to_pages(ws, uint16_t(page.pagesWide), uint16_t(page.pagesTall));
+
     const Block sel = sheet.selection();
     worksheet_set_selection(ws, lxw_row_t(sel.r1 - 1), lxw_col_t(sel.c1 - 1), lxw_row_t(sel.r2 - 1),
                             lxw_col_t(sel.c2 - 1));

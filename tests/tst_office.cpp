@@ -595,6 +595,37 @@ private slots:
         QVERIFY(15 + d.height(6) >= 2 * d.height(1));
     }
 
+    void pageSetupReadsBack_data() {
+        QTest::addColumn<bool>("fit");
+        QTest::addColumn<int>("wide");
+        QTest::addColumn<int>("tall");
+        QTest::addColumn<int>("paper");
+        QTest::newRow("untouched") << false << 1 << 1 << 0;
+        QTest::newRow("one page wide, as tall as it runs, A4") << true << 1 << 0 << 9;
+        QTest::newRow("two by three") << true << 2 << 3 << 0;
+    }
+
+    void pageSetupReadsBack() {
+        QFETCH(bool, fit);
+        QFETCH(int, wide);
+        QFETCH(int, tall);
+        QFETCH(int, paper);
+        const auto workbook = richWorkbook();
+        workbook->sheet(1)->setPageSetup({fit, wide, tall, paper});
+        const QString path =
+            m_tmp.filePath(QStringLiteral("page-%1.xlsx").arg(QTest::currentDataTag()));
+        QCOMPARE(WriteXlsx(*workbook, path), QString());
+        const WorkbookDump d = DumpWorkbook(path);
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        const QJsonObject page = Part(d.root, "page");
+        QCOMPARE(page.value(QStringLiteral("fitToPage")).toBool(), fit);
+        if (fit) {
+            QCOMPARE(page.value(QStringLiteral("fitToWidth")).toInt(1), wide);
+            QCOMPARE(page.value(QStringLiteral("fitToHeight")).toInt(1), tall);
+        }
+        QCOMPARE(page.value(QStringLiteral("paperSize")).toInt(0), paper);
+    }
+
     void sameWorkbookSameFile() {
         const auto workbook = richWorkbook();
         const QString a = m_tmp.filePath(QStringLiteral("same-a.xlsx"));

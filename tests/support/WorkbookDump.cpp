@@ -11,11 +11,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-WorkbookDump DumpWorkbook(const QString &path) {
+WorkbookDump DumpWorkbook(const QString &path, int sheet) {
     WorkbookDump dump;
     QProcess python;
     python.start(QStringLiteral("/usr/bin/python3"),
-                 {SourceDir() + QStringLiteral("/tests/support/dump_workbook.py"), path});
+                 {SourceDir() + QStringLiteral("/tests/support/dump_workbook.py"), path,
+                  QString::number(sheet)});
     if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
         python.exitCode() != 0) {
         dump.error = QStringLiteral("openpyxl could not read %1: %2")

@@ -22,7 +22,8 @@ struct WorkbookDump {
     QJsonValue value(const QString &ref) const;
 };
 
-WorkbookDump DumpWorkbook(const QString &path);
+// sheet counts from 0.
+WorkbookDump DumpWorkbook(const QString &path, int sheet = 0);
 
 // One part of a dumped cell or of such a part by its name ("font", "align", "fill", "border",
 // "color", ...); an empty object when it has none.

@@ -2,7 +2,7 @@
 """Reads a workbook with openpyxl and prints what the tests compare, as JSON.
 
 An independent reader: the tests never read our own writer's output through our own code.
-Usage: dump_workbook.py FILE.xlsx
+Usage: dump_workbook.py FILE.xlsx [SHEET]   (sheets count from 0; the first by default)
 """
 import datetime
 import json
@@ -86,7 +86,7 @@ def cell(c):
 
 def main():
     wb = openpyxl.load_workbook(sys.argv[1])
-    ws = wb.worksheets[0]
+    ws = wb.worksheets[int(sys.argv[2]) if len(sys.argv) > 2 else 0]
     cells = {}
     for row in ws.iter_rows(min_row=1, max_row=max(ws.max_row, 1), max_col=max(ws.max_column, 7)):
         for c in row:
@@ -112,8 +112,19 @@ def main():
     if ws.sheet_view.selection:
         selection = ws.sheet_view.selection[0].sqref
         selection = str(selection) if selection is not None else None
+    setup = ws.page_setup
+    page = {
+        "fitToPage": bool(ws.sheet_properties.pageSetUpPr is not None
+                          and ws.sheet_properties.pageSetUpPr.fitToPage),
+        # openpyxl reads an absent attribute as None; the file format's default is 1.
+        "fitToWidth": None if setup.fitToWidth is None else int(setup.fitToWidth),
+        "fitToHeight": None if setup.fitToHeight is None else int(setup.fitToHeight),
+        "paperSize": None if setup.paperSize is None else int(setup.paperSize),
+        "orientation": setup.orientation,
+    }
     out = {
         "sheets": wb.sheetnames,
+        "page": page,
         "title": ws.title,
         "merged": sorted(str(r) for r in ws.merged_cells.ranges),
         "widths": widths,
