@@ -34,3 +34,12 @@ QStringList ReportStatement(const QString &playListPath, const QString &dateText
             QStringLiteral("AND FHour Between %1 AND %2").arg(startHour).arg(endHour),
             QStringLiteral("ORDER BY FHour,FNumber")};
 }
+
+QStringList ReportRangeStatement(const QString &playListPath, const QString &fromText,
+                                 const QString &toText, int startHour, int endHour) {
+    return {QStringLiteral("SELECT * From ") + QuotedPath(playListPath),
+            QStringLiteral("WHERE FDate BETWEEN ") + QuotedPath(fromText) +
+                QStringLiteral(" AND ") + QuotedPath(toText) + QStringLiteral(" AND FNumber>=0"),
+            QStringLiteral("AND FHour Between %1 AND %2").arg(startHour).arg(endHour),
+            QStringLiteral("ORDER BY FDate,FHour,FNumber")};
+}

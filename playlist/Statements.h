@@ -15,3 +15,8 @@ QStringList DateStatement(const QString &playListPath);
 QStringList LanguageStatement(const QString &folderPrefix);
 QStringList ReportStatement(const QString &playListPath, const QString &dateText, int startHour,
                             int endHour);
+// The report statement over a range of broadcast dates, both ends included, its rows in date
+// order and within each date as the one-date statement orders them: one read of the table for
+// a whole month of reports.
+QStringList ReportRangeStatement(const QString &playListPath, const QString &fromText,
+                                 const QString &toText, int startHour, int endHour);

@@ -5,6 +5,8 @@
 #include "playlist/Statements.h"
 #include "report/FormatDuration.h"
 
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 #include <string>
 
@@ -30,20 +32,15 @@ double StartOfHour(int hour) {
     return hour / 24.0;
 }
 
-} // namespace
-
-ReportData BuildReportTable(Query &query, const QString &playListPath, double date, int startHour,
-                            int endHour, const std::function<bool(const QString &)> &isDomestic) {
-    query.Close();
-    query.SQL.clear();
-    query.SQL = ReportStatement(playListPath, ShortDateText(date), startHour, endHour);
-    query.Open();
-
+// Fills a report from the query's current row on, for as long as takes() holds for the row, and
+// leaves the query on the first row it did not take. rowsExpected sizes the table beforehand.
+ReportData FillReport(Query &query, int rowsExpected, const DomesticTest &isDomestic,
+                      const std::function<bool()> &takes) {
     ReportData data;
     ReportTable &table = data.table;
-    // Room for every row of the statement; each jingle gives one back, so the table never
-    // shrinks below the rows already written.
-    table.SetRowCount(query.RecordCount() + 5);
+    // Room for every row expected, the header and totals rows and the empty last row; the
+    // table grows when more come and is cut to what was written at the end.
+    table.SetRowCount(rowsExpected + 5);
     WriteHeaders(table);
 
     double clock = 0;
@@ -51,7 +48,7 @@ ReportData BuildReportTable(Query &query, const QString &playListPath, double da
     double foreign = 0;
     int previousHour = -1;
     int r = 2;
-    while (!query.Eof()) {
+    while (!query.Eof() && takes()) {
         const int hour = query.FieldByName(QStringLiteral("FHour")).AsInteger();
         if (hour != previousHour) {
             clock = StartOfHour(hour);
@@ -64,12 +61,14 @@ ReportData BuildReportTable(Query &query, const QString &playListPath, double da
         const double duration = seconds / SecondsPerDay;
         clock += duration;
 
+        // A jingle only moves the clock on: no row, no ordinal, no total.
         if (query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean()) {
-            table.SetRowCount(table.RowCount() - 1);
             query.Next();
             continue;
         }
 
+        if (r + 3 > table.RowCount())
+            table.SetRowCount(std::max(r + 3, 2 * table.RowCount()));
         table.SetCell(0, r, QString::number(r - 1));
         table.SetCell(1, r, airTime);
         table.SetCell(2, r, query.FieldByName(QStringLiteral("FName")).AsString());
@@ -85,20 +84,66 @@ ReportData BuildReportTable(Query &query, const QString &playListPath, double da
         query.Next();
         ++r;
     }
-    query.Close();
-    query.SQL.clear();
+    // The items, the two totals rows and one empty row.
+    table.SetRowCount(r + 3);
+    data.firstTotalsRow = r;
+    data.domestic = domestic;
+    data.foreign = foreign;
+    return data;
+}
 
+void WriteTotals(ReportData &data) {
+    ReportTable &table = data.table;
+    const int r = data.firstTotalsRow;
     const QString dashes = QStringLiteral("---");
     table.SetCell(2, r,
                   QStringLiteral("Загальний хронометраж муз. творiв з урахуванням виробництва"));
     table.SetCell(2, r + 1, QStringLiteral("Загальний хронометраж муз. творiв"));
-    table.SetCell(3, r, FormatDuration(1, domestic));
-    table.SetCell(4, r, FormatDuration(1, foreign));
-    table.SetCell(3, r + 1, FormatDuration(1, domestic + foreign));
+    table.SetCell(3, r, FormatDuration(1, data.domestic));
+    table.SetCell(4, r, FormatDuration(1, data.foreign));
+    table.SetCell(3, r + 1, FormatDuration(1, data.domestic + data.foreign));
     table.SetCell(5, r, dashes);
     table.SetCell(6, r, dashes);
     table.SetCell(5, r + 1, dashes);
     table.SetCell(6, r + 1, dashes);
-    data.firstTotalsRow = r;
+}
+
+} // namespace
+
+ReportData BuildReportTable(Query &query, const QString &playListPath, double date, int startHour,
+                            int endHour, const DomesticTest &isDomestic) {
+    query.Close();
+    query.SQL.clear();
+    query.SQL = ReportStatement(playListPath, ShortDateText(date), startHour, endHour);
+    query.Open();
+    ReportData data = FillReport(query, query.RecordCount(), isDomestic, [] { return true; });
+    query.Close();
+    query.SQL.clear();
+    WriteTotals(data);
     return data;
+}
+
+void BuildReportTables(Query &query, const QString &playListPath, const QDate &from,
+                       const QDate &to, int startHour, int endHour, const DomesticTest &isDomestic,
+                       const std::function<void(const QDate &date, ReportData &report)> &report) {
+    query.Close();
+    query.SQL.clear();
+    query.SQL = ReportRangeStatement(playListPath, ShortDateText(from), ShortDateText(to),
+                                     startHour, endHour);
+    query.Open();
+    const auto dateOfRow = [&query] {
+        return query.FieldByName(QStringLiteral("FDate")).AsDateTime();
+    };
+    while (!query.Eof()) {
+        const double date = dateOfRow();
+        ReportData data = FillReport(query, 0, isDomestic, [&] { return dateOfRow() == date; });
+        // A value with a time of day is no broadcast date the date list would offer, and a
+        // statement for one date never matches it: its rows are read past, as they are there.
+        if (date != std::floor(date))
+            continue;
+        WriteTotals(data);
+        report(DaysToDate(date), data);
+    }
+    query.Close();
+    query.SQL.clear();
 }

@@ -248,6 +248,58 @@ private slots:
         QVERIFY(query.SQL.isEmpty());
     }
 
+    // A range is one statement; each date's table must be the one its own statement makes.
+    void rangeMakesEachDatesOwnTable() {
+        const auto on = [](const QDate &date, pxw::PlaylistRow row) {
+            row.date = date;
+            return row;
+        };
+        const QDate before(2006, 6, 28), first(2006, 6, 29), jinglesOnly(2006, 6, 30),
+            last(2006, 7, 1), after(2006, 7, 2);
+        // In no particular stored order: the statement orders them.
+        const Rows rows{
+            on(last,
+               Item(9, 2, Ms(0, 4, 0), QStringLiteral("last b"), QStringLiteral("Українська"))),
+            on(first, Item(6, 1, Ms(0, 3, 25.6), QStringLiteral("first a"))),
+            on(after, Item(6, 1, 60000, QStringLiteral("after"))),
+            on(jinglesOnly, Jingle(7, 1, 30000)),
+            on(first, Jingle(6, 2, 20000)),
+            on(last, Item(9, 1, Ms(0, 2, 0), QStringLiteral("last a"))),
+            on(first,
+               Item(6, 3, Ms(0, 1, 0), QStringLiteral("first b"), QStringLiteral("Українська"))),
+            on(jinglesOnly, Item(12, 1, 60000, QStringLiteral("outside the hours"))),
+            on(before, Item(6, 1, 60000, QStringLiteral("before"))),
+            on(last, Item(7, -1, 60000, QStringLiteral("negative number"))),
+            on(first, Item(10, 1, 60000, QStringLiteral("after the hours"))),
+        };
+        const QString path = Path(QStringLiteral("range.db"));
+        pxw::WritePlaylist(path, rows);
+
+        Query query;
+        QList<QDate> dates;
+        BuildReportTables(query, path, first, last, 6, 9, Languages(),
+                          [&](const QDate &date, ReportData &report) {
+                              dates << date;
+                              Query single;
+                              const ReportData expected = BuildReportTable(
+                                  single, path, DateToDays(date), 6, 9, Languages());
+                              QCOMPARE(Dump(report.table), Dump(expected.table));
+                              QCOMPARE(report.firstTotalsRow, expected.firstTotalsRow);
+                              QCOMPARE(report.domestic, expected.domestic);
+                              QCOMPARE(report.foreign, expected.foreign);
+                          });
+        QCOMPARE(dates, (QList<QDate>{first, jinglesOnly, last}));
+        QVERIFY(query.SQL.isEmpty());
+
+        // The totals the command prints come with the table.
+        BuildReportTables(query, path, first, first, 6, 9, Languages(),
+                          [&](const QDate &, ReportData &report) {
+                              QCOMPARE(report.songs(), 2);
+                              QCOMPARE(report.domestic * 86400, 60.0);
+                              QCOMPARE(report.foreign * 86400, 206.0);
+                          });
+    }
+
     void missingLanguageIsLookedUpAsEmpty() {
         pxw::PlaylistRow row = Item(6, 1, 1000, QStringLiteral("a"));
         row.language.reset();
