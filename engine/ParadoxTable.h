@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/Query.h"
+#include "engine/DbTypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -19,14 +19,11 @@ class QFile;
 // its size before use, so a damaged file gives a DbError and never a crash.
 namespace paradox {
 
-// One field of the table, as its descriptor in the header says.
-struct Column {
+// One field of the table, as its descriptor in the header says; its slot is within a record.
+struct Column : FieldSlot {
     QString name;
     int typeCode = 0; // the descriptor's type byte
     int size = 0;     // the descriptor's size byte
-    int length = 0;   // bytes the field takes in a record
-    int offset = 0;   // from the start of the record
-    FieldType type = FieldType::Unsupported;
 };
 
 // 256 characters, one per byte value, of a single-byte code page.
@@ -193,6 +190,11 @@ inline bool NumericValue(FieldType type, const uchar *p, int length, double &out
         break;
     }
     return false;
+}
+
+// The same for the field in the given slot of a record or a result row.
+inline bool NumericValue(const FieldSlot &slot, const uchar *row, double &out) {
+    return NumericValue(slot.type, row + slot.offset, slot.length, out);
 }
 
 // The text of an Alpha field: its bytes up to the first zero byte.

@@ -1,31 +1,11 @@
 #pragma once
 
+#include "engine/DbTypes.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <memory>
-#include <stdexcept>
-
-// Every failure of the database layer: a table that cannot be read, a statement that does not
-// parse, a field that is not there. what() is UTF-8 text meant for the user.
-class DbError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-enum class FieldType {
-    Alpha,
-    Date,
-    Short,
-    Long,
-    Currency,
-    Number,
-    Logical,
-    Time,
-    Timestamp,
-    AutoInc,
-    Unsupported, // memo, blob, BCD, bytes...: an error when read
-};
 
 class QueryResult; // the engine's own result set
 

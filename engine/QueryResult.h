@@ -10,12 +10,10 @@
 // them (big-endian, zero bytes for no value), so that nothing is decoded until it is read.
 class QueryResult {
 public:
-    struct Column {
+    // Its slot is within a result row.
+    struct Column : FieldSlot {
         QString name;
-        FieldType type = FieldType::Unsupported;
         int typeCode = 0;
-        int offset = 0; // within a result row
-        int length = 0;
     };
 
     std::vector<Column> columns; // the result's fields, in order

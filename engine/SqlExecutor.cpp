@@ -111,56 +111,53 @@ struct NotNode : Node {
 // A non-text field against a constant: the row's bytes are decoded to a number and compared,
 // nothing else is made per row.
 struct NumberConstNode : Node {
-    FieldType type;
-    int offset, length;
+    FieldSlot field;
     CompareOp op;
     double constant;
     Tri eval(const uchar *record) const override {
         double value;
-        if (!paradox::NumericValue(type, record + offset, length, value))
+        if (!paradox::NumericValue(field, record, value))
             return Tri::Unknown;
         return Compare(op, value, constant);
     }
 };
 
 struct NumberColumnsNode : Node {
-    FieldType typeA, typeB;
-    int offsetA, lengthA, offsetB, lengthB;
+    FieldSlot a, b;
     CompareOp op;
     Tri eval(const uchar *record) const override {
-        double a, b;
-        if (!paradox::NumericValue(typeA, record + offsetA, lengthA, a) ||
-            !paradox::NumericValue(typeB, record + offsetB, lengthB, b))
+        double x, y;
+        if (!paradox::NumericValue(a, record, x) || !paradox::NumericValue(b, record, y))
             return Tri::Unknown;
-        return Compare(op, a, b);
+        return Compare(op, x, y);
     }
 };
 
 struct TextConstNode : Node {
-    int offset, length;
+    FieldSlot field;
     const paradox::CodePageTable *table;
     CompareOp op;
     QString constant;
     Tri eval(const uchar *record) const override {
-        const uchar *p = record + offset;
+        const uchar *p = record + field.offset;
         if (!p[0])
             return Tri::Unknown;
-        const QString value = paradox::DecodeAlpha(p, length, *table);
+        const QString value = paradox::DecodeAlpha(p, field.length, *table);
         return Compare(op, value.compare(constant), 0);
     }
 };
 
 struct TextColumnsNode : Node {
-    int offsetA, lengthA, offsetB, lengthB;
+    FieldSlot a, b;
     const paradox::CodePageTable *table;
     CompareOp op;
     Tri eval(const uchar *record) const override {
-        const uchar *a = record + offsetA;
-        const uchar *b = record + offsetB;
-        if (!a[0] || !b[0])
+        const uchar *x = record + a.offset;
+        const uchar *y = record + b.offset;
+        if (!x[0] || !y[0])
             return Tri::Unknown;
-        const int order = paradox::DecodeAlpha(a, lengthA, *table)
-                              .compare(paradox::DecodeAlpha(b, lengthB, *table));
+        const int order = paradox::DecodeAlpha(x, a.length, *table)
+                              .compare(paradox::DecodeAlpha(y, b.length, *table));
         return Compare(op, order, 0);
     }
 };
@@ -311,21 +308,15 @@ private:
                               Where(m_select.text, leftColumn->position)));
             if (IsText(a.type)) {
                 auto node = std::make_unique<TextColumnsNode>();
-                node->offsetA = a.offset;
-                node->lengthA = a.length;
-                node->offsetB = b.offset;
-                node->lengthB = b.length;
+                node->a = a;
+                node->b = b;
                 node->table = &m_table.codePageTable();
                 node->op = op;
                 return node;
             }
             auto node = std::make_unique<NumberColumnsNode>();
-            node->typeA = a.type;
-            node->typeB = b.type;
-            node->offsetA = a.offset;
-            node->lengthA = a.length;
-            node->offsetB = b.offset;
-            node->lengthB = b.length;
+            node->a = a;
+            node->b = b;
             node->op = op;
             return node;
         }
@@ -338,17 +329,14 @@ private:
                          .arg(Quoted(a.name), Where(m_select.text, leftColumn->position),
                               literal.text));
             auto node = std::make_unique<TextConstNode>();
-            node->offset = a.offset;
-            node->length = a.length;
+            node->field = a;
             node->table = &m_table.codePageTable();
             node->op = op;
             node->constant = literal.text;
             return node;
         }
         auto node = std::make_unique<NumberConstNode>();
-        node->type = a.type;
-        node->offset = a.offset;
-        node->length = a.length;
+        node->field = a;
         node->op = op;
         node->constant = constantFor(a, literal);
         return node;
@@ -380,10 +368,24 @@ int CompareNumbers(double a, double b) {
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-// One field kept in a result row.
+// One field kept in a result row: the table's field it copies, and its slot in the row.
 struct Kept {
     int tableColumn;
-    int offset; // within the result row
+    FieldSlot slot;
+};
+
+// What a result row holds: the selected fields, then any ORDER BY field not among them.
+struct RowLayout {
+    std::vector<Kept> kept;
+    size_t visible = 0; // the selected fields; those after them are kept only to sort by
+    int rowSize = 0;
+
+    int keep(const std::vector<Column> &columns, int tableColumn) {
+        const Column &column = columns[tableColumn];
+        kept.push_back({tableColumn, {column.type, rowSize, column.length}});
+        rowSize += column.length;
+        return static_cast<int>(kept.size()) - 1;
+    }
 };
 
 struct SortKey {
@@ -392,38 +394,34 @@ struct SortKey {
     bool text;
 };
 
-} // namespace
-
-std::unique_ptr<QueryResult> Execute(const Select &select) {
-    const Table table(select.tablePath);
-    const Compiler compiler(select, table);
+// The fields kept: every field for *, else the selected ones in the order given.
+RowLayout KeptFields(const Select &select, const Table &table, const Compiler &compiler) {
+    RowLayout layout;
     const std::vector<Column> &columns = table.columns();
-
-    // The fields a result row keeps: the selected ones, then any ORDER BY field not among them.
-    std::vector<Kept> kept;
-    int rowSize = 0;
-    auto keep = [&](int tableColumn) {
-        kept.push_back({tableColumn, rowSize});
-        rowSize += columns[tableColumn].length;
-        return static_cast<int>(kept.size()) - 1;
-    };
     if (select.star) {
         for (size_t i = 0; i < columns.size(); ++i)
-            keep(static_cast<int>(i));
+            layout.keep(columns, static_cast<int>(i));
     } else {
         for (const ColumnRef &ref : select.columns)
-            keep(compiler.column(ref));
+            layout.keep(columns, compiler.column(ref));
     }
-    const size_t visible = kept.size();
+    layout.visible = layout.kept.size();
+    return layout;
+}
 
-    std::vector<SortKey> sortKeys;
+// The sort keys. A key that is not selected is kept after the selected fields, which DISTINCT
+// cannot allow: the hidden field would make equal visible rows distinct.
+std::vector<SortKey> SortKeys(const Select &select, const Table &table, const Compiler &compiler,
+                              RowLayout &layout) {
+    std::vector<SortKey> keys;
+    const std::vector<Column> &columns = table.columns();
     for (const OrderItem &item : select.orderBy) {
         const int tableColumn = compiler.column(item.column);
         const Column &column = columns[tableColumn];
         RequireReadable(table, column);
         int index = -1;
-        for (size_t i = 0; i < visible; ++i)
-            if (kept[i].tableColumn == tableColumn) {
+        for (size_t i = 0; i < layout.visible; ++i)
+            if (layout.kept[i].tableColumn == tableColumn) {
                 index = static_cast<int>(i);
                 break;
             }
@@ -432,26 +430,32 @@ std::unique_ptr<QueryResult> Execute(const Select &select) {
                 Fail(QStringLiteral("ORDER BY field \"%1\" at %2 must be in the select list of a "
                                     "SELECT DISTINCT")
                          .arg(item.column.name, Where(select.text, item.column.position)));
-            index = keep(tableColumn);
+            index = layout.keep(columns, tableColumn);
         }
-        sortKeys.push_back({index, item.descending, column.type == FieldType::Alpha});
+        keys.push_back({index, item.descending, column.type == FieldType::Alpha});
     }
+    return keys;
+}
 
-    const std::unique_ptr<Node> where = select.where ? compiler.compile(*select.where) : nullptr;
-
+// The result's columns: the selected fields with their slots in the row.
+std::unique_ptr<QueryResult> EmptyResult(const Table &table, const RowLayout &layout) {
     auto result = std::make_unique<QueryResult>();
     result->codePage = &table.codePageTable();
-    result->rowSize = rowSize;
-    for (size_t i = 0; i < visible; ++i) {
-        const Column &column = columns[kept[i].tableColumn];
-        result->columns.push_back(
-            {column.name, column.type, column.typeCode, kept[i].offset, column.length});
+    result->rowSize = layout.rowSize;
+    for (size_t i = 0; i < layout.visible; ++i) {
+        const Column &column = table.columns()[layout.kept[i].tableColumn];
+        result->columns.push_back({layout.kept[i].slot, column.name, column.typeCode});
     }
+    return result;
+}
 
-    // One pass over the table. A DISTINCT result checks each new row against the rows kept so
-    // far, so only distinct rows are ever held.
-    std::vector<uchar> &data = result->data;
-    const size_t width = static_cast<size_t>(rowSize);
+// The scan: one pass over the table, appending the rows that pass the condition to data.
+// A DISTINCT result checks each new row against the rows kept so far, so only distinct rows
+// are ever held. Returns the number of rows.
+size_t Scan(const Table &table, const RowLayout &layout, const Node *where, bool distinct,
+            std::vector<uchar> &data) {
+    const std::vector<Column> &columns = table.columns();
+    const size_t width = static_cast<size_t>(layout.rowSize);
     auto rowView = [&data, width](size_t row) {
         return std::string_view(reinterpret_cast<const char *>(data.data()) + row * width, width);
     };
@@ -464,9 +468,9 @@ std::unique_ptr<QueryResult> Execute(const Select &select) {
     table.forEachRecord([&](const uchar *record) {
         if (where && where->eval(record) != Tri::True)
             return;
-        for (const Kept &k : kept) {
+        for (const Kept &k : layout.kept) {
             const Column &column = columns[k.tableColumn];
-            uchar *field = row.data() + k.offset;
+            uchar *field = row.data() + k.slot.offset;
             std::memcpy(field, record + column.offset, column.length);
             if (column.type == FieldType::Alpha) {
                 // Bytes after the end of a text are not part of it: clear them, so that equal
@@ -475,70 +479,90 @@ std::unique_ptr<QueryResult> Execute(const Select &select) {
                     std::memset(end, 0, column.length - (static_cast<uchar *>(end) - field));
             }
         }
-        if (select.distinct) {
+        if (distinct) {
             if (row == previous)
                 return;
             previous = row;
         }
         data.insert(data.end(), row.begin(), row.end());
-        if (select.distinct && !seen.insert(rows).second) {
+        if (distinct && !seen.insert(rows).second) {
             data.resize(data.size() - width);
             return;
         }
         ++rows;
     });
-    seen.clear();
-    result->rowCount = static_cast<qint64>(rows);
+    return rows;
+}
 
-    if (!sortKeys.empty() && rows > 1) {
-        // Keys are decoded once per result row; text only for the rows that made it here.
-        struct Key {
-            bool null;
-            double number;
-            QString text;
-        };
-        const size_t keyCount = sortKeys.size();
-        std::vector<Key> keys(rows * keyCount);
-        for (size_t row = 0; row < rows; ++row) {
-            for (size_t k = 0; k < keyCount; ++k) {
-                const Kept &field = kept[sortKeys[k].kept];
-                const Column &column = columns[field.tableColumn];
-                const uchar *p = data.data() + row * width + field.offset;
-                Key &key = keys[row * keyCount + k];
-                if (sortKeys[k].text) {
-                    key.null = !p[0];
-                    if (!key.null)
-                        key.text = paradox::DecodeAlpha(p, column.length, table.codePageTable());
-                } else {
-                    key.null = !paradox::NumericValue(column.type, p, column.length, key.number);
-                }
+// The sort: a stable sort of the result rows by their keys. Keys are decoded once per result
+// row; text only for the rows that made it here.
+void Sort(const RowLayout &layout, const std::vector<SortKey> &sortKeys,
+          const paradox::CodePageTable &codePage, QueryResult &result) {
+    const size_t rows = static_cast<size_t>(result.rowCount);
+    if (sortKeys.empty() || rows < 2)
+        return;
+    std::vector<uchar> &data = result.data;
+    const size_t width = static_cast<size_t>(layout.rowSize);
+    struct Key {
+        bool null;
+        double number;
+        QString text;
+    };
+    const size_t keyCount = sortKeys.size();
+    std::vector<Key> keys(rows * keyCount);
+    for (size_t row = 0; row < rows; ++row) {
+        const uchar *p = data.data() + row * width;
+        for (size_t k = 0; k < keyCount; ++k) {
+            const FieldSlot &slot = layout.kept[sortKeys[k].kept].slot;
+            Key &key = keys[row * keyCount + k];
+            if (sortKeys[k].text) {
+                key.null = !p[slot.offset];
+                if (!key.null)
+                    key.text = paradox::DecodeAlpha(p + slot.offset, slot.length, codePage);
+            } else {
+                key.null = !paradox::NumericValue(slot, p, key.number);
             }
         }
-        std::vector<size_t> order(rows);
-        std::iota(order.begin(), order.end(), size_t(0));
-        // Value-less fields sort before every value, as the smallest.
-        std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            for (size_t k = 0; k < keyCount; ++k) {
-                const Key &x = keys[a * keyCount + k];
-                const Key &y = keys[b * keyCount + k];
-                int c;
-                if (x.null || y.null)
-                    c = int(!x.null) - int(!y.null);
-                else if (sortKeys[k].text)
-                    c = x.text.compare(y.text);
-                else
-                    c = CompareNumbers(x.number, y.number);
-                if (c != 0)
-                    return sortKeys[k].descending ? c > 0 : c < 0;
-            }
-            return false;
-        });
-        std::vector<uchar> sorted(data.size());
-        for (size_t i = 0; i < rows; ++i)
-            std::memcpy(sorted.data() + i * width, data.data() + order[i] * width, width);
-        data.swap(sorted);
     }
-    data.shrink_to_fit();
+    std::vector<size_t> order(rows);
+    std::iota(order.begin(), order.end(), size_t(0));
+    // Value-less fields sort before every value, as the smallest.
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        for (size_t k = 0; k < keyCount; ++k) {
+            const Key &x = keys[a * keyCount + k];
+            const Key &y = keys[b * keyCount + k];
+            int c;
+            if (x.null || y.null)
+                c = int(!x.null) - int(!y.null);
+            else if (sortKeys[k].text)
+                c = x.text.compare(y.text);
+            else
+                c = CompareNumbers(x.number, y.number);
+            if (c != 0)
+                return sortKeys[k].descending ? c > 0 : c < 0;
+        }
+        return false;
+    });
+    std::vector<uchar> sorted(data.size());
+    for (size_t i = 0; i < rows; ++i)
+        std::memcpy(sorted.data() + i * width, data.data() + order[i] * width, width);
+    data.swap(sorted);
+}
+
+} // namespace
+
+std::unique_ptr<QueryResult> Execute(const Select &select) {
+    const Table table(select.tablePath);
+    const Compiler compiler(select, table);
+    RowLayout layout = KeptFields(select, table, compiler);
+    const std::vector<SortKey> sortKeys = SortKeys(select, table, compiler, layout);
+    const std::unique_ptr<Node> where = select.where ? compiler.compile(*select.where) : nullptr;
+
+    std::unique_ptr<QueryResult> result = EmptyResult(table, layout);
+    result->rowCount =
+        static_cast<qint64>(Scan(table, layout, where.get(), select.distinct, result->data));
+    Sort(layout, sortKeys, table.codePageTable(), *result);
+    result->data.shrink_to_fit();
     return result;
 }
 

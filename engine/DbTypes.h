@@ -1,0 +1,33 @@
+#pragma once
+
+// The engine's floor: what every part of it, from the table reader up to the query, speaks.
+
+#include <stdexcept>
+
+// Every failure of the database layer: a table that cannot be read, a statement that does not
+// parse, a field that is not there. what() is UTF-8 text meant for the user.
+class DbError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+enum class FieldType {
+    Alpha,
+    Date,
+    Short,
+    Long,
+    Currency,
+    Number,
+    Logical,
+    Time,
+    Timestamp,
+    AutoInc,
+    Unsupported, // memo, blob, BCD, bytes...: an error when read
+};
+
+// Where a field's bytes lie, in a table's record or in a result row, and how they read.
+struct FieldSlot {
+    FieldType type = FieldType::Unsupported;
+    int offset = 0;
+    int length = 0;
+};
