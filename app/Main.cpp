@@ -1,5 +1,6 @@
 #include "app/Main.h"
 
+#include "app/Appearance.h"
 #include "app/DirectoryEdit.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
@@ -9,8 +10,8 @@
 #include "spreadsheet/ReportWorkbook.h"
 #include "spreadsheet/UiSeam.h"
 
+#include <QEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -30,6 +31,7 @@ const QString kDefaultPath = QStringLiteral("C:\\Orvantis");
 const QString kListsNotBuilt =
     QStringLiteral("Не могу сформировать список дат. Проверьте путь к базам");
 constexpr int kMaxLanguageKeys = 999;
+const char *const kGivenSize = "velmoraGivenSize";
 
 // A line along the top edge, drawn lowered like the platform's bevels.
 class BevelLine : public QFrame {
@@ -46,15 +48,6 @@ protected:
     }
 };
 
-QFont WindowFont() {
-    const QString wanted = QStringLiteral("MS Sans Serif");
-    QFont font = QFontDatabase::families().contains(wanted, Qt::CaseInsensitive)
-                     ? QFont(wanted)
-                     : QFontDatabase::systemFont(QFontDatabase::GeneralFont);
-    font.setPointSize(8);
-    return font;
-}
-
 template <class T>
 T *Place(QWidget *parent, const char *name, int left, int top, int width, int height) {
     auto *widget = new T(parent);
@@ -70,6 +63,7 @@ QLabel *PlaceLabel(QWidget *parent, const char *name, int left, int top, int wid
     label->setText(caption);
     // Labels size themselves to their caption, as the platform's labels do: the sizes given
     // are those of the intended font, and a wider substitute would otherwise cut the text.
+    label->setProperty(kGivenSize, QSize(width, height));
     label->resize(label->size().expandedTo(label->sizeHint()));
     return label;
 }
@@ -90,6 +84,7 @@ QPushButton *PlaceButton(QWidget *parent, const char *name, int left, int top, i
 TUVELMORA::TUVELMORA(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("UVELMORA"));
     setWindowTitle(QStringLiteral("Вывод информации из плейлиста"));
+    setWindowIcon(VelmoraIcon());
     setFont(WindowFont());
     // The client area is 381 x 513; move() places the frame's top-left corner, so with the
     // usual frame the outer rectangle is 389 x 540 at 355, 133.
@@ -209,6 +204,32 @@ void TUVELMORA::CreateControls() {
     QWidget::setTabOrder(Freq, Town);
     QWidget::setTabOrder(Town, FIO);
     QWidget::setTabOrder(FIO, BtnSave);
+}
+
+void TUVELMORA::FitTexts() {
+    // Every page of the tab control gets the current page's rectangle.
+    const QRect page(QPoint(0, 0), PC->currentWidget()->size());
+    for (QLabel *label : findChildren<QLabel *>()) {
+        const QVariant given = label->property(kGivenSize);
+        if (given.isValid()) {
+            const bool onPage =
+                label->parentWidget() == TabSheet1 || label->parentWidget() == TabSheet2;
+            FitLabel(label, given.toSize(), onPage ? page : label->parentWidget()->contentsRect());
+        }
+    }
+    FitMemo(Memo1);
+}
+
+void TUVELMORA::showEvent(QShowEvent *event) {
+    QWidget::showEvent(event);
+    // Only a shown window has its pages laid out, so only now is the room on them known.
+    FitTexts();
+}
+
+void TUVELMORA::changeEvent(QEvent *event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange && isVisible())
+        FitTexts();
 }
 
 namespace {

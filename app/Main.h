@@ -79,6 +79,12 @@ public:
     void ClearLanguages() override;
     void AppendLanguage(const QString &name, bool ticked) override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
 private:
     void CreateControls();
+    // Shows every caption and memo line whole under the window's font, whatever its metrics.
+    void FitTexts();
 };

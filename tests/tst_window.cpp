@@ -17,7 +17,9 @@
 #include <QScopeGuard>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QtTest>
 
@@ -769,10 +771,11 @@ private slots:
         QCOMPARE(W()->objectName(), QStringLiteral("UVELMORA"));
         QCOMPARE(W()->windowTitle(), QStringLiteral("Вывод информации из плейлиста"));
         QCOMPARE(W()->font().pointSize(), 8);
-        const QString family = QFontDatabase::families().contains("MS Sans Serif")
-                                   ? QStringLiteral("MS Sans Serif")
-                                   : QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-        QCOMPARE(W()->font().family(), family);
+        // The outline face that fonts-wine keeps outside the system's font list is found.
+        if (QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")))
+            QCOMPARE(W()->font().family(), QStringLiteral("MS Sans Serif"));
+        QCOMPARE(W()->windowIcon().availableSizes().size(), 8);
+        QVERIFY(W()->windowIcon().availableSizes().contains(QSize(32, 32)));
         Show();
         QCOMPARE(W()->size(), QSize(381, 513));
         QCOMPARE(W()->pos(), QPoint(355, 133));
@@ -822,7 +825,9 @@ private slots:
             } else {
                 QCOMPARE(widget->geometry(), placement.geometry);
             }
-            QCOMPARE(widget->font().pointSize(), 8);
+            // Only a caption that would not fit has a smaller font (captionsFit).
+            QCOMPARE(widget->font().family(), W()->font().family());
+            QVERIFY(widget->font().pointSizeF() <= 8);
             if (auto *label = qobject_cast<QLabel *>(widget))
                 QCOMPARE(label->text(), placement.text);
             if (auto *button = qobject_cast<QPushButton *>(widget)) {
@@ -864,6 +869,62 @@ private slots:
         QTRY_COMPARE(W()->PC->geometry(), QRect(0, 0, 600, 700));
         QCOMPARE(W()->LBDate->geometry(), QRect(0, 0, 153, 333));
         QCOMPARE(W()->BtnSave->geometry(), QRect(112, 232, 105, 25));
+    }
+
+    void captionsFit_data() {
+        QTest::addColumn<QString>("family");
+        QTest::newRow("the window's own font") << QString();
+        // The usual sans faces of a Debian desktop: wider than the window was laid out for.
+        QTest::newRow("DejaVu Sans") << QStringLiteral("DejaVu Sans");
+        QTest::newRow("DejaVu Sans Condensed") << QStringLiteral("DejaVu Sans Condensed");
+        QTest::newRow("Liberation Sans") << QStringLiteral("Liberation Sans");
+    }
+
+    // Every caption and memo line shows whole: no clipped text, no extra line.
+    void captionsFit() {
+        QFETCH(QString, family);
+        Create();
+        Show();
+        if (!family.isEmpty()) {
+            if (!QFontDatabase::families().contains(family))
+                QSKIP("the face is not installed here");
+            QFont font(family);
+            font.setPointSize(8);
+            W()->setFont(font);
+        }
+        const bool intendedFace = W()->font().family() == QStringLiteral("MS Sans Serif");
+        for (QWidget *page : {W()->TabSheet1, W()->TabSheet2}) {
+            W()->PC->setCurrentWidget(page);
+            QTRY_COMPARE(page->size(), W()->PC->currentWidget()->size());
+            for (QWidget *widget : page->findChildren<QWidget *>()) {
+                auto *label = qobject_cast<QLabel *>(widget);
+                auto *button = qobject_cast<QPushButton *>(widget);
+                if (!label && !button)
+                    continue;
+                const QString name = widget->objectName();
+                const QSize hint = widget->sizeHint();
+                QVERIFY2(hint.width() <= widget->width() && hint.height() <= widget->height(),
+                         qPrintable(name));
+                QWidget *parent = widget->parentWidget();
+                const QRect room = parent == page ? page->rect() : parent->contentsRect();
+                QVERIFY2(room.contains(widget->geometry()), qPrintable(name));
+                QVERIFY2(widget->font().pointSizeF() >= 6, qPrintable(name));
+                // The face the window was laid out for needs no help.
+                if (intendedFace)
+                    QVERIFY2(widget->font().pointSizeF() == 8, qPrintable(name));
+            }
+        }
+
+        // The memo's three lines, each on one line of its own, all in view.
+        W()->PC->setCurrentWidget(W()->TabSheet1);
+        QTextDocument *memo = W()->Memo1->document();
+        QCOMPARE(memo->blockCount(), 3);
+        for (QTextBlock block = memo->begin(); block.isValid(); block = block.next())
+            QCOMPARE(block.layout()->lineCount(), 1);
+        QVERIFY(memo->size().height() <= W()->Memo1->viewport()->height());
+        QVERIFY(memo->size().width() <= W()->Memo1->viewport()->width());
+        if (intendedFace)
+            QCOMPARE(W()->Memo1->font().pointSizeF(), 8.0);
     }
 
 private:
