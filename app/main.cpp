@@ -35,6 +35,8 @@ void InstallSeam() {
 int main(int argc, char *argv[]) {
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
+    // Ties the window to the installed desktop entry, for its icon and name in the desktop.
+    QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     InstallSeam();
     TUVELMORA window;
     window.show();

@@ -1,0 +1,32 @@
+# Runs at install time: writes the desktop entry for the prefix of this install and installs it
+# under share/applications (below DESTDIR where one is set, as every installed file goes).
+
+# A prefix given as a relative folder names one below where the install runs.
+get_filename_component(prefix "${CMAKE_INSTALL_PREFIX}" ABSOLUTE)
+set(program "${prefix}/bin/velmora")
+set(icon "${prefix}/share/icons/hicolor/scalable/apps/velmora.svg")
+if(program MATCHES "[\r\n]")
+  message(FATAL_ERROR "The install folder's name holds a line break, which a desktop entry "
+                      "cannot hold: ${prefix}")
+endif()
+
+# Exec takes a command line: a path with anything but plain letters, digits and a few safe
+# marks goes in double quotes, inside which ", `, $ and \ take a backslash; a literal % is
+# written %%. The value as a whole is a string, in which every backslash is doubled once more.
+set(exec "${program}")
+if(exec MATCHES "[^A-Za-z0-9/._+,=@-]")
+  string(REPLACE "\\" "\\\\" exec "${exec}")
+  string(REPLACE "\"" "\\\"" exec "${exec}")
+  string(REPLACE "`" "\\`" exec "${exec}")
+  string(REPLACE "$" "\\$" exec "${exec}")
+  set(exec "\"${exec}\"")
+endif()
+string(REPLACE "%" "%%" exec "${exec}")
+string(REPLACE "\\" "\\\\" exec "${exec}")
+string(REPLACE "\\" "\\\\" icon "${icon}")
+
+set(VELMORA_DESKTOP_EXEC "${exec}")
+set(VELMORA_DESKTOP_ICON "${icon}")
+configure_file("${VELMORA_DESKTOP_TEMPLATE}" "${VELMORA_DESKTOP_WORK}/velmora.desktop" @ONLY)
+file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE
+     FILES "${VELMORA_DESKTOP_WORK}/velmora.desktop")

@@ -1,0 +1,181 @@
+#include "tests/support/Bytes.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace {
+
+const QStringList kPrograms{QStringLiteral("velmora"), QStringLiteral("velmora-sql"),
+                            QStringLiteral("velmora-report")};
+
+QString BuildDir() {
+    return QDir(BinDir()).absoluteFilePath(QStringLiteral(".."));
+}
+
+// Runs a program to its end; its standard error becomes the failure's text.
+QString Run(const QString &program, const QStringList &arguments, int *exitCode) {
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000)) {
+        process.kill();
+        process.waitForFinished();
+        *exitCode = -1;
+        return QStringLiteral("%1 did not finish: %2").arg(program, process.errorString());
+    }
+    *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+}
+
+// Every file below a folder, as paths relative to it.
+QStringList Tree(const QString &folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+// The value of a key in the entry's main group, as written.
+QString EntryValue(const QString &entry, const QString &key) {
+    for (const QString &line : entry.split(QLatin1Char('\n'))) {
+        if (line.startsWith(key + QLatin1Char('=')))
+            return line.mid(key.size() + 1);
+    }
+    return QString();
+}
+
+// Reads Exec back the way a desktop does: the string's escapes, then one argument that may be
+// quoted, then %% as one %.
+QString ExecProgram(const QString &value) {
+    QString text;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        if (value.at(i) == QLatin1Char('\\') && i + 1 < value.size())
+            ++i;
+        text += value.at(i);
+    }
+    if (text.startsWith(QLatin1Char('"')) && text.endsWith(QLatin1Char('"')) && text.size() > 1) {
+        const QString quoted = text.mid(1, text.size() - 2);
+        text.clear();
+        for (qsizetype i = 0; i < quoted.size(); ++i) {
+            if (quoted.at(i) == QLatin1Char('\\') && i + 1 < quoted.size())
+                ++i;
+            text += quoted.at(i);
+        }
+    } else if (text.contains(QLatin1Char(' '))) {
+        return QStringLiteral("<more than one argument: %1>").arg(value);
+    }
+    return text.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+} // namespace
+
+class TestInstall : public QObject {
+    Q_OBJECT
+
+private slots:
+    void installsItsFolder_data() {
+        QTest::addColumn<QString>("folderName");
+        QTest::newRow("plain folder") << QStringLiteral("v");
+        // A desktop entry quotes and escapes such a path, or the menu starts nothing.
+        QTest::newRow("Cyrillic, blanks, quotes, $ and %")
+            << QStringLiteral("Мої програми/a \"b\" 'c' $d %e");
+    }
+
+    // The folder a user gets: the programs, the icon in every size, a desktop entry that names
+    // the installed program; a settings file already there survives the install untouched.
+    void installsItsFolder() {
+        QFETCH(QString, folderName);
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString prefix = tmp.filePath(folderName);
+        const QString ini = prefix + QStringLiteral("/bin/velmora.ini");
+        const QByteArray settings = Cp1251(QStringLiteral("[Parms]\r\nTRK=Радіо\r\n"));
+        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+        WriteBytes(ini, settings);
+
+        int exitCode = 0;
+        const QString output =
+            Run(QStringLiteral(VELMORA_CMAKE_COMMAND),
+                {QStringLiteral("--install"), BuildDir(), QStringLiteral("--prefix"), prefix},
+                &exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(output));
+
+        QStringList expected{QStringLiteral("bin/velmora.ini"),
+                             QStringLiteral("share/applications/velmora.desktop"),
+                             QStringLiteral("share/icons/hicolor/scalable/apps/velmora.svg")};
+        // Each program this build made, and no other (not the demo or test programs).
+        for (const QString &program : kPrograms) {
+            if (QFileInfo::exists(BinDir() + QLatin1Char('/') + program))
+                expected << QStringLiteral("bin/") + program;
+        }
+        QVERIFY(expected.contains(QStringLiteral("bin/velmora")));
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/velmora.png").arg(size);
+        expected.sort();
+        QCOMPARE(Tree(prefix), expected);
+        QCOMPARE(ReadBytes(ini), settings);
+        for (const QString &file : expected) {
+            if (file.startsWith(QLatin1String("bin/velmora")) && !file.endsWith(".ini"))
+                QVERIFY2(QFileInfo(prefix + QLatin1Char('/') + file).isExecutable(),
+                         qPrintable(file));
+        }
+        const QImage icon(prefix + QStringLiteral("/share/icons/hicolor/48x48/apps/velmora.png"));
+        QCOMPARE(icon.size(), QSize(48, 48));
+
+        const QString entryPath = prefix + QStringLiteral("/share/applications/velmora.desktop");
+        const QString check = Run(QStringLiteral("desktop-file-validate"), {entryPath}, &exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(check));
+        // Two main categories are asked for; the validator only hints that it notices.
+        QVERIFY2(!check.contains(QLatin1String("error")) && !check.contains("warning"),
+                 qPrintable(check));
+
+        const QString entry = QString::fromUtf8(ReadBytes(entryPath));
+        QCOMPARE(ExecProgram(EntryValue(entry, QStringLiteral("Exec"))),
+                 QDir(prefix).absoluteFilePath(QStringLiteral("bin/velmora")));
+        QCOMPARE(EntryValue(entry, QStringLiteral("Icon")).replace(QStringLiteral("\\\\"), "\\"),
+                 prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/velmora.svg"));
+        QCOMPARE(EntryValue(entry, QStringLiteral("Categories")),
+                 QStringLiteral("AudioVideo;Office;"));
+        QVERIFY(!EntryValue(entry, QStringLiteral("Name[ru]")).isEmpty());
+        QVERIFY(!EntryValue(entry, QStringLiteral("Comment[ru]")).isEmpty());
+    }
+
+    // The installed program runs from its folder, on its settings file there.
+    void installedProgramStarts() {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString prefix = tmp.filePath(QStringLiteral("v"));
+        int exitCode = 0;
+        const QString output =
+            Run(QStringLiteral(VELMORA_CMAKE_COMMAND),
+                {QStringLiteral("--install"), BuildDir(), QStringLiteral("--prefix"), prefix},
+                &exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(output));
+        const QString demo = QDir(BuildDir()).absoluteFilePath(QStringLiteral("demo"));
+        WriteBytes(prefix + QStringLiteral("/bin/velmora.ini"),
+                   Cp1251(QStringLiteral("[Parms]\r\nPath=%1\r\n").arg(demo)));
+
+        QProcess program;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(environment);
+        program.setWorkingDirectory(tmp.path());
+        program.start(prefix + QStringLiteral("/bin/velmora"), {});
+        QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
+        // A program that cannot start (a missing library, a crash on the way up) has ended by
+        // now; one that runs waits for its user.
+        const bool ended = program.waitForFinished(3000);
+        const QString said = QString::fromLocal8Bit(program.readAllStandardError());
+        program.kill();
+        program.waitForFinished();
+        QVERIFY2(!ended, qPrintable(said));
+    }
+};
+
+QTEST_MAIN(TestInstall)
+#include "tst_install.moc"
