@@ -117,12 +117,10 @@ origin() { # "x y" of a window's top-left corner on the screen
     xwininfo -id "$1" | awk '/Absolute upper-left X/ {x=$NF} /Absolute upper-left Y/ {y=$NF} END {print x, y}'
 }
 
-# The program, from a copy with its own settings file: the report tab opens, a few languages
-# ticked, the hours 6 to 9.
+# The program, from a copy with the demo's settings file, as the demo start writes it.
 mkdir -p "$work/app"
 cp "$build/bin/velmora" "$work/app/velmora"
-printf '[Parms]\r\nPath=%s\r\nTRK=Радіо Хвиля\r\nFreq=104.5\r\nTown=Львів\r\nFIO=Петренко О.І.\r\nStartHour=6\r\nEndHour=9\r\n[Language]\r\nL1=Українська\r\n' \
-    "$build/demo" | iconv -f UTF-8 -t WINDOWS-1251 > "$work/app/velmora.ini"
+"$top/scripts/demo-settings.sh" "$work/app/velmora.ini" "$build/demo"
 "$work/app/velmora" >"$work/velmora.log" 2>&1 &
 app_pid=$!
 

@@ -6,7 +6,10 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 
 mode=${1:---run}
-packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-openpyxl"
+# fonts-wine: the outline face with the metrics the window was laid out for. librsvg2-bin: draws
+# the icon's sizes. desktop-file-utils: the install test checks the desktop entry with it.
+packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-openpyxl fonts-wine
+    librsvg2-bin desktop-file-utils"
 # Build tools: on the machine already, installed only where missing.
 tools="cmake g++ make pkg-config"
 
@@ -19,17 +22,8 @@ cmake --build "$top/build" -j "$jobs"
 case "$mode" in
 --run)
     ini="$top/build/bin/velmora.ini"
-    if [ ! -e "$ini" ]; then
-        # The settings file beside the program, pointing at the demo database; never replaced.
-        # The file is Windows-1251 text, as the program reads it.
-        if ! printf '[Parms]\r\nPath=%s\r\n' "$top/build/demo" |
-            iconv -f UTF-8 -t WINDOWS-1251 > "$ini.new"; then
-            rm -f "$ini.new"
-            echo "The folder $top/build/demo has characters the settings file cannot hold." >&2
-            exit 1
-        fi
-        mv "$ini.new" "$ini"
-    fi
+    # The settings file beside the program, pointing at the demo database; never replaced.
+    [ -e "$ini" ] || "$top/scripts/demo-settings.sh" "$ini" "$top/build/demo"
     exec "$top/build/bin/velmora"
     ;;
 --test)
