@@ -7,12 +7,14 @@
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
+#include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
+#include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QTabWidget>
@@ -94,6 +96,20 @@ const QDate kJan1(2024, 1, 1);
 const QDate kJan2(2024, 1, 2);
 const QDate kJan3(2024, 1, 3);
 const QDate kFeb1(2024, 2, 1);
+
+// The shown workbook goes into the temporary folder: keep it inside the test's own folder until
+// the guard goes.
+[[nodiscard]] auto ShownWorkbooksIn(const QString &folder) {
+    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
+    const QByteArray oldTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(folder));
+    return qScopeGuard([hadTmp, oldTmp]() {
+        if (hadTmp)
+            qputenv("TMPDIR", oldTmp);
+        else
+            qunsetenv("TMPDIR");
+    });
+}
 
 } // namespace
 
@@ -745,16 +761,7 @@ private slots:
         WriteBytes(m_ini, Settings(a, {"Українська"}));
         Create();
         ViewerRecorder viewer;
-        // The shown workbook goes into the temporary folder: keep it inside this test's own.
-        const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-        const QByteArray oldTmp = qgetenv("TMPDIR");
-        const auto restoreTmp = qScopeGuard([&]() {
-            if (hadTmp)
-                qputenv("TMPDIR", oldTmp);
-            else
-                qunsetenv("TMPDIR");
-        });
-        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
         W()->LBDate->setCurrentRow(1);
         W()->BtnExec->click();
         QVERIFY2(m_seam->applicationErrors.isEmpty(),
@@ -764,6 +771,54 @@ private slots:
         QVERIFY(QFileInfo(viewer.shown.first()).fileName().contains(ShortDateText(kJan1)));
         QVERIFY(!W()->Query1.Active());
         QVERIFY(W()->Query1.SQL.isEmpty());
+    }
+
+    // The demo start's settings file on the demo database: the report tab opens with Ukrainian
+    // ticked and the demo's hours, and the first report has the whole station row and footer.
+    void demoStart() {
+        const QString demo = m_tmp->filePath(QStringLiteral("demo"));
+        QProcess tool;
+        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
+        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
+        QProcess script;
+        script.start(QStringLiteral("sh"),
+                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, demo});
+        QVERIFY(script.waitForFinished(60000));
+        QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+
+        Create();
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QCOMPARE(W()->PC->currentIndex(), 0);
+        QVERIFY(W()->LBDate->count() > 0);
+        QStringList ticked;
+        for (int i = 0; i < W()->CLBLang->count(); ++i) {
+            if (W()->CLBLang->item(i)->checkState() == Qt::Checked)
+                ticked << W()->CLBLang->item(i)->text();
+        }
+        QCOMPARE(ticked, QStringList{QStringLiteral("Українська")});
+        QCOMPARE(W()->RxS->Value(), 6);
+        QCOMPARE(W()->RxE->Value(), 9);
+
+        ViewerRecorder viewer;
+        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        W()->LBDate->setCurrentRow(0);
+        W()->BtnExec->click();
+        QVERIFY2(m_seam->applicationErrors.isEmpty(),
+                 qPrintable(m_seam->applicationErrors.join('\n')));
+        QCOMPARE(viewer.shown.size(), 1);
+        const WorkbookDump dump = DumpWorkbook(viewer.shown.first());
+        QVERIFY2(dump.ok(), qPrintable(dump.error));
+        // Every text of the sheet, to find the station's fields wherever the layout puts them.
+        QStringList texts;
+        for (int row = 1; row <= 200; ++row) {
+            for (char column = 'A'; column <= 'G'; ++column) {
+                const QJsonValue value = dump.value(QStringLiteral("%1%2").arg(column).arg(row));
+                if (!value.isNull() && !value.isUndefined())
+                    texts << value.toVariant().toString();
+            }
+        }
+        for (const char *field : {"Радіо Хвиля", "104.5", "Львів", "Петренко О.І."})
+            QVERIFY2(texts.contains(QString::fromUtf8(field)), field);
     }
 
     void windowAndControls() {
