@@ -12,8 +12,10 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 build=$(cd "${1:-$top/build}" 2>/dev/null && pwd || echo "${1:-$top/build}")
 
-# The virtual screen, the window finder, the screenshot tool and the library that clicks.
-packages="xvfb x11-utils imagemagick libxtst6 libx11-6 python3 libreoffice-calc"
+# The virtual screen, the window finder, the screenshot tool and the library that clicks; the
+# window's font and what draws the icon, as the set-up installs them.
+packages="xvfb x11-utils imagemagick libxtst6 libx11-6 python3 libreoffice-calc fonts-wine
+    librsvg2-bin"
 "$top/scripts/install-packages.sh" $packages
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -17,8 +17,14 @@ QString BuildDir() {
 }
 
 // Runs a program to its end; its standard error becomes the failure's text.
-QString Run(const QString &program, const QStringList &arguments, int *exitCode) {
+QString Run(const QString &program, const QStringList &arguments, int *exitCode,
+            const QString &destDir = QString()) {
     QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DESTDIR"));
+    if (!destDir.isEmpty())
+        environment.insert(QStringLiteral("DESTDIR"), destDir);
+    process.setProcessEnvironment(environment);
     process.start(program, arguments);
     if (!process.waitForFinished(120000)) {
         process.kill();
@@ -80,30 +86,38 @@ class TestInstall : public QObject {
 private slots:
     void installsItsFolder_data() {
         QTest::addColumn<QString>("folderName");
-        QTest::newRow("plain folder") << QStringLiteral("v");
+        QTest::addColumn<bool>("staged");
+        QTest::newRow("plain folder") << QStringLiteral("v") << false;
         // A desktop entry quotes and escapes such a path, or the menu starts nothing.
         QTest::newRow("Cyrillic, blanks, quotes, $ and %")
-            << QStringLiteral("Мої програми/a \"b\" 'c' $d %e");
+            << QStringLiteral("Мої програми/a \"b\" 'c' $d %e") << false;
+        // Files go below DESTDIR; the entry names the program where it will be run.
+        QTest::newRow("staged below DESTDIR") << QStringLiteral("v") << true;
     }
 
     // The folder a user gets: the programs, the icon in every size, a desktop entry that names
     // the installed program; a settings file already there survives the install untouched.
     void installsItsFolder() {
         QFETCH(QString, folderName);
+        QFETCH(bool, staged);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const QString prefix = tmp.filePath(folderName);
-        const QString ini = prefix + QStringLiteral("/bin/velmora.ini");
+        const QString stage = staged ? tmp.filePath(QStringLiteral("stage")) : QString();
+        const QString installed = stage + prefix;
+        const QString ini = installed + QStringLiteral("/bin/velmora.ini");
         const QByteArray settings = Cp1251(QStringLiteral("[Parms]\r\nTRK=Радіо\r\n"));
-        QVERIFY(QDir().mkpath(prefix + QStringLiteral("/bin")));
+        QVERIFY(QDir().mkpath(installed + QStringLiteral("/bin")));
         WriteBytes(ini, settings);
 
         int exitCode = 0;
         const QString output =
             Run(QStringLiteral(VELMORA_CMAKE_COMMAND),
                 {QStringLiteral("--install"), BuildDir(), QStringLiteral("--prefix"), prefix},
-                &exitCode);
+                &exitCode, stage);
         QVERIFY2(exitCode == 0, qPrintable(output));
+        if (staged)
+            QVERIFY(!QFileInfo::exists(prefix));
 
         QStringList expected{QStringLiteral("bin/velmora.ini"),
                              QStringLiteral("share/applications/velmora.desktop"),
@@ -117,17 +131,18 @@ private slots:
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/velmora.png").arg(size);
         expected.sort();
-        QCOMPARE(Tree(prefix), expected);
+        QCOMPARE(Tree(installed), expected);
         QCOMPARE(ReadBytes(ini), settings);
         for (const QString &file : expected) {
             if (file.startsWith(QLatin1String("bin/velmora")) && !file.endsWith(".ini"))
-                QVERIFY2(QFileInfo(prefix + QLatin1Char('/') + file).isExecutable(),
+                QVERIFY2(QFileInfo(installed + QLatin1Char('/') + file).isExecutable(),
                          qPrintable(file));
         }
-        const QImage icon(prefix + QStringLiteral("/share/icons/hicolor/48x48/apps/velmora.png"));
+        const QImage icon(installed +
+                          QStringLiteral("/share/icons/hicolor/48x48/apps/velmora.png"));
         QCOMPARE(icon.size(), QSize(48, 48));
 
-        const QString entryPath = prefix + QStringLiteral("/share/applications/velmora.desktop");
+        const QString entryPath = installed + QStringLiteral("/share/applications/velmora.desktop");
         const QString check = Run(QStringLiteral("desktop-file-validate"), {entryPath}, &exitCode);
         QVERIFY2(exitCode == 0, qPrintable(check));
         // Two main categories are asked for; the validator only hints that it notices.
