@@ -11,6 +11,13 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// A table file whose structure does not hold together, even when read a second time: it is
+// the file that is at fault, not the folder or the statement.
+class DamagedTable : public DbError {
+public:
+    using DbError::DbError;
+};
+
 enum class FieldType {
     Alpha,
     Date,
@@ -22,7 +29,14 @@ enum class FieldType {
     Time,
     Timestamp,
     AutoInc,
-    Unsupported, // memo, blob, BCD, bytes...: an error when read
+    Bcd,           // an exact decimal number
+    Bytes,         // binary bytes held in the record
+    Memo,          // text, its head in the record and the rest in the memo file
+    FormattedMemo, // the same, as the text's own bytes with their formatting
+    Blob,          // binary, in the memo file
+    Graphic,
+    Ole,
+    Unsupported, // a type byte no table version defines: an error when read
 };
 
 // Where a field's bytes lie, in a table's record or in a result row, and how they read.

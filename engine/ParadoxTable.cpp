@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QMutex>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <map>
 
 namespace paradox {
@@ -88,6 +90,20 @@ FieldType TypeOf(int code) {
         return FieldType::Timestamp;
     case kAutoInc:
         return FieldType::AutoInc;
+    case kBcd:
+        return FieldType::Bcd;
+    case kBytes:
+        return FieldType::Bytes;
+    case kMemo:
+        return FieldType::Memo;
+    case kFormattedMemo:
+        return FieldType::FormattedMemo;
+    case kBlob:
+        return FieldType::Blob;
+    case kGraphic:
+        return FieldType::Graphic;
+    case kOle:
+        return FieldType::Ole;
     default:
         return FieldType::Unsupported;
     }
@@ -109,8 +125,9 @@ int FixedLength(FieldType type) {
         return 8;
     case FieldType::Logical:
         return 1;
-    case FieldType::Alpha:
-    case FieldType::Unsupported:
+    case FieldType::Bcd:
+        return kBcdLength;
+    default:
         break;
     }
     return 0;
@@ -178,6 +195,64 @@ QString DecodeAlpha(const uchar *p, int length, const CodePageTable &table) {
     for (int i = 0; i < n; ++i)
         out[i] = QChar(table[p[i]]);
     return text;
+}
+
+QString DecodeBcd(const uchar *p) {
+    if (IsBlank(p, kBcdLength))
+        return {};
+    // The first byte holds the sign (set: not negative) and the scale; 32 digit nibbles follow,
+    // complemented in a negative value.
+    constexpr int kDigits = 32;
+    const bool negative = !(p[0] & 0x80);
+    const int scale = qMin(p[0] & 0x3f, kDigits);
+    // One more place in front, for a carry out of the rounding below.
+    char digits[kDigits + 1];
+    std::fill(digits, digits + kDigits + 1, '0');
+    int written = kDigits;
+    for (int i = 0; i < kDigits; ++i) {
+        int nibble = (p[1 + i / 2] >> (i % 2 ? 0 : 4)) & 0x0f;
+        if (negative)
+            nibble = 0x0f - nibble;
+        if (nibble > 9) {
+            written = i;
+            break;
+        }
+        digits[1 + i] = char('0' + nibble);
+    }
+    if (written < kDigits) {
+        constexpr int kDoubleDigits = 15;
+        const char *first =
+            std::find_if(digits, digits + kDigits + 1, [](char c) { return c != '0'; });
+        const int cut = int(first - digits) + kDoubleDigits;
+        if (cut <= kDigits) {
+            const bool up = digits[cut] >= '5';
+            std::fill(digits + cut, digits + kDigits + 1, '0');
+            for (int i = cut - 1; up && i >= 0; --i) {
+                if (digits[i] != '9') {
+                    ++digits[i];
+                    break;
+                }
+                digits[i] = '0';
+            }
+        }
+    }
+    const int point = kDigits + 1 - scale;
+    int start = 0;
+    while (start < point - 1 && digits[start] == '0')
+        ++start;
+    int end = kDigits + 1;
+    while (end > point && digits[end - 1] == '0')
+        --end;
+    QString text = QString::fromLatin1(digits + start, point - start);
+    if (end > point)
+        text += QLatin1Char('.') + QString::fromLatin1(digits + point, end - point);
+    if (negative && text != QLatin1String("0"))
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+double BcdToDouble(const uchar *p) {
+    return QLocale::c().toDouble(DecodeBcd(p));
 }
 
 QString TypeName(int typeCode) {
@@ -266,6 +341,14 @@ void Table::fail(const QString &why) const {
     throw DbError(QStringLiteral("Table \"%1\" %2").arg(m_path, why).toStdString());
 }
 
+void Table::damaged(const QString &why) const {
+    throw DamagedTable(QStringLiteral("Table \"%1\" %2").arg(m_path, why).toStdString());
+}
+
+void Table::inconsistent(const QString &why) const {
+    throw Inconsistent(QStringLiteral("Table \"%1\" %2").arg(m_path, why).toStdString());
+}
+
 int Table::columnIndex(const QString &name) const {
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (m_columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
@@ -292,7 +375,7 @@ void Table::parse() {
     const bool v4 = m_version >= kFirstV4;
     const int descriptors = v4 ? kNewHeaderEnd : kOldHeaderEnd;
     if (headerSize < descriptors || headerSize > m_size)
-        fail(QStringLiteral("is damaged: its header is cut short"));
+        damaged(QStringLiteral("is damaged: its header is cut short"));
 
     const quint32 encryption1 = DWord(h + kEncryption1);
     const quint32 encryption2 = v4 ? DWord(h + kEncryption2) : 0;
@@ -307,7 +390,7 @@ void Table::parse() {
     // Field descriptors: type and size bytes, one pair per field.
     qint64 pos = descriptors;
     if (pos + 2 * qint64(fieldCount) > headerSize)
-        fail(QStringLiteral("is damaged: its field list does not fit in its header"));
+        damaged(QStringLiteral("is damaged: its field list does not fit in its header"));
     int offset = 0;
     m_columns.resize(fieldCount);
     for (int i = 0; i < fieldCount; ++i) {
@@ -317,15 +400,17 @@ void Table::parse() {
         column.type = TypeOf(column.typeCode);
         column.length = column.typeCode == kBcd ? kBcdLength : column.size;
         const int fixed = FixedLength(column.type);
-        if (column.length < 1 || (fixed && column.length != fixed))
-            fail(QStringLiteral("is damaged: field %1 has a wrong size").arg(i + 1));
+        if (column.length < 1 || (fixed && column.length != fixed) ||
+            (IsBlobType(column.type) && column.length < kBlobReference))
+            damaged(QStringLiteral("is damaged: field %1 has a wrong size").arg(i + 1));
         column.offset = offset;
         offset += column.length;
     }
     if (offset != m_recordSize)
-        fail(QStringLiteral("is damaged: its record size %1 does not match its fields (%2 bytes)")
-                 .arg(m_recordSize)
-                 .arg(offset));
+        damaged(
+            QStringLiteral("is damaged: its record size %1 does not match its fields (%2 bytes)")
+                .arg(m_recordSize)
+                .arg(offset));
     pos += 2 * qint64(fieldCount);
 
     // A pointer to the table name and one per field name (meaningful only in memory), the table
@@ -334,10 +419,10 @@ void Table::parse() {
     pos += m_version >= kFirstV7 ? 261 : 79;
     for (Column &column : m_columns) {
         if (pos >= headerSize)
-            fail(QStringLiteral("is damaged: its field names do not fit in its header"));
+            damaged(QStringLiteral("is damaged: its field names do not fit in its header"));
         const void *end = std::memchr(h + pos, 0, static_cast<size_t>(headerSize - pos));
         if (!end)
-            fail(QStringLiteral("is damaged: its field names do not fit in its header"));
+            damaged(QStringLiteral("is damaged: its field names do not fit in its header"));
         const int length = static_cast<int>(static_cast<const uchar *>(end) - (h + pos));
         column.name = DecodeAlpha(h + pos, length, *m_codePageTable);
         pos += length + 1;
@@ -349,10 +434,11 @@ void Table::parse() {
     m_firstBlock = Word(h + kFirstBlock);
     m_recordCount = DWord(h + kNumRecords);
     if (headerSize + qint64(m_fileBlocks) * m_blockSize > m_size)
-        fail(QStringLiteral("is damaged: the file is shorter than its %1 data blocks (truncated?)")
-                 .arg(m_fileBlocks));
+        inconsistent(
+            QStringLiteral("is damaged: the file is shorter than its %1 data blocks (truncated?)")
+                .arg(m_fileBlocks));
     if (m_firstBlock > m_fileBlocks)
-        fail(QStringLiteral("is damaged: its block chain leaves the file"));
+        inconsistent(QStringLiteral("is damaged: its block chain leaves the file"));
 }
 
 namespace {
@@ -377,7 +463,8 @@ const uchar *Table::BlockReader::load(qint64 offset) {
         m_window.resize(static_cast<size_t>(length));
         if (!m_table.m_file->seek(offset) ||
             m_table.m_file->read(reinterpret_cast<char *>(m_window.data()), length) != length)
-            m_table.fail(QStringLiteral("cannot be read: %1").arg(m_table.m_file->errorString()));
+            m_table.inconsistent(
+                QStringLiteral("is damaged: data block at byte %1 cannot be read").arg(offset));
         m_windowStart = offset;
         m_windowEnd = offset + length;
     }
@@ -389,34 +476,26 @@ bool Table::BlockReader::next(const uchar *&records, int &count) {
     const int maxRecords = (t.m_blockSize - kBlockHeader) / t.m_recordSize;
     while (m_block != 0) {
         if (m_block > t.m_fileBlocks)
-            t.fail(QStringLiteral("is damaged: its block chain leaves the file"));
+            t.inconsistent(QStringLiteral("is damaged: its block chain leaves the file"));
         if (m_visited[m_block])
-            t.fail(QStringLiteral("is damaged: its block chain runs in a circle"));
+            t.inconsistent(QStringLiteral("is damaged: its block chain runs in a circle"));
         m_visited[m_block] = true;
         const uchar *b = load(t.m_headerSize + qint64(m_block - 1) * t.m_blockSize);
         const int lastOffset = static_cast<qint16>(Word(b + 4));
         count = 0;
         if (lastOffset >= 0) {
             if (lastOffset % t.m_recordSize != 0 || lastOffset / t.m_recordSize + 1 > maxRecords)
-                t.fail(QStringLiteral("is damaged: data block %1 has a wrong record count")
-                           .arg(m_block));
+                t.inconsistent(QStringLiteral("is damaged: data block %1 has a wrong record count")
+                                   .arg(m_block));
             count = lastOffset / t.m_recordSize + 1;
         }
         m_block = Word(b);
         m_seen += count;
-        if (m_seen > t.m_recordCount)
-            t.fail(QStringLiteral("is damaged: its data blocks hold more than the %1 records its "
-                                  "header counts")
-                       .arg(t.m_recordCount));
         if (count > 0) {
             records = b + kBlockHeader;
             return true;
         }
     }
-    if (m_seen != t.m_recordCount)
-        t.fail(QStringLiteral("is damaged: its header counts %1 records, its data blocks hold %2")
-                   .arg(t.m_recordCount)
-                   .arg(m_seen));
     return false;
 }
 

@@ -19,6 +19,22 @@ class QFile;
 // its size before use, so a damaged file gives a DbError and never a crash.
 namespace paradox {
 
+// What a table can show while another program appends to it: a header that points at a block
+// not yet written or linked, a block whose count is not yet right. Reading it once more after a
+// moment tells a table being written from a damaged one.
+class Inconsistent : public DamagedTable {
+public:
+    using DamagedTable::DamagedTable;
+};
+
+// Memo, formatted memo, BLOB, graphic and OLE fields: a leader in the record (text only), then a
+// 10-byte reference into the memo file.
+inline bool IsBlobType(FieldType type) {
+    return type == FieldType::Memo || type == FieldType::FormattedMemo || type == FieldType::Blob ||
+           type == FieldType::Graphic || type == FieldType::Ole;
+}
+constexpr int kBlobReference = 10;
+
 // One field of the table, as its descriptor in the header says; its slot is within a record.
 struct Column : FieldSlot {
     QString name;
@@ -52,19 +68,21 @@ public:
     const CodePageTable &codePageTable() const { return *m_codePageTable; }
     int blockSize() const { return m_blockSize; }
     int recordSize() const { return m_recordSize; }
-    // The header's count; a walk over the records checks it against the data blocks.
+    // The header's count. The data blocks decide what the table holds: a table being appended
+    // to may count one record more or less than its blocks hold.
     qint64 recordCount() const { return m_recordCount; }
     const std::vector<Column> &columns() const { return m_columns; }
     // Without regard to letter case; -1 when there is no such column.
     int columnIndex(const QString &name) const;
 
     // Walks the chain of data blocks from the first one; each block is visited once and must lie
-    // inside the file. Throws DbError when the chain is damaged.
+    // inside the file. Throws Inconsistent when the chain does not hold together.
     class BlockReader {
     public:
         explicit BlockReader(const Table &table);
         // The next block's records; false after the last block.
         bool next(const uchar *&records, int &count);
+        qint64 recordsSeen() const { return m_seen; }
 
     private:
         const uchar *load(qint64 offset);
@@ -77,20 +95,24 @@ public:
         qint64 m_windowEnd = 0;
     };
 
-    // Calls f(const uchar *record) for every record, in stored order along the block chain.
-    // Throws DbError when the chain turns out to be damaged, possibly after some calls.
-    template <class F> void forEachRecord(F &&f) const {
+    // Calls f(const uchar *record) for every record, in stored order along the block chain, and
+    // returns how many there were. Throws Inconsistent when the chain turns out not to hold
+    // together, possibly after some calls.
+    template <class F> qint64 forEachRecord(F &&f) const {
         BlockReader reader(*this);
         const uchar *record = nullptr;
         int count = 0;
         while (reader.next(record, count))
             for (int i = 0; i < count; ++i, record += m_recordSize)
                 f(record);
+        return reader.recordsSeen();
     }
 
 private:
     void parse();
-    [[noreturn]] void fail(const QString &why) const;
+    [[noreturn]] void fail(const QString &why) const;         // not a readable table
+    [[noreturn]] void damaged(const QString &why) const;      // its structure is wrong
+    [[noreturn]] void inconsistent(const QString &why) const; // maybe half-written
 
     QString m_path;
     std::unique_ptr<QFile> m_file;
@@ -155,9 +177,16 @@ inline double TimestampDays(double ms) {
     return (ms - kDateOffset * kMsPerDay) / kMsPerDay;
 }
 
+// A BCD field's exact value as a decimal number without exponent ("-12.5", "0.001", "0");
+// empty when the field has no value. A nibble that is not a decimal digit ends the digits:
+// tools that fill the field from a binary floating-point number leave what follows undefined,
+// so such a value is rounded to the 15 significant digits a double carries.
+QString DecodeBcd(const uchar *p);
+double BcdToDouble(const uchar *p);
+
 // The value of a non-text field as one number: date-time values as days since 30 December 1899,
-// Logical as 0 or 1. Returns false for a value-less field. Only for types other than Alpha and
-// Unsupported.
+// Logical as 0 or 1, BCD as the nearest double. Returns false for a value-less field and for
+// the types that are not numbers (Alpha, Bytes, the memo file's types).
 inline bool NumericValue(FieldType type, const uchar *p, int length, double &out) {
     if (IsBlank(p, length))
         return false;
@@ -185,8 +214,10 @@ inline bool NumericValue(FieldType type, const uchar *p, int length, double &out
     case FieldType::Logical:
         out = (p[0] & 0x7f) ? 1.0 : 0.0;
         return true;
-    case FieldType::Alpha:
-    case FieldType::Unsupported:
+    case FieldType::Bcd:
+        out = BcdToDouble(p);
+        return true;
+    default:
         break;
     }
     return false;

@@ -10,6 +10,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -22,7 +23,24 @@ bool IsWhole(FieldType type) {
 }
 
 bool IsFloat(FieldType type) {
-    return type == FieldType::Number || type == FieldType::Currency;
+    return type == FieldType::Number || type == FieldType::Currency || type == FieldType::Bcd;
+}
+
+bool IsBinary(FieldType type) {
+    return type == FieldType::Blob || type == FieldType::Graphic || type == FieldType::Ole ||
+           type == FieldType::Bytes;
+}
+
+bool IsMemo(FieldType type) {
+    return type == FieldType::Memo || type == FieldType::FormattedMemo;
+}
+
+// A memo-file field without a reference, or with one to nothing, has no value, as a field of
+// zero bytes has none.
+bool HasValue(const QueryResult::Column &column, const uchar *bytes) {
+    if (paradox::IsBlobType(column.type))
+        return paradox::BlobLength(bytes, column.length) != 0;
+    return !paradox::IsBlank(bytes, column.length);
 }
 
 bool IsDateTime(FieldType type) {
@@ -60,13 +78,13 @@ FieldType Field::Type() const {
 bool Field::IsNull() const {
     if (m_row < 0 || m_row >= m_result->rowCount)
         return true;
-    const QueryResult::Column &column = m_result->columns[m_column];
-    return paradox::IsBlank(m_result->cell(m_row, m_column), column.length);
+    return !HasValue(m_result->columns[m_column], m_result->cell(m_row, m_column));
 }
 
 namespace {
 
 struct FieldAccess {
+    const QueryResult &result;
     const QueryResult::Column &column;
     const uchar *bytes; // null when the field has no value
 
@@ -82,17 +100,37 @@ struct FieldAccess {
         paradox::NumericValue(column.type, bytes, column.length, value);
         return value;
     }
-    QString text() const { return paradox::DecodeAlpha(bytes, column.length, *codePage); }
-    const paradox::CodePageTable *codePage;
+    QString text() const { return paradox::DecodeAlpha(bytes, column.length, *result.codePage); }
+    // The value's bytes: from the memo file (or the leader) for its types, else as stored.
+    QByteArray raw() const {
+        if (!bytes)
+            return {};
+        if (paradox::IsBlobType(column.type))
+            return result.memoFile->read(bytes, column.length, column.name);
+        if (column.type == FieldType::Alpha) {
+            const void *end = std::memchr(bytes, 0, static_cast<size_t>(column.length));
+            return QByteArray(reinterpret_cast<const char *>(bytes),
+                              end ? static_cast<const uchar *>(end) - bytes : column.length);
+        }
+        return QByteArray(reinterpret_cast<const char *>(bytes), column.length);
+    }
+    // Memo text: every byte of the value through the table's code page.
+    QString memoText() const {
+        const QByteArray value = raw();
+        QString text(value.size(), Qt::Uninitialized);
+        QChar *out = text.data();
+        for (qsizetype i = 0; i < value.size(); ++i)
+            out[i] = QChar((*result.codePage)[uchar(value[i])]);
+        return text;
+    }
 };
 
 // Every typed read starts here; a field of a type the engine cannot read fails at once.
 FieldAccess Access(const QueryResult *result, qint64 row, int column) {
-    const bool present =
-        row >= 0 && row < result->rowCount &&
-        !paradox::IsBlank(result->cell(row, column), result->columns[column].length);
-    const FieldAccess access{result->columns[column], present ? result->cell(row, column) : nullptr,
-                             result->codePage};
+    const bool present = row >= 0 && row < result->rowCount &&
+                         HasValue(result->columns[column], result->cell(row, column));
+    const FieldAccess access{*result, result->columns[column],
+                             present ? result->cell(row, column) : nullptr};
     if (access.column.type == FieldType::Unsupported)
         access.cannot("a value");
     return access;
@@ -191,6 +229,16 @@ QString Field::AsString() const {
             return {};
         return ShortDateText(days) + QLatin1Char(' ') + TimeText(days - std::floor(days));
     }
+    case FieldType::Bcd:
+        return paradox::DecodeBcd(access.bytes);
+    case FieldType::Memo:
+    case FieldType::FormattedMemo:
+        return access.memoText();
+    case FieldType::Bytes:
+    case FieldType::Blob:
+    case FieldType::Graphic:
+    case FieldType::Ole:
+        return QString::fromLatin1(access.raw().toHex());
     case FieldType::Unsupported:
         break;
     }
@@ -210,9 +258,17 @@ double Field::AsFloat() const {
                      .arg(column.name, access.text()));
         return value;
     }
-    if (column.type == FieldType::Logical)
+    if (column.type == FieldType::Logical || IsBinary(column.type) || IsMemo(column.type))
         access.cannot("a number");
     return access.bytes ? access.number() : 0;
+}
+
+QByteArray Field::AsBytes() const {
+    const FieldAccess access = Access(m_result.get(), m_row, m_column);
+    const FieldType type = access.column.type;
+    if (!IsBinary(type) && !IsMemo(type) && type != FieldType::Alpha)
+        access.cannot("bytes");
+    return access.raw();
 }
 
 // ---- Query ----
@@ -248,6 +304,10 @@ static void CheckActive(const std::shared_ptr<const QueryResult> &result) {
 int Query::RecordCount() const {
     CheckActive(m_result);
     return static_cast<int>(m_result->rowCount);
+}
+
+QString Query::Warning() const {
+    return m_result ? m_result->warning : QString();
 }
 
 bool Query::Eof() const {

@@ -2,6 +2,7 @@
 
 #include "engine/DbTypes.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -15,12 +16,18 @@ public:
     QString Name() const;
     FieldType Type() const;
     bool IsNull() const;
-    // A value-less field reads as 0, false or empty text.
+    // A value-less field reads as 0, false, empty text or no bytes.
     double AsDateTime() const; // days since 30 December 1899 (Date, Time, Timestamp, Number)
     int AsInteger() const;
     bool AsBoolean() const;
+    // Memo text in the table's code page; BCD as its exact decimal number; BLOB, graphic, OLE
+    // and bytes as lowercase hexadecimal.
     QString AsString() const;
     double AsFloat() const;
+    // The raw bytes of a BLOB, graphic, OLE, bytes, memo or Alpha field. Memo-file values are
+    // read when asked for: a missing or damaged memo file fails here, naming table, field and
+    // memo file, and never when the statement runs.
+    QByteArray AsBytes() const;
 
 private:
     friend class Query;
@@ -48,6 +55,9 @@ public:
     bool Active() const;
 
     int RecordCount() const;
+    // Empty, or one line saying that the table's header counts other than its data blocks hold
+    // (a table being appended to): the rows are what the data blocks hold.
+    QString Warning() const;
     bool Eof() const;
     void Next();
 

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "engine/MemoFile.h"
 #include "engine/ParadoxTable.h"
 
 #include <QString>
 
+#include <memory>
 #include <vector>
 
 // The rows a statement returned, each kept as the raw bytes of its fields as the table stores
@@ -21,6 +23,11 @@ public:
     int rowSize = 0;
     qint64 rowCount = 0;
     std::vector<uchar> data; // rowCount rows of rowSize bytes
+    QString tablePath;
+    // Where memo-file fields are read from, on first need.
+    std::shared_ptr<paradox::MemoFile> memoFile;
+    // Set when the table's header counts other than its data blocks hold.
+    QString warning;
 
     const uchar *cell(qint64 row, int column) const {
         return data.data() + row * rowSize + columns[static_cast<size_t>(column)].offset;

@@ -3,6 +3,7 @@
 #include "engine/DateTime.h"
 
 #include <QLocale>
+#include <QThread>
 #include <QTime>
 
 #include <algorithm>
@@ -185,10 +186,15 @@ std::optional<int> ParseTimeOfDay(const QString &text) {
     return std::nullopt;
 }
 
-// Fields the engine cannot decode fail when a statement uses them, not when the table opens.
+// Fields that cannot be compared fail when a statement compares or sorts by them, not when the
+// table opens: an unknown type, and the binary and memo types, whose values are not ordered.
 void RequireReadable(const Table &table, const Column &column) {
     if (column.type == FieldType::Unsupported)
         Fail(QStringLiteral("Field %1 of table \"%2\" has an unsupported field type (%3)")
+                 .arg(Quoted(column.name), table.path(), paradox::TypeName(column.typeCode)));
+    if (paradox::IsBlobType(column.type) || column.type == FieldType::Bytes)
+        Fail(QStringLiteral("Field %1 of table \"%2\" is a %3 field, which cannot be compared "
+                            "or sorted")
                  .arg(Quoted(column.name), table.path(), paradox::TypeName(column.typeCode)));
 }
 
@@ -440,6 +446,8 @@ std::vector<SortKey> SortKeys(const Select &select, const Table &table, const Co
 // The result's columns: the selected fields with their slots in the row.
 std::unique_ptr<QueryResult> EmptyResult(const Table &table, const RowLayout &layout) {
     auto result = std::make_unique<QueryResult>();
+    result->tablePath = table.path();
+    result->memoFile = std::make_shared<paradox::MemoFile>(table.path());
     result->codePage = &table.codePageTable();
     result->rowSize = layout.rowSize;
     for (size_t i = 0; i < layout.visible; ++i) {
@@ -453,7 +461,7 @@ std::unique_ptr<QueryResult> EmptyResult(const Table &table, const RowLayout &la
 // A DISTINCT result checks each new row against the rows kept so far, so only distinct rows
 // are ever held. Returns the number of rows.
 size_t Scan(const Table &table, const RowLayout &layout, const Node *where, bool distinct,
-            std::vector<uchar> &data) {
+            std::vector<uchar> &data, qint64 &records) {
     const std::vector<Column> &columns = table.columns();
     const size_t width = static_cast<size_t>(layout.rowSize);
     auto rowView = [&data, width](size_t row) {
@@ -465,7 +473,7 @@ size_t Scan(const Table &table, const RowLayout &layout, const Node *where, bool
     size_t rows = 0;
     std::vector<uchar> row(width);
     std::vector<uchar> previous; // the last row a DISTINCT result saw: rows often come in runs
-    table.forEachRecord([&](const uchar *record) {
+    records = table.forEachRecord([&](const uchar *record) {
         if (where && where->eval(record) != Tri::True)
             return;
         for (const Kept &k : layout.kept) {
@@ -549,9 +557,10 @@ void Sort(const RowLayout &layout, const std::vector<SortKey> &sortKeys,
     data.swap(sorted);
 }
 
-} // namespace
+// Long enough for a writer to finish the record or block it was adding.
+constexpr unsigned long kRetryPauseMs = 20;
 
-std::unique_ptr<QueryResult> Execute(const Select &select) {
+std::unique_ptr<QueryResult> ExecuteOnce(const Select &select) {
     const Table table(select.tablePath);
     const Compiler compiler(select, table);
     RowLayout layout = KeptFields(select, table, compiler);
@@ -559,11 +568,31 @@ std::unique_ptr<QueryResult> Execute(const Select &select) {
     const std::unique_ptr<Node> where = select.where ? compiler.compile(*select.where) : nullptr;
 
     std::unique_ptr<QueryResult> result = EmptyResult(table, layout);
-    result->rowCount =
-        static_cast<qint64>(Scan(table, layout, where.get(), select.distinct, result->data));
+    qint64 records = 0;
+    result->rowCount = static_cast<qint64>(
+        Scan(table, layout, where.get(), select.distinct, result->data, records));
+    if (records != table.recordCount())
+        result->warning = QStringLiteral("Table \"%1\" counts %2 records in its header, its data "
+                                         "blocks hold %3; the data blocks were read")
+                              .arg(table.path())
+                              .arg(table.recordCount())
+                              .arg(records);
     Sort(layout, sortKeys, table.codePageTable(), *result);
     result->data.shrink_to_fit();
     return result;
+}
+
+} // namespace
+
+std::unique_ptr<QueryResult> Execute(const Select &select) {
+    // A table another program is appending to can be caught half-written; a moment later it
+    // holds together again. Only a table that is still inconsistent then is damaged.
+    try {
+        return ExecuteOnce(select);
+    } catch (const paradox::Inconsistent &) {
+        QThread::msleep(kRetryPauseMs);
+    }
+    return ExecuteOnce(select);
 }
 
 } // namespace sql

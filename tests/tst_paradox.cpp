@@ -94,14 +94,13 @@ void CompareWithPxlib(const QString &path) {
             const QByteArray where =
                 QStringLiteral("record %1 field %2").arg(r).arg(field.Name()).toUtf8();
             const int type = expected.fields[f].type;
-            if (field.Type() == FieldType::Unsupported) {
-                QVERIFY2(type != pxfAlpha && type != pxfDate && type != pxfShort &&
-                             type != pxfLong && type != pxfNumber && type != pxfCurrency &&
-                             type != pxfLogical && type != pxfTime && type != pxfTimestamp &&
-                             type != pxfAutoInc,
-                         where.constData());
+            QVERIFY2(field.Type() != FieldType::Unsupported, where.constData());
+            // pxlib cannot open memo files and does not decode BCD or bytes: those types are
+            // checked against known values and hand-made files elsewhere.
+            if (type != pxfAlpha && type != pxfDate && type != pxfShort && type != pxfLong &&
+                type != pxfNumber && type != pxfCurrency && type != pxfLogical && type != pxfTime &&
+                type != pxfTimestamp && type != pxfAutoInc)
                 continue;
-            }
             if (std::holds_alternative<std::monostate>(value)) {
                 QVERIFY2(field.IsNull(), where.constData());
                 continue;
@@ -402,8 +401,6 @@ private slots:
             for (int i = 0x100; i < Word(b, 2); ++i)
                 b[i] = 'x';
         }) << "field names";
-        QTest::newRow("record count differs")
-            << Damage([](QByteArray &b) { b[0x06] = char(uchar(b[0x06]) + 1); }) << "counts";
         QTest::newRow("garbage header") << Damage([](QByteArray &b) {
             for (int i = 0; i < 0x78; ++i)
                 b[i] = char((i * 37 + 11) & 0xff);
@@ -423,6 +420,44 @@ private slots:
         WriteBytes(path, bytes);
         ExpectError(Sql(path), message);
         ExpectError(Sql(path), path); // the message names the table
+    }
+
+    // A table being appended to may count a record more or fewer than its blocks hold: the data
+    // blocks decide, the query says so in its warning, and velmora-sql warns on one line.
+    void staleHeaderCountReadsTheDataBlocks_data() {
+        QTest::addColumn<int>("counted");
+        QTest::newRow("one more") << 41;
+        QTest::newRow("one fewer") << 39;
+        QTest::newRow("none") << 0;
+    }
+    void staleHeaderCountReadsTheDataBlocks() {
+        QFETCH(int, counted);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("PlayList.db");
+        pxw::TableOptions options;
+        options.blockSizeKiB = 1;
+        pxw::WriteTable(path, AllTypes(), AllTypesRecords(40), options);
+        Query query;
+        query.SQL << Sql(path);
+        query.Open();
+        QCOMPARE(query.Warning(), QString()); // a table at rest
+
+        QByteArray bytes = ReadBytes(path);
+        SetWord(bytes, 0x06, quint16(counted));
+        WriteBytes(path, bytes);
+        query.Open();
+        QCOMPARE(query.RecordCount(), 40);
+        QVERIFY2(query.Warning().contains(path), qPrintable(query.Warning()));
+        QVERIFY(query.Warning().contains(QStringLiteral("counts %1 records").arg(counted)));
+
+        QProcess tool;
+        tool.start(BinDir() + QStringLiteral("/velmora-sql"), {Sql(path)});
+        QVERIFY(tool.waitForFinished(30000));
+        QCOMPARE(tool.exitCode(), 0);
+        QCOMPARE(tool.readAllStandardOutput().count('\n'), 41);
+        const QByteArray warning = tool.readAllStandardError();
+        QVERIFY2(warning.startsWith("velmora-sql: warning: ") && warning.count('\n') == 1,
+                 warning.constData());
     }
 
     // Random bytes anywhere in a table: the reader either reads it or refuses it with a
@@ -535,22 +570,6 @@ private slots:
                     dir.filePath("no such folder/PlayList.db"));
         QVERIFY(QDir(dir.path()).mkdir("Folder.db"));
         ExpectError(Sql(dir.filePath("Folder.db")), QStringLiteral("is a folder"));
-    }
-
-    void unsupportedFieldFailsOnlyWhenRead() {
-        if (!QDir(FixturesDir()).exists())
-            QSKIP("No real tables: skipped");
-        Query query;
-        query.SQL << Sql(QDir(FixturesDir()).filePath("TypSammlung.DB"));
-        query.Open();
-        QCOMPARE(query.FieldByName("Alpha").AsString(), QStringLiteral("AAA Irgendein Text"));
-        try {
-            query.FieldByName("BCD").AsString();
-            QFAIL("a BCD field was read");
-        } catch (const DbError &error) {
-            QVERIFY2(QString::fromUtf8(error.what()).contains("unsupported field type"),
-                     error.what());
-        }
     }
 };
 

@@ -27,7 +27,12 @@ const char kUsage[] =
     "Output: UTF-8, a header row of field names, one line per row, lines ended by LF,\n"
     "fields quoted as RFC 4180 says when they hold a comma, a quote or a line break.\n"
     "Date yyyy-MM-dd, Time HH:mm:ss.zzz, Timestamp yyyy-MM-ddTHH:mm:ss.zzz, Logical\n"
-    "true/false, numbers with a decimal point; a field without a value is empty.\n"
+    "true/false, numbers with a decimal point; BCD as its exact decimal number, without\n"
+    "exponent; memo and formatted memo as their text (read from the table's .MB file);\n"
+    "BLOB, graphic, OLE and bytes as lowercase hexadecimal. A field without a value is\n"
+    "empty.\n"
+    "A table whose header counts other records than its data blocks hold (one being\n"
+    "written) is read as its data blocks say, with a one-line warning on standard error.\n"
     "On an error: one line on standard error and exit status 1.\n";
 
 QString CsvField(const QString &text) {
@@ -112,6 +117,9 @@ int main(int argc, char *argv[]) {
         Query query;
         query.SQL = QStringList{statement};
         query.Open();
+        if (!query.Warning().isEmpty())
+            std::fprintf(stderr, "velmora-sql: warning: %s\n",
+                         query.Warning().simplified().toUtf8().constData());
         QStringList line;
         for (int i = 0; i < query.FieldCount(); ++i)
             line << CsvField(query.Fields(i).Name());

@@ -1,0 +1,141 @@
+#include "engine/MemoFile.h"
+
+#include "engine/DbTypes.h"
+#include "engine/ParadoxTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+namespace paradox {
+
+namespace {
+
+quint32 DWord(const uchar *p) {
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+quint16 Word(const uchar *p) {
+    return static_cast<quint16>(p[0] | (p[1] << 8));
+}
+
+// The memo file is made of 4 KiB blocks; block 0 is its header. A reference is the file offset of
+// a block with, in its low byte, the index of the value within a block of small values, or 0xff
+// for a block (and the blocks after it) holding one value.
+constexpr qint64 kBlock = 4096;
+constexpr int kWholeBlocks = 0xff;
+
+// One value: type 2, the count of 4 KiB blocks (word), the value's length (dword), a change
+// count (word), then the bytes.
+constexpr int kSingleType = 2;
+constexpr int kSingleHeader = 9;
+
+// Small values: type 3, then from byte 12 an index of 64 entries of 5 bytes: the value's offset
+// in the block in 16-byte units, its length in 16-byte units rounded up, a change count (word)
+// and its length modulo 16.
+constexpr int kSuballocatedType = 3;
+constexpr int kIndexStart = 12;
+constexpr int kIndexEntries = 64;
+constexpr int kIndexEntry = 5;
+
+constexpr unsigned long kRetryPauseMs = 20;
+
+} // namespace
+
+quint32 BlobLength(const uchar *field, int length) {
+    return DWord(field + length - kBlobReference + 4);
+}
+
+MemoFile::MemoFile(const QString &tablePath) : m_tablePath(tablePath) {
+    const QFileInfo table(tablePath);
+    const bool lower = table.suffix() == table.suffix().toLower() && !table.suffix().isEmpty();
+    const QString name = table.completeBaseName() + (lower ? QStringLiteral(".mb") : ".MB");
+    m_path = table.dir().filePath(name);
+}
+
+MemoFile::~MemoFile() = default;
+
+void MemoFile::fail(const QString &fieldName, const QString &why) const {
+    throw DbError(QStringLiteral("Field \"%1\" of table \"%2\" cannot be read: its memo file "
+                                 "\"%3\" %4")
+                      .arg(fieldName, m_tablePath, m_path, why)
+                      .toStdString());
+}
+
+QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldName) {
+    const int leader = length - kBlobReference;
+    const quint32 reference = DWord(field + leader);
+    const quint32 size = BlobLength(field, length);
+    if (size == 0)
+        return {};
+    // A value that fits in the leader is kept there whole, with no reference.
+    if (reference == 0) {
+        if (size > quint32(leader))
+            throw DbError(QStringLiteral("Field \"%1\" of table \"%2\" is damaged: its value is "
+                                         "longer than the record holds, and it has no place in "
+                                         "the memo file \"%3\"")
+                              .arg(fieldName, m_tablePath, m_path)
+                              .toStdString());
+        return QByteArray(reinterpret_cast<const char *>(field), int(size));
+    }
+    try {
+        return readOnce(reference, size, fieldName);
+    } catch (const DbError &) {
+        m_file.reset();
+        QThread::msleep(kRetryPauseMs);
+        return readOnce(reference, size, fieldName);
+    }
+}
+
+QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fieldName) {
+    if (!m_file) {
+        const QString found = FindFileIgnoringCase(m_path);
+        if (found.isEmpty())
+            fail(fieldName, QStringLiteral("does not exist"));
+        m_path = found;
+        auto file = std::make_unique<QFile>(found);
+        if (!file->open(QIODevice::ReadOnly))
+            fail(fieldName, QStringLiteral("cannot be opened: %1").arg(file->errorString()));
+        m_file = std::move(file);
+    }
+    const qint64 fileSize = m_file->size();
+    const qint64 block = reference & ~quint32(0xff);
+    const int index = int(reference & 0xff);
+    if (block < kBlock || block + kBlock > fileSize)
+        fail(fieldName, QStringLiteral("is damaged: a reference points outside it"));
+    uchar head[kIndexStart + kIndexEntries * kIndexEntry];
+    if (!m_file->seek(block) ||
+        m_file->read(reinterpret_cast<char *>(head), sizeof head) != qint64(sizeof head))
+        fail(fieldName, QStringLiteral("cannot be read: %1").arg(m_file->errorString()));
+
+    qint64 start = 0;
+    if (index == kWholeBlocks) {
+        if (head[0] != kSingleType)
+            fail(fieldName, QStringLiteral("is damaged: a reference points to a block of "
+                                           "another kind"));
+        const qint64 room = Word(head + 1) * kBlock - kSingleHeader;
+        if (size > DWord(head + 3) || size > room)
+            fail(fieldName, QStringLiteral("is damaged: a value is longer than its blocks"));
+        start = block + kSingleHeader;
+    } else {
+        if (head[0] != kSuballocatedType || index >= kIndexEntries)
+            fail(fieldName, QStringLiteral("is damaged: a reference points to a block of "
+                                           "another kind"));
+        const uchar *entry = head + kIndexStart + index * kIndexEntry;
+        const qint64 offset = entry[0] * qint64(16);
+        const qint64 room = entry[1] * qint64(16);
+        if (offset < kIndexStart + kIndexEntries * kIndexEntry || size > room ||
+            offset + size > kBlock)
+            fail(fieldName, QStringLiteral("is damaged: a value does not fit its place"));
+        start = block + offset;
+    }
+    if (start + size > fileSize)
+        fail(fieldName, QStringLiteral("is damaged: a value runs past its end"));
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    if (!m_file->seek(start) || m_file->read(bytes.data(), size) != qint64(size))
+        fail(fieldName, QStringLiteral("cannot be read: %1").arg(m_file->errorString()));
+    return bytes;
+}
+
+} // namespace paradox

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+
+class QFile;
+
+namespace paradox {
+
+// The length a memo-file field's reference gives: 0 when the field has no value (no reference,
+// or one to nothing). `field` is the field's bytes in the record, `length` their count (>= 10).
+quint32 BlobLength(const uchar *field, int length);
+
+// The memo file beside a table (the table's name with .MB): where memo, formatted memo, BLOB,
+// graphic and OLE fields keep what does not fit in their record. It is opened by the first value
+// that needs it, so a statement whose memo fields are never read never touches it, and a
+// missing or damaged memo file stops only the reading of such a value.
+class MemoFile {
+public:
+    explicit MemoFile(const QString &tablePath);
+    ~MemoFile();
+    MemoFile(const MemoFile &) = delete;
+    MemoFile &operator=(const MemoFile &) = delete;
+
+    // The value of a field whose record bytes are `field`: from the leader in the record when it
+    // all fits there, otherwise from the memo file. Throws DbError naming the table, the field and
+    // the memo file when it cannot be read, after one more try a moment later (the file may be
+    // being written).
+    QByteArray read(const uchar *field, int length, const QString &fieldName);
+
+private:
+    QByteArray readOnce(quint32 reference, quint32 size, const QString &fieldName);
+    [[noreturn]] void fail(const QString &fieldName, const QString &why) const;
+
+    QString m_tablePath;
+    QString m_path; // the memo file found, or the name it should have
+    std::unique_ptr<QFile> m_file;
+};
+
+} // namespace paradox
