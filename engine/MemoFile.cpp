@@ -39,7 +39,7 @@ constexpr int kIndexStart = 12;
 constexpr int kIndexEntries = 64;
 constexpr int kIndexEntry = 5;
 
-constexpr unsigned long kRetryPauseMs = 20;
+constexpr unsigned long kRetryPauseMs = 50;
 
 } // namespace
 

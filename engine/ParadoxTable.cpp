@@ -327,11 +327,13 @@ Table::Table(const QString &path) {
     m_file = std::make_unique<QFile>(found);
     if (!m_file->open(QIODevice::ReadOnly))
         fail(QStringLiteral("cannot be opened: %1").arg(m_file->errorString()));
-    m_size = m_file->size();
-    // A header is at most 64 KiB (its size is a 16-bit word).
-    m_header = m_file->read(qMin<qint64>(m_size, 0x10000));
-    if (m_header.size() != qMin<qint64>(m_size, 0x10000))
+    // A header is at most 64 KiB (its size is a 16-bit word). The size is taken after the
+    // header: a writer grows the file before its header counts the new block.
+    const qint64 sizeBefore = m_file->size();
+    m_header = m_file->read(qMin<qint64>(sizeBefore, 0x10000));
+    if (m_header.size() != qMin<qint64>(sizeBefore, 0x10000))
         fail(QStringLiteral("cannot be read: %1").arg(m_file->errorString()));
+    m_size = m_file->size();
     parse();
 }
 
@@ -447,15 +449,28 @@ constexpr qint64 kWindowBytes = 1 << 20;
 } // namespace
 
 Table::BlockReader::BlockReader(const Table &table)
-    : m_table(table), m_visited(static_cast<size_t>(table.m_fileBlocks) + 1, false),
-      m_block(table.m_firstBlock) {}
+    : m_table(table), m_blocks(table.m_fileBlocks),
+      m_visited(static_cast<size_t>(table.m_fileBlocks) + 1, false), m_block(table.m_firstBlock) {}
+
+// A writer grows the file before it links a new block, possibly after the header was read: a
+// block past the header's count may lie in the file as it is now.
+bool Table::BlockReader::inFile(int block) {
+    if (block <= m_blocks)
+        return true;
+    const qint64 blocks = (m_table.m_file->size() - m_table.m_headerSize) / m_table.m_blockSize;
+    if (blocks > m_blocks) {
+        m_blocks = static_cast<int>(qMin<qint64>(blocks, 0xffff));
+        m_visited.resize(static_cast<size_t>(m_blocks) + 1, false);
+    }
+    return block <= m_blocks;
+}
 
 // The bytes of the block at offset, read with the blocks after it when the chain runs forward
 // (the usual case), or alone when it jumps back.
 const uchar *Table::BlockReader::load(qint64 offset) {
     const qint64 blockSize = m_table.m_blockSize;
     if (offset < m_windowStart || offset + blockSize > m_windowEnd) {
-        const qint64 dataEnd = m_table.m_headerSize + qint64(m_table.m_fileBlocks) * blockSize;
+        const qint64 dataEnd = m_table.m_headerSize + qint64(m_blocks) * blockSize;
         qint64 length = blockSize;
         if (offset >= m_windowEnd)
             length = qMax(blockSize, kWindowBytes / blockSize * blockSize);
@@ -475,12 +490,18 @@ bool Table::BlockReader::next(const uchar *&records, int &count) {
     const Table &t = m_table;
     const int maxRecords = (t.m_blockSize - kBlockHeader) / t.m_recordSize;
     while (m_block != 0) {
-        if (m_block > t.m_fileBlocks)
+        if (!inFile(m_block))
             t.inconsistent(QStringLiteral("is damaged: its block chain leaves the file"));
         if (m_visited[m_block])
             t.inconsistent(QStringLiteral("is damaged: its block chain runs in a circle"));
         m_visited[m_block] = true;
         const uchar *b = load(t.m_headerSize + qint64(m_block - 1) * t.m_blockSize);
+        // Only the first block has no block before it: a later one without is one a writer has
+        // linked but not yet filled.
+        if (m_previous != 0 && Word(b + 2) == 0)
+            t.inconsistent(
+                QStringLiteral("is damaged: data block %1 is linked but empty").arg(m_block));
+        m_previous = m_block;
         const int lastOffset = static_cast<qint16>(Word(b + 4));
         count = 0;
         if (lastOffset >= 0) {

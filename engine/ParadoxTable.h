@@ -86,9 +86,12 @@ public:
 
     private:
         const uchar *load(qint64 offset);
+        bool inFile(int block);
         const Table &m_table;
+        int m_blocks; // data blocks known to lie in the file
         std::vector<bool> m_visited;
         int m_block;
+        int m_previous = 0; // the block read before this one
         qint64 m_seen = 0;
         std::vector<uchar> m_window;
         qint64 m_windowStart = 0; // file offset of m_window's first byte

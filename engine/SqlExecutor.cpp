@@ -558,7 +558,7 @@ void Sort(const RowLayout &layout, const std::vector<SortKey> &sortKeys,
 }
 
 // Long enough for a writer to finish the record or block it was adding.
-constexpr unsigned long kRetryPauseMs = 20;
+constexpr unsigned long kRetryPauseMs = 50;
 
 std::unique_ptr<QueryResult> ExecuteOnce(const Select &select) {
     const Table table(select.tablePath);
