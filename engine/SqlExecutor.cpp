@@ -75,31 +75,24 @@ struct ConstantNode : Node {
     Tri value;
 };
 
-struct AndNode : Node {
-    std::unique_ptr<Node> a, b;
+// AND over a whole chain of terms (decisive: False), OR likewise (decisive: True). Terms are
+// evaluated in order and the first decisive one ends the evaluation.
+template <Tri Decisive> struct ChainNode : Node {
+    std::vector<std::unique_ptr<Node>> terms;
     Tri eval(const uchar *record) const override {
-        const Tri x = a->eval(record);
-        if (x == Tri::False)
-            return Tri::False;
-        const Tri y = b->eval(record);
-        if (y == Tri::False)
-            return Tri::False;
-        return x == Tri::True && y == Tri::True ? Tri::True : Tri::Unknown;
+        Tri result = Decisive == Tri::False ? Tri::True : Tri::False;
+        for (const auto &term : terms) {
+            const Tri x = term->eval(record);
+            if (x == Decisive)
+                return x;
+            if (x == Tri::Unknown)
+                result = x;
+        }
+        return result;
     }
 };
-
-struct OrNode : Node {
-    std::unique_ptr<Node> a, b;
-    Tri eval(const uchar *record) const override {
-        const Tri x = a->eval(record);
-        if (x == Tri::True)
-            return Tri::True;
-        const Tri y = b->eval(record);
-        if (y == Tri::True)
-            return Tri::True;
-        return x == Tri::False && y == Tri::False ? Tri::False : Tri::Unknown;
-    }
-};
+using AndNode = ChainNode<Tri::False>;
+using OrNode = ChainNode<Tri::True>;
 
 struct NotNode : Node {
     std::unique_ptr<Node> a;
@@ -213,29 +206,19 @@ public:
     std::unique_ptr<Node> compile(const Condition &condition) const {
         switch (condition.kind) {
         case Condition::Kind::And:
-        case Condition::Kind::Or: {
-            std::unique_ptr<Node> a = compile(*condition.a);
-            std::unique_ptr<Node> b = compile(*condition.b);
-            if (condition.kind == Condition::Kind::And) {
-                auto node = std::make_unique<AndNode>();
-                node->a = std::move(a);
-                node->b = std::move(b);
-                return node;
-            }
-            auto node = std::make_unique<OrNode>();
-            node->a = std::move(a);
-            node->b = std::move(b);
-            return node;
-        }
+            return chain<AndNode>(condition);
+        case Condition::Kind::Or:
+            return chain<OrNode>(condition);
         case Condition::Kind::Not: {
             auto node = std::make_unique<NotNode>();
-            node->a = compile(*condition.a);
+            node->a = compile(condition.terms.front());
             return node;
         }
         case Condition::Kind::Between: {
             auto node = std::make_unique<AndNode>();
-            node->a = comparison(CompareOp::GreaterEqual, condition.left, condition.low);
-            node->b = comparison(CompareOp::LessEqual, condition.left, condition.high);
+            node->terms.push_back(
+                comparison(CompareOp::GreaterEqual, condition.left, condition.low));
+            node->terms.push_back(comparison(CompareOp::LessEqual, condition.left, condition.high));
             return node;
         }
         case Condition::Kind::Compare:
@@ -245,6 +228,16 @@ public:
     }
 
 private:
+    // The parser keeps the tree as deep as its nesting, never as long as a chain, so recursing
+    // per level stays within the stack.
+    template <class ChainType> std::unique_ptr<Node> chain(const Condition &condition) const {
+        auto node = std::make_unique<ChainType>();
+        node->terms.reserve(condition.terms.size());
+        for (const Condition &term : condition.terms)
+            node->terms.push_back(compile(term));
+        return node;
+    }
+
     // A constant read as a value of the given field's type.
     double constantFor(const Column &column, const Literal &literal) const {
         if (literal.kind == Literal::Kind::Number)

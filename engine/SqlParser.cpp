@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <deque>
+
 namespace sql {
 
 namespace {
@@ -26,7 +28,7 @@ bool IsWordPart(QChar c) {
 
 class Parser {
 public:
-    explicit Parser(const QString &text) : m_text(text) { tokenize(); }
+    explicit Parser(const QString &text) : m_text(text) {}
 
     Select parse() {
         Select select;
@@ -66,87 +68,87 @@ public:
     }
 
 private:
-    void tokenize() {
+    // The next token from the text. Tokens are read as the parser asks for them, so a huge
+    // statement that fails early is never held as a list of tokens.
+    Token lex() {
         const int n = m_text.size();
-        int i = 0;
-        while (true) {
-            while (i < n && m_text.at(i).isSpace())
-                ++i;
-            Token token;
-            token.position = i;
-            if (i >= n) {
-                m_tokens.push_back(token);
-                return;
-            }
-            const QChar c = m_text.at(i);
-            if (IsWordStart(c)) {
-                int j = i + 1;
-                while (j < n && IsWordPart(m_text.at(j)))
-                    ++j;
-                token.type = Token::Type::Word;
-                token.text = m_text.mid(i, j - i);
-                i = j;
-            } else if (c.isDigit() ||
-                       (c == QLatin1Char('.') && i + 1 < n && m_text.at(i + 1).isDigit())) {
-                int j = i;
+        int &i = m_end;
+        while (i < n && m_text.at(i).isSpace())
+            ++i;
+        Token token;
+        token.position = i;
+        if (i >= n)
+            return token;
+        const QChar c = m_text.at(i);
+        if (IsWordStart(c)) {
+            int j = i + 1;
+            while (j < n && IsWordPart(m_text.at(j)))
+                ++j;
+            token.type = Token::Type::Word;
+            token.text = m_text.mid(i, j - i);
+            i = j;
+        } else if (c.isDigit() ||
+                   (c == QLatin1Char('.') && i + 1 < n && m_text.at(i + 1).isDigit())) {
+            int j = i;
+            while (j < n && m_text.at(j).isDigit())
+                ++j;
+            if (j < n && m_text.at(j) == QLatin1Char('.')) {
+                ++j;
                 while (j < n && m_text.at(j).isDigit())
                     ++j;
-                if (j < n && m_text.at(j) == QLatin1Char('.')) {
-                    ++j;
-                    while (j < n && m_text.at(j).isDigit())
-                        ++j;
-                }
-                if (j < n && IsWordPart(m_text.at(j)))
-                    fail(j, QStringLiteral("a number ends in a letter"));
-                token.type = Token::Type::Number;
-                token.text = m_text.mid(i, j - i);
-                i = j;
-            } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-                token.type = Token::Type::Quoted;
-                token.quote = c;
-                int j = i + 1;
-                while (true) {
-                    if (j >= n)
-                        fail(i, QStringLiteral("a quoted text is not closed"));
-                    if (m_text.at(j) == c) {
-                        if (j + 1 < n && m_text.at(j + 1) == c) {
-                            token.text += c;
-                            j += 2;
-                            continue;
-                        }
-                        ++j;
-                        break;
-                    }
-                    token.text += m_text.at(j);
-                    ++j;
-                }
-                i = j;
-            } else {
-                token.type = Token::Type::Symbol;
-                const QString two = m_text.mid(i, 2);
-                if (two == QLatin1String("<>") || two == QLatin1String("<=") ||
-                    two == QLatin1String(">=") || two == QLatin1String("!=")) {
-                    token.text = two;
-                    i += 2;
-                } else if (QStringLiteral("=<>(),*;-+").contains(c)) {
-                    token.text = c;
-                    ++i;
-                } else {
-                    fail(i, QStringLiteral("unexpected character \"%1\"").arg(c));
-                }
             }
-            m_tokens.push_back(token);
+            if (j < n && IsWordPart(m_text.at(j)))
+                fail(j, QStringLiteral("a number ends in a letter"));
+            token.type = Token::Type::Number;
+            token.text = m_text.mid(i, j - i);
+            i = j;
+        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
+            token.type = Token::Type::Quoted;
+            token.quote = c;
+            int j = i + 1;
+            while (true) {
+                if (j >= n)
+                    fail(i, QStringLiteral("a quoted text is not closed"));
+                if (m_text.at(j) == c) {
+                    if (j + 1 < n && m_text.at(j + 1) == c) {
+                        token.text += c;
+                        j += 2;
+                        continue;
+                    }
+                    ++j;
+                    break;
+                }
+                token.text += m_text.at(j);
+                ++j;
+            }
+            i = j;
+        } else {
+            token.type = Token::Type::Symbol;
+            const QString two = m_text.mid(i, 2);
+            if (two == QLatin1String("<>") || two == QLatin1String("<=") ||
+                two == QLatin1String(">=") || two == QLatin1String("!=")) {
+                token.text = two;
+                i += 2;
+            } else if (QStringLiteral("=<>(),*;-+").contains(c)) {
+                token.text = c;
+                ++i;
+            } else {
+                fail(i, QStringLiteral("unexpected character \"%1\"").arg(c));
+            }
         }
+        return token;
     }
 
-    const Token &peek(int ahead = 0) const {
-        const size_t index = std::min(m_next + ahead, m_tokens.size() - 1);
-        return m_tokens[index];
+    const Token &peek(size_t ahead = 0) {
+        while (m_ahead.size() <= ahead &&
+               (m_ahead.empty() || m_ahead.back().type != Token::Type::End))
+            m_ahead.push_back(lex());
+        return m_ahead[std::min(ahead, m_ahead.size() - 1)];
     }
     Token take() {
         Token token = peek();
-        if (m_next < m_tokens.size() - 1)
-            ++m_next;
+        if (token.type != Token::Type::End)
+            m_ahead.pop_front();
         return token;
     }
 
@@ -164,8 +166,11 @@ private:
         if (!acceptKeyword(keyword))
             error(QString::fromLatin1(keyword));
     }
+    static bool isSymbol(const Token &token, const char *symbol) {
+        return token.type == Token::Type::Symbol && token.text == QLatin1String(symbol);
+    }
     bool acceptSymbol(const char *symbol) {
-        if (peek().type != Token::Type::Symbol || peek().text != QLatin1String(symbol))
+        if (!isSymbol(peek(), symbol))
             return false;
         take();
         return true;
@@ -192,65 +197,79 @@ private:
         return {t.text, t.position};
     }
 
-    std::unique_ptr<Condition> orCondition() {
-        auto left = andCondition();
-        while (acceptKeyword("OR")) {
-            auto node = std::make_unique<Condition>();
-            node->kind = Condition::Kind::Or;
-            node->a = std::move(left);
-            node->b = andCondition();
-            left = std::move(node);
-        }
-        return left;
+    static Condition wrap(Condition::Kind kind, Condition term) {
+        Condition node;
+        node.kind = kind;
+        node.terms.push_back(std::move(term));
+        return node;
     }
 
-    std::unique_ptr<Condition> andCondition() {
-        auto left = notCondition();
-        while (acceptKeyword("AND")) {
-            auto node = std::make_unique<Condition>();
-            node->kind = Condition::Kind::And;
-            node->a = std::move(left);
-            node->b = notCondition();
-            left = std::move(node);
-        }
-        return left;
+    Condition orCondition() {
+        Condition first = andCondition();
+        if (!isKeyword(peek(), "OR"))
+            return first;
+        Condition node = wrap(Condition::Kind::Or, std::move(first));
+        while (acceptKeyword("OR"))
+            node.terms.push_back(andCondition());
+        return node;
     }
 
-    std::unique_ptr<Condition> notCondition() {
-        if (acceptKeyword("NOT")) {
-            auto node = std::make_unique<Condition>();
-            node->kind = Condition::Kind::Not;
-            node->a = notCondition();
-            return node;
-        }
-        return predicate();
+    Condition andCondition() {
+        Condition first = notCondition();
+        if (!isKeyword(peek(), "AND"))
+            return first;
+        Condition node = wrap(Condition::Kind::And, std::move(first));
+        while (acceptKeyword("AND"))
+            node.terms.push_back(notCondition());
+        return node;
     }
 
-    std::unique_ptr<Condition> predicate() {
-        if (acceptSymbol("(")) {
-            auto inner = orCondition();
+    Condition notCondition() {
+        int nots = 0;
+        while (isKeyword(peek(), "NOT")) {
+            enter();
+            take();
+            ++nots;
+        }
+        Condition condition = predicate();
+        for (; nots > 0; --nots) {
+            condition = wrap(Condition::Kind::Not, std::move(condition));
+            --m_depth;
+        }
+        return condition;
+    }
+
+    // One more level of parentheses or NOT, refused past the limit.
+    void enter() {
+        if (++m_depth > kMaxConditionDepth)
+            fail(peek().position, QStringLiteral("the condition is nested more than %1 levels deep")
+                                      .arg(kMaxConditionDepth));
+    }
+
+    Condition predicate() {
+        if (isSymbol(peek(), "(")) {
+            enter();
+            take();
+            Condition inner = orCondition();
             if (!acceptSymbol(")"))
                 error(QStringLiteral("\")\""));
+            --m_depth;
             return inner;
         }
-        auto node = std::make_unique<Condition>();
-        node->left = operand();
+        Condition node;
+        node.left = operand();
         bool negated = false;
         if (isKeyword(peek(), "NOT") && isKeyword(peek(1), "BETWEEN")) {
             take();
             negated = true;
         }
         if (acceptKeyword("BETWEEN")) {
-            node->kind = Condition::Kind::Between;
-            node->low = operand();
+            node.kind = Condition::Kind::Between;
+            node.low = operand();
             expectKeyword("AND");
-            node->high = operand();
-            if (negated) {
-                auto outer = std::make_unique<Condition>();
-                outer->kind = Condition::Kind::Not;
-                outer->a = std::move(node);
-                return outer;
-            }
+            node.high = operand();
+            if (negated)
+                return wrap(Condition::Kind::Not, std::move(node));
             return node;
         }
         static const std::pair<const char *, CompareOp> operators[] = {
@@ -260,9 +279,9 @@ private:
             {">=", CompareOp::GreaterEqual}};
         for (const auto &[symbol, op] : operators) {
             if (acceptSymbol(symbol)) {
-                node->kind = Condition::Kind::Compare;
-                node->op = op;
-                node->low = operand();
+                node.kind = Condition::Kind::Compare;
+                node.op = op;
+                node.low = operand();
                 return node;
             }
         }
@@ -325,8 +344,9 @@ private:
     }
 
     const QString &m_text;
-    std::vector<Token> m_tokens;
-    size_t m_next = 0;
+    int m_end = 0;             // where the next token read from the text starts
+    std::deque<Token> m_ahead; // tokens read but not yet taken
+    int m_depth = 0;           // levels of parentheses and NOT around the parser's position
 };
 
 } // namespace

@@ -2,7 +2,7 @@
 
 #include <QString>
 
-#include <memory>
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -29,11 +29,17 @@ using Operand = std::variant<ColumnRef, Literal>;
 
 enum class CompareOp { Equal, NotEqual, Less, Greater, LessEqual, GreaterEqual };
 
+// Parentheses and NOTs nest at most this deep in a condition. Every pass over a condition tree
+// recurses once per level, so the limit is what keeps a hostile statement off the stack's end.
+constexpr int kMaxConditionDepth = 100;
+
 struct Condition {
     enum class Kind { Compare, Between, And, Or, Not } kind = Kind::Compare;
     CompareOp op = CompareOp::Equal;
-    Operand left, low, high;         // Compare: left op low. Between: left BETWEEN low AND high
-    std::unique_ptr<Condition> a, b; // And, Or: a and b. Not: a
+    Operand left, low, high; // Compare: left op low. Between: left BETWEEN low AND high
+    // And, Or: the terms of the whole chain, in order, so that a chain of any length adds one
+    // level, not one per term. Not: the one term.
+    std::vector<Condition> terms;
 };
 
 struct OrderItem {
@@ -47,7 +53,7 @@ struct Select {
     bool star = false;
     std::vector<ColumnRef> columns; // when not star
     QString tablePath;
-    std::unique_ptr<Condition> where; // may be null
+    std::optional<Condition> where;
     std::vector<OrderItem> orderBy;
 };
 

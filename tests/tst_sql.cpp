@@ -3,6 +3,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/Query.h"
+#include "engine/SqlParser.h"
 #include "playlist/Statements.h"
 #include "tests/support/TestSupport.h"
 #include "tools/pxwrite/PxWriter.h"
@@ -12,8 +13,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -277,6 +280,67 @@ private slots:
         QCOMPARE(Column({select(where)}, "FName"), Names(m_rows, keep));
     }
 
+    // A condition may be as long as memory allows but nests only so deep; past that it is one
+    // error, never a stack overflow. Each row either keeps the FHour = 6 rows or names its error.
+    void longAndDeepConditions_data() {
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("error");
+        const int limit = sql::kMaxConditionDepth;
+        const QString six = QStringLiteral("FHour = 6");
+        const QString tooDeep = QStringLiteral("nested more than %1 levels deep").arg(limit);
+        QTest::newRow("AND chain")
+            << six + QStringLiteral(" AND FHour >= 6").repeated(100000) << QString();
+        QTest::newRow("OR chain") << six + QStringLiteral(" OR FHour = 99").repeated(100000)
+                                  << QString();
+        QTest::newRow("parentheses at the limit")
+            << QStringLiteral("(").repeated(limit) + six + QStringLiteral(")").repeated(limit)
+            << QString();
+        QTest::newRow("NOTs at the limit")
+            << QStringLiteral("NOT ").repeated(limit - limit % 2) + six << QString();
+        QTest::newRow("parentheses past the limit")
+            << QStringLiteral("(").repeated(limit + 1) + six +
+                   QStringLiteral(")").repeated(limit + 1)
+            << tooDeep;
+        QTest::newRow("thousands of NOTs")
+            << QStringLiteral("NOT ").repeated(5000) + six << tooDeep;
+        QTest::newRow("NOTs and parentheses together")
+            << QStringLiteral("NOT (").repeated(limit / 2 + 1) + six +
+                   QStringLiteral(")").repeated(limit / 2 + 1)
+            << tooDeep;
+        QTest::newRow("a megabyte of parentheses")
+            << QStringLiteral("(").repeated(1 << 20) << tooDeep;
+    }
+    void longAndDeepConditions() {
+        QFETCH(QString, where);
+        QFETCH(QString, error);
+        const QStringList sql{select(QStringLiteral("WHERE ") + where)};
+        // On a thread of a small, fixed stack, so that recursion that follows the statement's
+        // length shows here as a crash, whatever the main thread's stack would have taken.
+        QStringList rows;
+        QString message;
+        std::unique_ptr<QThread> thread(QThread::create([&] {
+            if (!error.isEmpty()) {
+                message = ErrorOf(sql);
+                return;
+            }
+            try {
+                rows = Column(sql, "FName");
+            } catch (const DbError &e) {
+                message = QString::fromUtf8(e.what());
+            }
+        }));
+        thread->setStackSize(1 << 20);
+        thread->start();
+        QVERIFY(thread->wait());
+        if (error.isEmpty()) {
+            QCOMPARE(message, QString());
+            QCOMPARE(rows, Names(m_rows, [](const Row &r) { return r.hour == 6; }));
+        } else {
+            QVERIFY2(message.contains(error) && message.contains("line 1"),
+                     qPrintable(message.left(200)));
+        }
+    }
+
     // ---- select lists, orders, distinct ----
 
     void selectListAndOrders() {
@@ -533,10 +597,18 @@ private slots:
             bytes[i] = char((i * 131 + 7) % 251);
         garbage.write(bytes);
         garbage.close();
+        // The last one, a megabyte, goes through standard input as no argument can hold it.
         for (const QString &statement :
-             {DateStatement(path).join('\n'), QStringLiteral("SELECT * FROM\n\"x.db\" WHERE =")}) {
+             {DateStatement(path).join('\n'), QStringLiteral("SELECT * FROM\n\"x.db\" WHERE ="),
+              QStringLiteral("SELECT * FROM \"x.db\" WHERE ") +
+                  QStringLiteral("(").repeated(1 << 20)}) {
             QProcess process;
-            process.start(tool, {statement});
+            const bool big = statement.size() > 100000;
+            process.start(tool, big ? QStringList() : QStringList{statement});
+            if (big) {
+                process.write(statement.toUtf8());
+                process.closeWriteChannel();
+            }
             QVERIFY(process.waitForFinished(30000));
             QCOMPARE(process.exitStatus(), QProcess::NormalExit);
             QCOMPARE(process.exitCode(), 1);
