@@ -315,7 +315,9 @@ void TUVELMORA::ReadParms() {
 
 void TUVELMORA::WriteParms() {
     IniFile ini(SettingsFilePath());
-    ini.WriteString(kSectionParms, QStringLiteral("Path"), DEPath->text());
+    // Blanks around a folder typed by hand are a slip, never part of its name; the file would
+    // keep them now that values keep their outer blanks.
+    ini.WriteString(kSectionParms, QStringLiteral("Path"), TrimControls(DEPath->text()));
     ini.WriteString(kSectionParms, QStringLiteral("TRK"), TrimControls(TRK->text()));
     ini.WriteString(kSectionParms, QStringLiteral("Freq"), TrimControls(Freq->text()));
     ini.WriteString(kSectionParms, QStringLiteral("Town"), TrimControls(Town->text()));

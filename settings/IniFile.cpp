@@ -23,14 +23,21 @@ QByteArray Encode(const QString &text) {
     return bytes;
 }
 
+bool IsBlank(QChar c) {
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+bool IsQuote(QChar c) {
+    return c == QLatin1Char('"') || c == QLatin1Char('\'');
+}
+
 // Blanks and tabs around names and values are no part of them, as with the Windows functions.
 QString TrimBlanks(const QString &text) {
     qsizetype first = 0;
     qsizetype last = text.size();
-    auto blank = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    while (first < last && blank(text.at(first)))
+    while (first < last && IsBlank(text.at(first)))
         ++first;
-    while (last > first && blank(text.at(last - 1)))
+    while (last > first && IsBlank(text.at(last - 1)))
         --last;
     return text.mid(first, last - first);
 }
@@ -48,6 +55,22 @@ QString OneLine(const QString &value) {
             c = QLatin1Char(' ');
     }
     return line;
+}
+
+// The system reads a value in a matching pair of quotes without them. Its writer leaves that to
+// the caller; here a value that would lose its outer blanks or quotes when read is written
+// quoted, so that every value reads back as it was written.
+QString UnquoteValue(const QString &value) {
+    if (value.size() >= 2 && IsQuote(value.front()) && value.back() == value.front())
+        return value.mid(1, value.size() - 2);
+    return value;
+}
+
+QString QuoteValue(const QString &value) {
+    if (value.isEmpty() || !(IsBlank(value.front()) || IsBlank(value.back()) ||
+                             IsQuote(value.front()) || IsQuote(value.back())))
+        return value;
+    return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
 } // namespace
@@ -75,7 +98,7 @@ IniFile::Line IniFile::Parse(const QByteArray &raw) {
         return line;
     line.isKey = true;
     line.name = name;
-    line.value = TrimBlanks(text.mid(eq + 1));
+    line.value = UnquoteValue(TrimBlanks(text.mid(eq + 1)));
     return line;
 }
 
@@ -144,7 +167,7 @@ int IniFile::ReadInteger(const QString &section, const QString &key, int def) co
 
 void IniFile::WriteString(const QString &section, const QString &key, const QString &value) {
     QList<Line> lines = Lines();
-    const Line keyLine = Parse(Encode(key + QLatin1Char('=') + OneLine(value)));
+    const Line keyLine = Parse(Encode(key + QLatin1Char('=') + QuoteValue(OneLine(value))));
     qsizetype header = 0;
     qsizetype end = 0;
     if (!FindSection(lines, section, header, end)) {
@@ -185,7 +208,30 @@ void IniFile::EraseSection(const QString &section) {
     Save(lines);
 }
 
+void IniFile::BeginUpdate() {
+    Lines();
+    m_deferred = true;
+}
+
+void IniFile::EndUpdate() {
+    if (!m_deferred)
+        return;
+    m_deferred = false;
+    const QList<Line> lines = *m_lines;
+    try {
+        Save(lines);
+    } catch (const IniWriteError &) {
+        // Nothing reached the file: the object reads it as it stands again.
+        m_lines.reset();
+        throw;
+    }
+}
+
 void IniFile::Save(const QList<Line> &lines) {
+    if (m_deferred) {
+        m_lines = lines;
+        return;
+    }
     const QString fullPath = QFileInfo(m_fileName).absoluteFilePath();
     auto refuse = [&fullPath]() {
         throw IniWriteError(QStringLiteral("Unable to write to %1")

@@ -14,7 +14,8 @@ public:
 };
 
 // An INI (profile) file with the Windows semantics the settings rely on: section and key
-// names matched without regard to letter case, blanks around names and values ignored, a
+// names matched without regard to letter case, blanks around names and values ignored, a value
+// in a matching pair of quotes read without them (and written so when it needs them), a
 // missing file reading as all defaults, every line the program does not touch kept as it was.
 // Windows-1251 on disk, CR LF line ends. Every write goes to disk at once, through a new file
 // that replaces the old one, so a failed write never leaves a half-written file. One object
@@ -30,6 +31,12 @@ public:
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void EraseSection(const QString &section);
+
+    // Writes between the two calls change only what this object reads; EndUpdate puts them all
+    // in the file as one replacement of it, so that the file has every one of them or, when
+    // the write is refused (IniWriteError), none.
+    void BeginUpdate();
+    void EndUpdate();
 
 private:
     struct Line {
@@ -51,4 +58,5 @@ private:
 
     QString m_fileName;
     mutable std::optional<QList<Line>> m_lines;
+    bool m_deferred = false;
 };

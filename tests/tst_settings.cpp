@@ -126,10 +126,10 @@ private slots:
 
     void writeCreatesFileWithCrLf() {
         IniFile ini(m_path);
-        ini.WriteString("Parms", "Path", "C:\\Radio ");
+        ini.WriteString("Parms", "Path", "C:\\Radio");
         ini.WriteInteger("Parms", "StartHour", -3);
         ini.WriteString("Language", "L1", "Українська");
-        QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nPath=C:\\Radio \r\nStartHour=-3\r\n"
+        QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nPath=C:\\Radio\r\nStartHour=-3\r\n"
                                                "[Language]\r\nL1=") +
                                         Cp1251("Українська") + "\r\n");
         QCOMPARE(IniFile(m_path).ReadInteger("Parms", "StartHour", 0), -3);
@@ -174,6 +174,70 @@ private slots:
         ini.WriteString("Parms", "FIO", "first");
         ini.WriteString("Parms", "FIO", value);
         QCOMPARE(IniFile(m_path).ReadString("Parms", "FIO", "<default>"), value);
+    }
+
+    // A value keeps its outer blanks and quotes through a write and a read: it is written in
+    // double quotes where it needs them, and one matching pair of quotes goes when read.
+    void quotedValues_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("line");
+        QTest::newRow("blank at the end") << "English " << QByteArray("L1=\"English \"");
+        QTest::newRow("tab at the start") << "\tx" << QByteArray("L1=\"\tx\"");
+        QTest::newRow("in double quotes") << "\"x\"" << QByteArray("L1=\"\"x\"\"");
+        QTest::newRow("single quote at the end") << "x'" << QByteArray("L1=\"x'\"");
+        QTest::newRow("one quote") << "\"" << QByteArray("L1=\"\"\"");
+        QTest::newRow("blanks and quotes inside") << "a \"b\" c" << QByteArray("L1=a \"b\" c");
+        QTest::newRow("only blanks") << "  " << QByteArray("L1=\"  \"");
+    }
+    void quotedValues() {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, line);
+        IniFile(m_path).WriteString("Language", "L1", value);
+        QCOMPARE(ReadBytes(m_path), "[Language]\r\n" + line + "\r\n");
+        QCOMPARE(IniFile(m_path).ReadString("Language", "L1", "<default>"), value);
+    }
+
+    void quotesWrittenByHand_data() {
+        QTest::addColumn<QByteArray>("value");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("double") << QByteArray(" \" x \" ") << " x ";
+        QTest::newRow("single") << QByteArray("'Radio'") << "Radio";
+        QTest::newRow("empty pair") << QByteArray("\"\"") << "";
+        QTest::newRow("unmatched") << QByteArray("\"Radio'") << "\"Radio'";
+        QTest::newRow("only an opening one") << QByteArray("\"Radio") << "\"Radio";
+        QTest::newRow("one pair only") << QByteArray("\"\"x\"\"") << "\"x\"";
+    }
+    void quotesWrittenByHand() {
+        QFETCH(QByteArray, value);
+        QFETCH(QString, expected);
+        WriteBytes(m_path, "[Parms]\r\nTRK=" + value + "\r\n");
+        QCOMPARE(IniFile(m_path).ReadString("Parms", "TRK", "<default>"), expected);
+    }
+
+    // Writes inside an update reach the file together or not at all.
+    void updateIsOneReplacement() {
+        const QByteArray before = "[Language]\r\nL1=Old\r\nL2=Older\r\n[Parms]\r\nEndHour=9\r\n";
+        WriteBytes(m_path, before);
+        IniFile ini(m_path);
+        ini.BeginUpdate();
+        ini.EraseSection("Language");
+        ini.WriteString("Language", "L1", "English ");
+        ini.WriteInteger("Parms", "EndHour", 20);
+        QCOMPARE(ReadBytes(m_path), before);
+        QCOMPARE(ini.ReadInteger("Parms", "EndHour", 0), 20);
+        ini.EndUpdate();
+        const QByteArray after = "[Parms]\r\nEndHour=20\r\n[Language]\r\nL1=\"English \"\r\n";
+        QCOMPARE(ReadBytes(m_path), after);
+
+        // Refused at the end: the file is as it was, and so is what the object reads.
+        QFile::setPermissions(m_path, QFile::ReadOwner);
+        ini.BeginUpdate();
+        ini.EraseSection("Language");
+        ini.WriteInteger("Parms", "EndHour", 1);
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.EndUpdate());
+        QCOMPARE(ReadBytes(m_path), after);
+        QCOMPARE(ini.ReadString("Language", "L1", ""), QString("English "));
+        QCOMPARE(ini.ReadInteger("Parms", "EndHour", 0), 20);
     }
 
     void objectSeesItsOwnWrites() {

@@ -330,7 +330,7 @@ private slots:
         QCOMPARE(W()->SelectedDateIndex(), -1);
         QCOMPARE(Ticks(W()->CLBLang), QList<bool>({true, false, false}));
         const QByteArray file = ReadBytes(m_ini);
-        QVERIFY(file.contains("\r\nPath=" + Cp1251(b) + " \r\n")); // written untrimmed
+        QVERIFY(file.contains("\r\nPath=" + Cp1251(b) + "\r\n"));
         QVERIFY(file.contains("\r\nTRK=Radio  One\r\n"));
         QVERIFY(file.contains("\r\nFIO=" + Cp1251("Іван") + "\r\n"));
         QVERIFY(file.contains("\r\nStartHour=6\r\n"));
