@@ -13,6 +13,11 @@ packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-open
 # Build tools: on the machine already, installed only where missing.
 tools="cmake g++ make pkg-config"
 
+# The test command also fuzzes with clang's libFuzzer.
+if [ "$mode" = --test ]; then
+    tools="$tools clang libfuzzer-14-dev"
+fi
+
 "$top/scripts/install-packages.sh" $packages $tools
 
 jobs=$(nproc 2>/dev/null || echo 2)
@@ -29,11 +34,22 @@ case "$mode" in
 --test)
     export QT_QPA_PLATFORM=offscreen
     ctest --test-dir "$top/build" --output-on-failure -j "$jobs"
-    # The engine reads untrusted files: its tests run once more under the sanitizers.
+    # Every reader of outside input is tested once more under the sanitizers (the test programs
+    # named in tests/CMakeLists.txt), and the fuzz corpora are replayed there too.
     cmake -S "$top" -B "$top/build-asan" -DCMAKE_BUILD_TYPE=Debug -DVELMORA_SANITIZE=ON \
         -DVELMORA_BENCH=OFF >/dev/null
-    cmake --build "$top/build-asan" -j "$jobs"
-    ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" -L engine
+    cmake --build "$top/build-asan" -j "$jobs" --target velmora_sanitized
+    ctest --test-dir "$top/build-asan" --output-on-failure -j "$jobs" -L 'sanitize|fuzz'
+    # Each fuzz target then runs for a minute under libFuzzer, where clang is installed.
+    if command -v clang++ >/dev/null 2>&1; then
+        CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+            -DVELMORA_LIBFUZZER=ON -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
+        cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz_table fuzz_statement \
+            fuzz_settings fuzz_typed_input
+        "$top/fuzz/run.sh" "$top/build-fuzz" 60
+    else
+        echo "clang is not installed: the fuzz targets ran their corpora only." >&2
+    fi
     ;;
 *)
     echo "usage: $0 [--run | --test]" >&2

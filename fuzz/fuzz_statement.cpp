@@ -1,0 +1,84 @@
+// A statement over two small tables written by pxlib: the playlist ("p.db") and one of every
+// field type ("a.db"), both in the target's own folder, which is the working folder, so that
+// a statement names them as the program names its tables. Statements that name a table
+// elsewhere are left alone: reading any file of the machine is no part of the test.
+
+#include "engine/Query.h"
+#include "engine/SqlParser.h"
+#include "fuzz/FuzzSupport.h"
+#include "tools/pxwrite/PxWriter.h"
+
+#include <QDir>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    QDir::setCurrent(FuzzDir());
+    const QDate day(2006, 6, 19);
+    pxw::WritePlaylist(QStringLiteral("p.db"),
+                       {{day, 6, 0, 180000, false, QStringLiteral("Пісня"), QStringLiteral("Queen"),
+                         QStringLiteral("English")},
+                        {day, 6, 1, 10000, true, QStringLiteral("Jingle"), {}, {}},
+                        {day.addDays(-1), 23, -1, 200000, false, QStringLiteral("Рок'н'рол"),
+                         QStringLiteral("Кузьма"), QStringLiteral("Українська")},
+                        {},
+                        {day,
+                         {},
+                         2,
+                         {},
+                         {},
+                         QStringLiteral("B"),
+                         QStringLiteral("Queen"),
+                         QStringLiteral("English")}});
+    pxw::WriteTable(
+        QStringLiteral("a.db"),
+        {{"Name", pxw::Type::Alpha, 10},
+         {"Day", pxw::Type::Date},
+         {"Len", pxw::Type::Time},
+         {"At", pxw::Type::Timestamp},
+         {"On", pxw::Type::Logical},
+         {"N", pxw::Type::Short},
+         {"Big", pxw::Type::Long},
+         {"Price", pxw::Type::Currency},
+         {"X", pxw::Type::Number},
+         {"Id", pxw::Type::AutoInc}},
+        {{QStringLiteral("a,\"b\""), day, QTime(0, 3, 25, 120), QDateTime(day, QTime(6, 0, 1, 5)),
+          true, qint64(-3), qint64(123456789), 12.5, 0.1, qint64(1)},
+         std::vector<pxw::Value>(10),
+         {QStringLiteral("z"), QDate(1, 1, 1), QTime(23, 59, 59, 999),
+          QDateTime(QDate(9999, 12, 31), QTime(0, 0)), false, qint64(32767), qint64(-2147483647),
+          -1e300, std::nan(""), qint64(3)}});
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    const QString statement =
+        QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    try {
+        const QString table = sql::Parse(statement).tablePath;
+        if (table.contains(QLatin1Char('/')) || table.contains(QLatin1Char('\\')))
+            return 0;
+    } catch (const DbError &) {
+        return 0;
+    }
+    Query query;
+    query.SQL = QStringList{statement};
+    try {
+        query.Open();
+    } catch (const DbError &) {
+        FUZZ_CHECK(!query.Active(), statement);
+        return 0;
+    }
+    int rows = 0;
+    for (; !query.Eof(); query.Next(), ++rows) {
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            try {
+                query.Fields(i).AsString();
+            } catch (const DbError &) {
+            }
+        }
+    }
+    FUZZ_CHECK(rows == query.RecordCount(), statement);
+    return 0;
+}
