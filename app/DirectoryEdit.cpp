@@ -16,10 +16,7 @@ QString PickFolder(QWidget *parent, const QString &startFolder) {
 
 } // namespace
 
-FolderPicker &FolderPickerSeam() {
-    static FolderPicker picker = PickFolder;
-    return picker;
-}
+seams::Seam<QString(QWidget *parent, const QString &startFolder)> FolderPicker{PickFolder};
 
 DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(parent) {
     m_button = new QToolButton(this);
@@ -38,10 +35,7 @@ QString DirectoryEdit::PickerStartFolder() const {
 }
 
 void DirectoryEdit::ButtonClick() {
-    const FolderPicker &picker = FolderPickerSeam();
-    if (!picker)
-        return;
-    const QString chosen = picker(this, PickerStartFolder());
+    const QString chosen = FolderPicker(this, PickerStartFolder());
     if (chosen.isEmpty())
         return;
     const QString folder = QDir::toNativeSeparators(chosen);

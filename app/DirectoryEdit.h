@@ -1,15 +1,14 @@
 #pragma once
 
-#include <QLineEdit>
+#include "seams/Seam.h"
 
-#include <functional>
+#include <QLineEdit>
 
 class QToolButton;
 
 // Opens a modal folder picker starting in startFolder; returns the chosen folder, or an empty
 // text when the user cancels. Tests replace it so that no dialog waits for a person.
-using FolderPicker = std::function<QString(QWidget *parent, const QString &startFolder)>;
-FolderPicker &FolderPickerSeam();
+extern seams::Seam<QString(QWidget *parent, const QString &startFolder)> FolderPicker;
 
 // A folder text box with a button that opens the folder picker. The user may type in it.
 class DirectoryEdit : public QLineEdit {

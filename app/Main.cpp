@@ -5,10 +5,10 @@
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
 #include "report/ReportBuilder.h"
+#include "seams/Messages.h"
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
-#include "spreadsheet/UiSeam.h"
 
 #include <QEvent>
 #include <QFileInfo>
@@ -283,7 +283,7 @@ void TUVELMORA::BtnExecClick() {
         BuildReportTable(Query1, PlayListPath, date, RxS->Value(), RxE->Value(),
                          [this](const QString &language) { return SearchLang(language); });
     const ReportHeader header{TRK->text(), Freq->text(), Town->text(),
-                              FIO->text(), date,         DateToDays(QDate::currentDate())};
+                              FIO->text(), date,         DateToDays(Today())};
     BuildReportWorkbook(data.table, data.firstTotalsRow, header);
 }
 

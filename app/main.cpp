@@ -1,5 +1,7 @@
 #include "app/Main.h"
-#include "spreadsheet/UiSeam.h"
+#include "seams/Messages.h"
+#include "spreadsheet/UExcel.h"
+#include "viewer/WorkbookViewer.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -14,20 +16,20 @@ void ShowBox(const QString &title, const QString &text) {
     box.exec();
 }
 
-void InstallSeam() {
-    Ui().errorBox = [](const QString &text) { ShowBox(QStringLiteral("Error"), text); };
-    Ui().applicationError = [](const QString &text) {
-        ShowBox(QCoreApplication::applicationName(), text);
-    };
+void InstallScreen() {
+    seams::ErrorBox.set([](const QString &text) { ShowBox(QStringLiteral("Error"), text); });
+    seams::ApplicationError.set(
+        [](const QString &text) { ShowBox(QCoreApplication::applicationName(), text); });
     // The busy cursor is at most one level deep, however often it is asked for.
-    Ui().busyCursor = [](bool busy) {
+    seams::BusyCursor.set([](bool busy) {
         static bool shown = false;
         if (busy && !shown)
             QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         else if (!busy && shown)
             QGuiApplication::restoreOverrideCursor();
         shown = busy;
-    };
+    });
+    WorkbookShower.set(viewer::ShowWorkbook);
 }
 
 } // namespace
@@ -37,7 +39,7 @@ int main(int argc, char *argv[]) {
     QCoreApplication::setApplicationName(QStringLiteral("Velmora"));
     // Ties the window to the installed desktop entry, for its icon and name in the desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
-    InstallSeam();
+    InstallScreen();
     TUVELMORA window;
     window.show();
     return app.exec();

@@ -3,11 +3,13 @@
 #include "engine/DateTime.h"
 #include "engine/Query.h"
 #include "office/Workbook.h"
-#include "office/WorkbookViewer.h"
 #include "playlist/Catalogue.h"
 #include "playlist/Statements.h"
 #include "report/ReportBuilder.h"
+#include "seams/Seam.h"
 #include "spreadsheet/ReportWorkbook.h"
+#include "spreadsheet/UExcel.h"
+#include "viewer/WorkbookViewer.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -163,8 +165,22 @@ struct Runner::Impl {
     double date = 0;
     std::function<bool(const QString &)> isDomestic;
     std::optional<ReportData> report; // laid out by the workbook work
-    QString shownFile;                // what the viewer seam received
+    QString shownFile;                // what the workbook was written to
+
+    // Nothing is started: the file is written as it would be handed over, to be measured and
+    // removed.
+    void setSeams() {
+        PinDateFormat();
+        WorkbookShower.set([this](const office::Workbook &workbook) {
+            shownFile = viewer::WriteNewWorkbookFile(workbook, viewer::ShowFolder());
+            return office::ShowOutcome{office::ShowOutcome::Status::Opened, shownFile, {}};
+        });
+    }
 };
+
+void PinDateFormat() {
+    ShortDateFormat.set([] { return QStringLiteral("dd.MM.yyyy"); });
+}
 
 Runner::Runner(const Database &db) : d(std::make_unique<Impl>()) {
     d->db = db;
@@ -172,10 +188,11 @@ Runner::Runner(const Database &db) : d(std::make_unique<Impl>()) {
     const QString domestic = db.domestic;
     d->isDomestic = [domestic](const QString &language) { return language == domestic; };
     DomesticLanguages = QStringList{domestic};
+    d->setSeams();
 }
 
 Runner::~Runner() {
-    office::SetWorkbookViewer({});
+    WorkbookShower.reset();
 }
 
 double Runner::reportDate() const {
@@ -188,12 +205,6 @@ void Runner::prepare(Work work) {
     Query query;
     d->report.emplace(
         BuildReportTable(query, d->db.playList, d->date, startHour(), endHour(), d->isDomestic));
-    // Nothing is started: the file is taken as it would be handed over, measured and removed.
-    Impl *impl = d.get();
-    office::SetWorkbookViewer([impl](const QString &file) {
-        impl->shownFile = file;
-        return true;
-    });
 }
 
 qint64 Runner::run(Work work) {
@@ -265,8 +276,9 @@ qint64 Runner::run(Work work) {
         d->shownFile.clear();
         BuildReportWorkbook(d->report->table, d->report->firstTotalsRow, header);
         // The stand-in keeps every workbook as the spreadsheet application would; start afresh
-        // so that runs do not pile them up.
-        office::Application::instance().reset();
+        // so that runs do not pile them up (which puts the seams back too).
+        seams::ResetAll();
+        d->setSeams();
         if (d->shownFile.isEmpty())
             Fail(QStringLiteral("No workbook file was written"));
         const qint64 bytes = QFileInfo(d->shownFile).size();

@@ -27,6 +27,9 @@ struct WorkInfo {
 };
 
 const std::vector<WorkInfo> &Works();
+
+// Dates go into the report statement as text: one fixed format, whatever the machine's.
+void PinDateFormat();
 const WorkInfo *FindWork(const char *key);
 
 // Runs the pieces of work on one database. The workbook is laid out from a report table made

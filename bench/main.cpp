@@ -467,8 +467,7 @@ int RunBenchmark(const Options &options) {
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    // Dates go into the report statement as text: one fixed format, whatever the machine's.
-    SetShortDateFormatOverride(QStringLiteral("dd.MM.yyyy"));
+    bench::PinDateFormat();
     try {
         const std::optional<Options> options = ParseOptions(app.arguments());
         if (!options)

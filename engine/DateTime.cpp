@@ -6,7 +6,6 @@
 
 namespace {
 const QDate kEpoch(1899, 12, 30);
-QString g_formatOverride;
 } // namespace
 
 double DateToDays(const QDate &date) {
@@ -17,15 +16,10 @@ QDate DaysToDate(double days) {
     return kEpoch.addDays(static_cast<qint64>(std::floor(days)));
 }
 
-QString ShortDateFormat() {
-    if (!g_formatOverride.isEmpty())
-        return g_formatOverride;
-    return QLocale::system().dateFormat(QLocale::ShortFormat);
-}
+seams::Seam<QString()> ShortDateFormat{
+    [] { return QLocale::system().dateFormat(QLocale::ShortFormat); }};
 
-void SetShortDateFormatOverride(const QString &format) {
-    g_formatOverride = format;
-}
+seams::Seam<QDate()> Today{[] { return QDate::currentDate(); }};
 
 QString ShortDateText(const QDate &date) {
     return QLocale::system().toString(date, ShortDateFormat());
@@ -48,7 +42,7 @@ std::optional<QDate> ParseShortDate(const QString &text) {
     if (twoDigitYear) {
         // Qt reads "yy" as 1900..1999; move the year to the century that puts it within
         // fifty years of today.
-        const int current = QDate::currentDate().year();
+        const int current = Today().year();
         int year = date.year() % 100;
         int candidate = current - current % 100 + year;
         if (candidate > current + 50)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "seams/Seam.h"
+
 #include <QDate>
 #include <QString>
 
@@ -13,10 +15,11 @@ double DateToDays(const QDate &date);
 // Whole days are truncated towards the epoch's side, so a value with a time still names its day.
 QDate DaysToDate(double days);
 
-// The system's short date format. Tests may pin another one (an empty text restores the
-// system's) to check locales with two-digit years or slashes.
-QString ShortDateFormat();
-void SetShortDateFormatOverride(const QString &format);
+// The system's short date format. Tests pin others to check locales with two-digit years or
+// slashes.
+extern seams::Seam<QString()> ShortDateFormat;
+// Today's date, by the system's clock.
+extern seams::Seam<QDate()> Today;
 
 QString ShortDateText(double days);
 QString ShortDateText(const QDate &date);

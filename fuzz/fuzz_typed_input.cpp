@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0)
         return 0;
     const QString format = QLatin1String(kFormats[data[0] % std::size(kFormats)]);
-    SetShortDateFormatOverride(format);
+    ShortDateFormat.set([format] { return format; });
     const QString text =
         QString::fromUtf8(reinterpret_cast<const char *>(data + 1), qsizetype(size - 1));
 
@@ -50,6 +50,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                        text + QStringLiteral(" // ") + ShortDateText(*date));
         }
     }
-    SetShortDateFormatOverride(QString());
+    ShortDateFormat.reset();
     return 0;
 }

@@ -1,8 +1,9 @@
 #include "office/Workbook.h"
 
-#include "office/WorkbookViewer.h"
+#include "seams/Seam.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace office {
 
@@ -194,18 +195,12 @@ std::shared_ptr<Workbook> Application::addWorkbook() {
     return workbook;
 }
 
-void Application::setVisible(bool visible) {
-    m_visible = visible;
-    if (!visible)
-        return;
-    for (const auto &workbook : m_workbooks) {
-        if (workbook->shown())
-            continue;
-        // A workbook whose file could not be written stays unshown, for the next report to try
-        // again; one that was saved but could not be started was named to the user already.
-        ShowWorkbook(*workbook);
-        workbook->setShown(true);
-    }
+std::vector<std::shared_ptr<Workbook>> Application::dueToShow() const {
+    std::vector<std::shared_ptr<Workbook>> due;
+    if (m_visible)
+        std::copy_if(m_workbooks.begin(), m_workbooks.end(), std::back_inserter(due),
+                     [](const auto &workbook) { return !workbook->shown(); });
+    return due;
 }
 
 void Application::reset() {
@@ -215,6 +210,14 @@ void Application::reset() {
     m_visible = false;
     m_selectCalls = 0;
     m_blockWrites = 0;
+}
+
+struct ApplicationReset {
+    static void run() { Application::instance().reset(); }
+};
+
+namespace {
+seams::OnReset resetApplication(ApplicationReset::run);
 }
 
 } // namespace office

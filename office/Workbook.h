@@ -179,6 +179,15 @@ struct PageSetup {
 
 class Workbook;
 
+// What became of a workbook handed over to be shown: written and opened, written but nothing
+// could open it, or not written at all.
+struct ShowOutcome {
+    enum class Status { Opened, NotOpened, NotWritten };
+    Status status = Status::NotWritten;
+    QString file;  // the written file
+    QString error; // why it was not written, naming the path
+};
+
 class Worksheet {
 public:
     using CellKey = std::pair<int, int>; // row, column: the map runs row by row
@@ -265,8 +274,10 @@ public:
     std::shared_ptr<Workbook> addWorkbook();
 
     bool visible() const { return m_visible; }
-    // Becoming visible shows every workbook that has not been shown yet.
-    void setVisible(bool visible);
+    // Becoming visible makes every workbook that has not been shown yet due to be shown; showing
+    // it is for the layers above.
+    void setVisible(bool visible) { m_visible = visible; }
+    std::vector<std::shared_ptr<Workbook>> dueToShow() const;
 
     // What reached the application, for tests of the layer's economy.
     int selectCalls() const { return m_selectCalls; }
@@ -274,11 +285,12 @@ public:
     void countSelect() { ++m_selectCalls; }
     void countBlockWrite() { ++m_blockWrites; }
 
-    // Back to a freshly started application with no workbooks (tests only).
-    void reset();
-
 private:
+    friend struct ApplicationReset;
     Application() = default;
+    // Back to a freshly started application with no workbooks: between tests only, with the
+    // seams.
+    void reset();
     std::vector<std::shared_ptr<Workbook>> m_workbooks;
     std::shared_ptr<Workbook> m_active;
     bool m_running = false;

@@ -2,9 +2,10 @@
 
 #include "office/Automation.h"
 #include "report/ReportTable.h"
+#include "seams/Messages.h"
 #include "spreadsheet/UExcelState.h"
-#include "spreadsheet/UiSeam.h"
 
+#include <QDir>
 #include <QList>
 #include <QStringList>
 
@@ -30,13 +31,22 @@ struct LayerState {
     office::SheetRef ExcelSheet; // after ExcelApp: released before it at program end
     std::uint8_t SheetIndex = 0;
     Selection LastSelection;
-    UExcelTesting::ActiveObjectLookup lookup;
 };
 
 LayerState &State() {
     static LayerState state;
     return state;
 }
+
+// A test starts with the layer as the program finds it at start-up.
+seams::OnReset resetState([] {
+    LayerState &s = State();
+    s.ExcelSheet = office::SheetRef();
+    s.ExcelApp = office::ApplicationRef();
+    s.ExcelServer.reset();
+    s.SheetIndex = 0;
+    s.LastSelection = Selection();
+});
 
 // Blank as the layer has always meant it: nothing but spaces and control characters.
 bool IsBlank(const QString &text) {
@@ -113,6 +123,13 @@ void DrawBorders(int r1, int c1, int r2, int c2, std::uint8_t lineStyle, std::ui
 
 } // namespace
 
+seams::Seam<office::ShowOutcome(const office::Workbook &workbook)> WorkbookShower;
+
+namespace UExcelTesting {
+seams::Seam<office::ApplicationRef(const QString &progId)> ActiveObjectLookup{
+    office::GetActiveObject};
+} // namespace UExcelTesting
+
 bool StartExcel(int sheetIndex, const QString &title, const QString &templatePath) {
     LayerState &s = State();
     if (sheetIndex < 0 || sheetIndex > 255)
@@ -127,7 +144,7 @@ bool StartExcel(int sheetIndex, const QString &title, const QString &templatePat
     try {
         s.ExcelApp = office::ApplicationRef();
         const QString progId = QString::fromLatin1(office::kProgId);
-        s.ExcelApp = s.lookup ? s.lookup(progId) : office::GetActiveObject(progId);
+        s.ExcelApp = UExcelTesting::ActiveObjectLookup(progId);
     } catch (const office::OleError &) {
         ShowErrorBox(QStringLiteral("Не могу подсоедениться к MS Excel"));
         return false;
@@ -156,6 +173,19 @@ void FinishExcel() {
     LayerState &s = State();
     SetBusyCursor(false);
     s.ExcelApp.setVisible(true);
+    if (WorkbookShower.isSet()) {
+        for (const auto &workbook : s.ExcelApp.application()->dueToShow()) {
+            const office::ShowOutcome outcome = WorkbookShower(*workbook);
+            // A workbook whose file could not be written stays due, for the next report to try
+            // again; one that was saved but could not be opened is named to the user.
+            if (outcome.status == office::ShowOutcome::Status::NotWritten)
+                throw office::AutomationError(outcome.error);
+            workbook->setShown(true);
+            if (outcome.status == office::ShowOutcome::Status::NotOpened)
+                ShowErrorBox(QStringLiteral("Не могу подсоедениться к MS Excel\n") +
+                             QDir::toNativeSeparators(outcome.file));
+        }
+    }
     s.ExcelSheet = office::SheetRef();
     if (s.ExcelServer)
         s.ExcelServer->disconnect();
@@ -346,19 +376,6 @@ int SheetIndex() {
 std::array<int, 4> LastSelection() {
     const Selection &s = State().LastSelection;
     return {s.firstRow, s.lastRow, s.firstColumn, s.lastColumn};
-}
-
-void SetActiveObjectLookup(ActiveObjectLookup lookup) {
-    State().lookup = std::move(lookup);
-}
-
-void Reset() {
-    LayerState &s = State();
-    s.ExcelSheet = office::SheetRef();
-    s.ExcelApp = office::ApplicationRef();
-    s.ExcelServer.reset();
-    s.SheetIndex = 0;
-    s.LastSelection = Selection();
 }
 
 } // namespace UExcelTesting

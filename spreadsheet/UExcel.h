@@ -1,10 +1,18 @@
 #pragma once
 
+#include "office/Workbook.h"
+#include "seams/Seam.h"
+
 #include <QString>
 
 #include <cstdint>
 
 class ReportTable;
+
+// How FinishExcel shows the workbooks that are due to be shown: the window sets the viewer here.
+// With nothing set (a command that writes files itself) they stay due in the application, for
+// the caller to take from office::Application::instance().dueToShow().
+extern seams::Seam<office::ShowOutcome(const office::Workbook &workbook)> WorkbookShower;
 
 // The layer over the spreadsheet application: attach, add a workbook, name one sheet, write,
 // copy, format and frame blocks of it, then hand it over visible. Rows and columns count from 1;

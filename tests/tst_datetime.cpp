@@ -1,4 +1,5 @@
 #include "engine/DateTime.h"
+#include "tests/support/TestSupport.h"
 
 #include <QTest>
 
@@ -28,7 +29,7 @@ private slots:
     }
     void shortDateRoundTrip() {
         QFETCH(QString, format);
-        SetShortDateFormatOverride(format);
+        PinShortDateFormat(format);
         const int year = QDate::currentDate().year();
         for (const QDate date :
              {QDate(2006, 6, 19), QDate(year - 49, 1, 2), QDate(year + 49, 12, 31)}) {
@@ -37,7 +38,7 @@ private slots:
             QCOMPARE(*back, date);
         }
         QVERIFY(!ParseShortDate(QStringLiteral("not a date")).has_value());
-        SetShortDateFormatOverride(QString());
+        ShortDateFormat.reset();
     }
     void systemShortFormatUnderTests() {
         // The tests run under ru_RU, whose short date has ten characters.

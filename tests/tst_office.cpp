@@ -1,15 +1,12 @@
 // The spreadsheet stand-in: typed input, the object model behind the automation-style
-// references, the xlsx writer (read back by openpyxl, opened by LibreOffice) and showing a
-// workbook through the viewer seam.
+// references and the xlsx writer (read back by openpyxl, opened by LibreOffice).
 
 #include "engine/DateTime.h"
 #include "office/Automation.h"
 #include "office/TypedInput.h"
-#include "office/WorkbookViewer.h"
 #include "office/XlsxWriter.h"
 #include "tests/support/CommaLocale.h"
 #include "tests/support/TestSupport.h"
-#include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
 
 #include <QDir>
@@ -135,19 +132,17 @@ class TestOffice : public QObject {
 
     QTemporaryDir m_tmp;
     SeamRecorder m_seam;
-    ViewerRecorder m_viewer;
 
 private slots:
     void initTestCase() {
         QVERIFY(m_tmp.isValid());
-        // Shown workbooks go to the temporary folder; keep them inside this test's own.
+        // Whatever goes to the temporary folder stays inside this test's own.
         qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
     }
 
     void init() {
-        Application::instance().reset();
+        seams::ResetAll();
         m_seam.clear();
-        m_viewer.clear();
     }
 
     void typedInput_data() {
@@ -200,9 +195,8 @@ private slots:
     }
 
     void slashDateIsReadInThatFormat() {
-        SetShortDateFormatOverride(QStringLiteral("M/d/yyyy"));
+        ShortDateFormat.set([] { return QStringLiteral("M/d/yyyy"); });
         const CellValue v = ReadTypedInput(QStringLiteral("6/19/2006"));
-        SetShortDateFormatOverride(QString());
         QCOMPARE(v.format, NumberFormat::ShortDate);
         QCOMPARE(v.number, 38887.0);
     }
@@ -712,96 +706,6 @@ private slots:
         QTemporaryDir out;
         const QString error = ConvertWithLibreOffice(path, QStringLiteral("pdf"), out.path());
         QVERIFY2(error.isEmpty(), qPrintable(error));
-    }
-
-    void showingWritesANewFileEachTime() {
-        ApplicationRef app = startApplication();
-        for (int i = 0; i < 2; ++i) {
-            app.workbooks().add();
-            app.sheets(1).setName(QStringLiteral("Отчет за 19.06.2006"));
-            app.setVisible(true);
-        }
-        app.setVisible(true); // nothing new to show
-        QCOMPARE(m_viewer.shown.size(), 2);
-        const QString folder = ShowFolder();
-        QCOMPARE(m_viewer.shown.at(0), folder + QStringLiteral("/Отчет за 19.06.2006.xlsx"));
-        QCOMPARE(m_viewer.shown.at(1), folder + QStringLiteral("/Отчет за 19.06.2006 (2).xlsx"));
-        QVERIFY(DumpWorkbook(m_viewer.shown.at(1)).ok());
-        QCOMPARE(QFileInfo(folder).permissions() &
-                     (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther |
-                      QFile::ExeGroup | QFile::ExeOther),
-                 QFile::Permissions());
-        QVERIFY(folder.startsWith(m_tmp.path()));
-        QVERIFY(m_seam.errorBoxes.isEmpty());
-    }
-
-    void nothingToStartNamesTheSavedFile() {
-        SetWorkbookViewer([](const QString &) { return false; });
-        ApplicationRef app = startApplication();
-        app.workbooks().add();
-        app.sheets(1).setName(QStringLiteral("Nothing starts"));
-        app.setVisible(true);
-        QCOMPARE(m_seam.errorBoxes.size(), 1);
-        const QStringList lines = m_seam.errorBoxes.at(0).split(QLatin1Char('\n'));
-        QCOMPARE(lines.size(), 2);
-        QCOMPARE(lines.at(0), QStringLiteral("Не могу подсоедениться к MS Excel"));
-        QCOMPARE(lines.at(1),
-                 QDir::toNativeSeparators(ShowFolder() + QStringLiteral("/Nothing starts.xlsx")));
-        QVERIFY(QFileInfo::exists(lines.at(1)));
-        // Shown once: the next report does not write it again.
-        app.setVisible(true);
-        QCOMPARE(m_seam.errorBoxes.size(), 1);
-    }
-
-    void aFolderThatIsNotOursIsRefused() {
-        const QString folder = ShowFolder();
-        const QString moved = folder + QStringLiteral(".moved");
-        QVERIFY(QDir().rename(folder, moved));
-        QVERIFY(QFile::link(moved, folder));
-        ApplicationRef app = startApplication();
-        app.workbooks().add();
-        try {
-            app.setVisible(true);
-            QFAIL("a linked folder was used");
-        } catch (const AutomationError &e) {
-            QVERIFY(e.message().contains(QDir::toNativeSeparators(folder)));
-        }
-        QVERIFY(m_viewer.shown.isEmpty());
-        QVERIFY(!Application::instance().workbooks().front()->shown());
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().rename(moved, folder));
-        app.setVisible(true); // the workbook was not lost: the next showing writes it
-        QCOMPARE(m_viewer.shown.size(), 1);
-    }
-
-    void fileNames_data() {
-        QTest::addColumn<QString>("sheet");
-        QTest::addColumn<QString>("file");
-        QTest::newRow("report") << "Отчет за 19.06.2006"
-                                << "Отчет за 19.06.2006";
-        QTest::newRow("forbidden in files") << "a<b>c\"d|e"
-                                            << "a-b-c-d-e";
-        QTest::newRow("trailing dots") << "name.."
-                                       << "name";
-        QTest::newRow("hidden") << ".name"
-                                << "-name";
-        QTest::newRow("device") << "con"
-                                << "con_";
-        QTest::newRow("nothing left") << "..."
-                                      << "Workbook";
-    }
-    void fileNames() {
-        QFETCH(QString, sheet);
-        QFETCH(QString, file);
-        QCOMPARE(FileNameForSheet(sheet), file);
-    }
-
-    void viewerOpensAnUntitledCopy() {
-        const ViewerCommand command = SpreadsheetCommand(QStringLiteral("/tmp/a b.xlsx"));
-        QVERIFY2(command.program.endsWith(QStringLiteral("soffice")) ||
-                     command.program.endsWith(QStringLiteral("libreoffice")),
-                 qPrintable(command.program));
-        QCOMPARE(command.arguments, (QStringList{"-n", "/tmp/a b.xlsx"}));
     }
 };
 

@@ -128,7 +128,7 @@ private slots:
                           {2, QStringLiteral("Rock")},
                           {3, QStringLiteral("Deutsch")}});
     }
-    void cleanup() { SetShortDateFormatOverride(QString()); }
+    void cleanup() { ShortDateFormat.reset(); }
 
     // ---- the program's three statements ----
 
@@ -158,7 +158,7 @@ private slots:
     }
     void reportStatement() {
         QFETCH(QString, format);
-        SetShortDateFormatOverride(format);
+        PinShortDateFormat(format);
         Query query;
         query.SQL = ReportStatement(m_playlist, ShortDateText(kDay19), 6, 9);
         query.Open();

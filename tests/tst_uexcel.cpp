@@ -8,6 +8,7 @@
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
+#include "viewer/WorkbookViewer.h"
 
 #include <QDir>
 #include <QJsonArray>
@@ -69,14 +70,12 @@ private slots:
     }
 
     void init() {
-        Application::instance().reset();
-        UExcelTesting::Reset();
-        UExcelTesting::SetActiveObjectLookup({});
+        seams::ResetAll();
         m_seam.clear();
         m_viewer.clear();
     }
 
-    void cleanupTestCase() { UExcelTesting::Reset(); }
+    void cleanupTestCase() { seams::ResetAll(); }
 
     void titleNamesTheSheet_data() {
         QTest::addColumn<QString>("title");
@@ -138,7 +137,9 @@ private slots:
         QVERIFY(StartExcel(1, QString(), QStringLiteral(" \t ")));
         QCOMPARE(Application::instance().workbooks().size(), size_t(1));
 
-        UExcelTesting::Reset();
+        seams::ResetAll();
+        m_seam.clear();
+        m_viewer.clear();
         const QString path = QStringLiteral(" /srv/templates/report.xlt");
         try {
             StartExcel(1, QStringLiteral("x"), path);
@@ -147,14 +148,14 @@ private slots:
             QVERIFY(e.message().contains(path)); // untrimmed, as given
         }
         QVERIFY(UExcelTesting::Sheet().isEmpty());
-        QCOMPARE(Application::instance().workbooks().size(), size_t(1));
+        QVERIFY(Application::instance().workbooks().empty()); // none added
     }
 
     void applicationThatCannotBeReached() {
         start(QStringLiteral("first"));
         const SheetRef earlier = UExcelTesting::Sheet();
 
-        UExcelTesting::SetActiveObjectLookup([](const QString &progId) -> ApplicationRef {
+        UExcelTesting::ActiveObjectLookup.set([](const QString &progId) -> ApplicationRef {
             throw OleError(0x800401E3, QStringLiteral("Operation unavailable: ") + progId);
         });
         QVERIFY(!StartExcel(1, QStringLiteral("second"), QString()));
@@ -165,7 +166,7 @@ private slots:
         QCOMPARE(Application::instance().workbooks().size(), size_t(1));
 
         // An error that is not the system's own reaches the caller.
-        UExcelTesting::SetActiveObjectLookup([](const QString &) -> ApplicationRef {
+        UExcelTesting::ActiveObjectLookup.set([](const QString &) -> ApplicationRef {
             throw AutomationError(QStringLiteral("odd"));
         });
         QVERIFY_THROWS_EXCEPTION(AutomationError,
@@ -529,6 +530,59 @@ private slots:
         QCOMPARE(m_viewer.shown.size(), 2);
         QCOMPARE(QFileInfo(m_viewer.shown.at(1)).fileName(),
                  QStringLiteral("Отчет за 19.06.2006 (2).xlsx"));
+    }
+
+    void finishNamesTheSavedFileWhenNothingOpens() {
+        viewer::StartViewer.set([](const QString &) { return false; });
+        start(QStringLiteral("Nothing starts"));
+        FinishExcel();
+        QCOMPARE(m_seam.errorBoxes.size(), 1);
+        const QStringList lines = m_seam.errorBoxes.at(0).split(QLatin1Char('\n'));
+        QCOMPARE(lines.size(), 2);
+        QCOMPARE(lines.at(0), kConnectFailed);
+        QCOMPARE(lines.at(1), QDir::toNativeSeparators(viewer::ShowFolder() +
+                                                       QStringLiteral("/Nothing starts.xlsx")));
+        QVERIFY(QFileInfo::exists(lines.at(1)));
+        // Shown once: the next report does not write it again.
+        start(QStringLiteral("Next"));
+        FinishExcel();
+        QCOMPARE(m_seam.errorBoxes.size(), 2);
+        QVERIFY(m_seam.errorBoxes.at(1).endsWith(QStringLiteral("Next.xlsx")));
+    }
+
+    void finishKeepsAWorkbookThatWasNotWritten() {
+        const QString folder = viewer::ShowFolder();
+        const QString moved = folder + QStringLiteral(".moved");
+        QVERIFY(QDir().rename(folder, moved));
+        QVERIFY(QFile::link(moved, folder));
+        start(QStringLiteral("Kept"));
+        try {
+            FinishExcel();
+            QFAIL("a linked folder was used");
+        } catch (const AutomationError &e) {
+            QVERIFY(e.message().contains(QDir::toNativeSeparators(folder)));
+        }
+        QVERIFY(m_viewer.shown.isEmpty());
+        QVERIFY(!Application::instance().workbooks().front()->shown());
+        QVERIFY(QFile::remove(folder));
+        QVERIFY(QDir().rename(moved, folder));
+        // The workbook was not lost: the next report writes it too.
+        start(QStringLiteral("Next"));
+        FinishExcel();
+        QCOMPARE(m_viewer.shown.size(), 2);
+        QCOMPARE(QFileInfo(m_viewer.shown.at(0)).fileName(), QStringLiteral("Kept.xlsx"));
+    }
+
+    // A command that writes its own files sets no shower: the workbook waits to be taken.
+    void withoutAShowerTheWorkbookStaysDue() {
+        WorkbookShower.reset();
+        start(QStringLiteral("Headless"));
+        FinishExcel();
+        QVERIFY(m_viewer.shown.isEmpty());
+        const auto due = Application::instance().dueToShow();
+        QCOMPARE(due.size(), size_t(1));
+        QCOMPARE(due.front()->sheet(1)->name(), QStringLiteral("Headless"));
+        QVERIFY(!UExcelTesting::ServerConnected());
     }
 
     // A workbook built through the layer alone reads back with everything it set.

@@ -118,6 +118,7 @@ class TestWindow : public QObject {
 
 private slots:
     void init() {
+        seams::ResetAll();
         m_tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(m_tmp->isValid());
         m_ini = m_tmp->filePath(QStringLiteral("velmora.ini"));
@@ -128,10 +129,10 @@ private slots:
         StyleLanguages.clear();
         DomesticLanguages.clear();
         m_picked.clear();
-        FolderPickerSeam() = [this](QWidget *, const QString &start) {
+        FolderPicker.set([this](QWidget *, const QString &start) {
             m_pickerStarts << start;
             return m_picked;
-        };
+        });
         m_pickerStarts.clear();
         m_oldCurrent = QDir::currentPath();
     }

@@ -633,7 +633,7 @@ private slots:
     void sheetName() {
         QFETCH(QString, format);
         QFETCH(QString, sheet);
-        SetShortDateFormatOverride(format);
+        PinShortDateFormat(format);
         ReportTable table(7);
         table.SetRowCount(5);
         table.SetCell(2, 2, kTotalsByOrigin);
@@ -642,7 +642,7 @@ private slots:
                                   QStringLiteral("T"),  QStringLiteral("F"),
                                   DateToDays(kFullDay), DateToDays(kFullDay.addDays(1))};
         TUVELMORA::RunAction([&] { BuildReportWorkbook(table, 2, header); });
-        SetShortDateFormatOverride(QString());
+        ShortDateFormat.reset();
         QCOMPARE(m_seam.applicationErrors, QStringList());
         QCOMPARE(m_viewer.shown.size(), 1);
         const WorkbookDump dump = DumpWorkbook(m_viewer.shown.first());

@@ -1,6 +1,7 @@
 #include "tests/support/TestSupport.h"
 
-#include "spreadsheet/UiSeam.h"
+#include "engine/DateTime.h"
+#include "seams/Messages.h"
 
 QString SourceDir() {
     return QStringLiteral(VELMORA_SOURCE_DIR);
@@ -12,18 +13,28 @@ QString BinDir() {
     return QStringLiteral(VELMORA_BIN_DIR);
 }
 
+void PinShortDateFormat(const QString &format) {
+    if (format.isEmpty())
+        ShortDateFormat.reset();
+    else
+        ShortDateFormat.set([format] { return format; });
+}
+
 SeamRecorder::SeamRecorder() {
-    Ui().errorBox = [this](const QString &text) { errorBoxes << text; };
-    Ui().applicationError = [this](const QString &text) { applicationErrors << text; };
-    Ui().busyCursor = [this](bool busy) { cursor << busy; };
+    clear();
 }
 
 SeamRecorder::~SeamRecorder() {
-    Ui() = UiSeam{};
+    seams::ErrorBox.reset();
+    seams::ApplicationError.reset();
+    seams::BusyCursor.reset();
 }
 
 void SeamRecorder::clear() {
     errorBoxes.clear();
     applicationErrors.clear();
     cursor.clear();
+    seams::ErrorBox.set([this](const QString &text) { errorBoxes << text; });
+    seams::ApplicationError.set([this](const QString &text) { applicationErrors << text; });
+    seams::BusyCursor.set([this](bool busy) { cursor << busy; });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "seams/Seam.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -9,7 +11,11 @@ QString SourceDir();
 QString FixturesDir(); // real tables from other tools; may be absent
 QString BinDir();      // build/bin
 
-// Records every box the core or the window would show, in order, instead of showing it.
+// Pins the short date format for the test; an empty text puts the system's back.
+void PinShortDateFormat(const QString &format);
+
+// Records every box the core or the window would show, in order, instead of showing it. clear()
+// forgets them and records again after seams::ResetAll().
 struct SeamRecorder {
     SeamRecorder();
     ~SeamRecorder();

@@ -1,18 +1,21 @@
 #include "tests/support/ViewerRecorder.h"
 
-#include "office/WorkbookViewer.h"
+#include "spreadsheet/UExcel.h"
+#include "viewer/WorkbookViewer.h"
 
 ViewerRecorder::ViewerRecorder() {
     clear();
 }
 
 ViewerRecorder::~ViewerRecorder() {
-    office::SetWorkbookViewer({});
+    WorkbookShower.reset();
+    viewer::StartViewer.reset();
 }
 
 void ViewerRecorder::clear() {
     shown.clear();
-    office::SetWorkbookViewer([this](const QString &file) {
+    WorkbookShower.set(viewer::ShowWorkbook);
+    viewer::StartViewer.set([this](const QString &file) {
         shown << file;
         return true;
     });

@@ -1,8 +1,6 @@
-#include "office/WorkbookViewer.h"
+#include "viewer/WorkbookViewer.h"
 
-#include "office/Workbook.h"
 #include "office/XlsxWriter.h"
-#include "spreadsheet/UiSeam.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -17,16 +15,13 @@
 #include <unistd.h>
 #endif
 
-namespace office {
+namespace viewer {
+
+using office::AutomationError;
 
 namespace {
 
-WorkbookViewer &installedViewer() {
-    static WorkbookViewer viewer;
-    return viewer;
-}
-
-bool defaultViewer(const QString &file) {
+bool StartRealViewer(const QString &file) {
     const ViewerCommand command = SpreadsheetCommand(file);
     if (!command.program.isEmpty() && QProcess::startDetached(command.program, command.arguments))
         return true;
@@ -61,9 +56,7 @@ bool ownedByCurrentUser(const QFileInfo &info) {
 
 } // namespace
 
-void SetWorkbookViewer(WorkbookViewer viewer) {
-    installedViewer() = std::move(viewer);
-}
+seams::Seam<bool(const QString &file)> StartViewer{StartRealViewer};
 
 ViewerCommand SpreadsheetCommand(const QString &file) {
     ViewerCommand command;
@@ -134,16 +127,10 @@ QString ShowFolder() {
     return folder;
 }
 
-QString ShowWorkbook(const Workbook &workbook) {
-    const QString folder = ShowFolder();
+QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder) {
     const auto first = workbook.sheet(1);
     const QString base = FileNameForSheet(first ? first->name() : QString());
-    QString file;
-    for (int n = 1; file.isEmpty(); ++n) {
-        if (n > 9999)
-            throw AutomationError(
-                QStringLiteral("Cannot find a free file name for \"%1\" in \"%2\"")
-                    .arg(base, QDir::toNativeSeparators(folder)));
+    for (int n = 1; n <= 9999; ++n) {
         const QString candidate = folder + QLatin1Char('/') + base +
                                   (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +
                                   QStringLiteral(".xlsx");
@@ -151,18 +138,28 @@ QString ShowWorkbook(const Workbook &workbook) {
         if (info.exists() || info.isSymLink())
             continue;
         bool exists = false;
-        const QString error = WriteXlsxNew(workbook, candidate, &exists);
+        const QString error = office::WriteXlsxNew(workbook, candidate, &exists);
         if (error.isEmpty())
-            file = candidate;
-        else if (!exists)
+            return candidate;
+        if (!exists)
             throw AutomationError(error);
     }
-    const WorkbookViewer &viewer = installedViewer();
-    const bool started = viewer ? viewer(file) : defaultViewer(file);
-    if (!started)
-        ShowErrorBox(QStringLiteral("Не могу подсоедениться к MS Excel\n") +
-                     QDir::toNativeSeparators(file));
-    return file;
+    throw AutomationError(QStringLiteral("Cannot find a free file name for \"%1\" in \"%2\"")
+                              .arg(base, QDir::toNativeSeparators(folder)));
 }
 
-} // namespace office
+office::ShowOutcome ShowWorkbook(const office::Workbook &workbook) {
+    office::ShowOutcome outcome;
+    try {
+        outcome.file = WriteNewWorkbookFile(workbook, ShowFolder());
+    } catch (const AutomationError &error) {
+        outcome.status = office::ShowOutcome::Status::NotWritten;
+        outcome.error = error.message();
+        return outcome;
+    }
+    outcome.status = StartViewer(outcome.file) ? office::ShowOutcome::Status::Opened
+                                               : office::ShowOutcome::Status::NotOpened;
+    return outcome;
+}
+
+} // namespace viewer
