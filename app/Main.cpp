@@ -6,7 +6,6 @@
 #include "engine/DateTime.h"
 #include "report/ReportBuilder.h"
 #include "seams/Messages.h"
-#include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
 
@@ -25,12 +24,8 @@
 
 namespace {
 
-const QString kSectionParms = QStringLiteral("Parms");
-const QString kSectionLanguage = QStringLiteral("Language");
-const QString kDefaultPath = QStringLiteral("C:\\Orvantis");
 const QString kListsNotBuilt =
     QStringLiteral("Не могу сформировать список дат. Проверьте путь к базам");
-constexpr int kMaxLanguageKeys = 999;
 const char *const kGivenSize = "velmoraGivenSize";
 
 // A line along the top edge, drawn lowered like the platform's bevels.
@@ -81,7 +76,8 @@ QPushButton *PlaceButton(QWidget *parent, const char *name, int left, int top, i
 
 } // namespace
 
-TUVELMORA::TUVELMORA(QWidget *parent) : QWidget(parent) {
+TUVELMORA::TUVELMORA(const QString &settingsFile, QWidget *parent)
+    : QWidget(parent), SettingsFile(settingsFile) {
     setObjectName(QStringLiteral("UVELMORA"));
     setWindowTitle(QStringLiteral("Вывод информации из плейлиста"));
     setWindowIcon(VelmoraIcon());
@@ -288,55 +284,39 @@ void TUVELMORA::BtnExecClick() {
 }
 
 void TUVELMORA::ReadParms() {
-    const QString fileName = SettingsFilePath();
-    PC->setCurrentIndex(QFileInfo(fileName).isFile() ? 0 : 1);
-    const IniFile ini(fileName);
-
-    const QString path = ini.ReadString(kSectionParms, QStringLiteral("Path"), kDefaultPath);
-    DEPath->SetInitialDir(path);
-    DEPath->setText(path);
-    TRK->setText(ini.ReadString(kSectionParms, QStringLiteral("TRK"), QString()));
-    Freq->setText(ini.ReadString(kSectionParms, QStringLiteral("Freq"), QString()));
-    Town->setText(ini.ReadString(kSectionParms, QStringLiteral("Town"), QString()));
-    FIO->setText(ini.ReadString(kSectionParms, QStringLiteral("FIO"), QString()));
-    RxS->SetValue(ini.ReadInteger(kSectionParms, QStringLiteral("StartHour"), 0));
-    RxE->SetValue(ini.ReadInteger(kSectionParms, QStringLiteral("EndHour"), 23));
-
-    QStringList languages;
-    for (int n = 1; n <= kMaxLanguageKeys; ++n) {
-        const QString name =
-            ini.ReadString(kSectionLanguage, QStringLiteral("L%1").arg(n), QString());
-        if (name.isEmpty())
-            break;
-        languages.append(name.left(kLanguageNameLength));
-    }
-    DomesticLanguages = languages;
+    PC->setCurrentIndex(QFileInfo(SettingsFile).isFile() ? 0 : 1);
+    const StationParms parms = LoadParms(SettingsFile);
+    DEPath->SetInitialDir(parms.Path);
+    DEPath->setText(parms.Path);
+    TRK->setText(parms.TRK);
+    Freq->setText(parms.Freq);
+    Town->setText(parms.Town);
+    FIO->setText(parms.FIO);
+    RxS->SetValue(parms.StartHour);
+    RxE->SetValue(parms.EndHour);
+    DomesticLanguages = parms.DomesticLanguages;
 }
 
 void TUVELMORA::WriteParms() {
-    IniFile ini(SettingsFilePath());
-    // Blanks around a folder typed by hand are a slip, never part of its name; the file would
-    // keep them now that values keep their outer blanks.
-    ini.WriteString(kSectionParms, QStringLiteral("Path"), TrimControls(DEPath->text()));
-    ini.WriteString(kSectionParms, QStringLiteral("TRK"), TrimControls(TRK->text()));
-    ini.WriteString(kSectionParms, QStringLiteral("Freq"), TrimControls(Freq->text()));
-    ini.WriteString(kSectionParms, QStringLiteral("Town"), TrimControls(Town->text()));
-    ini.WriteString(kSectionParms, QStringLiteral("FIO"), TrimControls(FIO->text()));
+    StationParms parms;
+    parms.Path = DEPath->text();
+    parms.TRK = TRK->text();
+    parms.Freq = Freq->text();
+    parms.Town = Town->text();
+    parms.FIO = FIO->text();
+    SaveFolderAndStation(SettingsFile, parms);
 }
 
 void TUVELMORA::WriteLang() {
-    IniFile ini(SettingsFilePath());
-    ini.EraseSection(kSectionLanguage);
-    int n = 1;
+    StationParms parms;
     for (int i = 0; i < CLBLang->count(); ++i) {
         const QListWidgetItem *item = CLBLang->item(i);
-        if (item->checkState() != Qt::Checked)
-            continue;
-        ini.WriteString(kSectionLanguage, QStringLiteral("L%1").arg(n), item->text());
-        ++n;
+        if (item->checkState() == Qt::Checked)
+            parms.DomesticLanguages.append(item->text());
     }
-    ini.WriteInteger(kSectionParms, QStringLiteral("StartHour"), RxS->Value());
-    ini.WriteInteger(kSectionParms, QStringLiteral("EndHour"), RxE->Value());
+    parms.StartHour = RxS->Value();
+    parms.EndHour = RxE->Value();
+    SaveLanguagesAndHours(SettingsFile, parms);
 }
 
 bool TUVELMORA::CreateListDate() {

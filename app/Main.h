@@ -2,6 +2,7 @@
 
 #include "engine/Query.h"
 #include "playlist/Catalogue.h"
+#include "settings/StationParms.h"
 
 #include <QWidget>
 
@@ -24,8 +25,11 @@ class TUVELMORA : public QWidget, public CatalogueView {
     Q_OBJECT
 
 public:
-    explicit TUVELMORA(QWidget *parent = nullptr);
+    // The settings are read from and written to settingsFile.
+    explicit TUVELMORA(const QString &settingsFile = SettingsFilePath(), QWidget *parent = nullptr);
     ~TUVELMORA() override;
+
+    QString SettingsFile;
 
     // Controls, in the order the form declares them. Object names equal these names.
     QTabWidget *PC = nullptr;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "settings/StationParms.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -15,9 +17,6 @@ extern QList<double> PlaylistDates;
 extern QStringList StyleLanguages;
 // The names saved as domestic, as last loaded from the settings file.
 extern QStringList DomesticLanguages;
-
-// Language names are kept and compared as at most this many characters.
-constexpr qsizetype kLanguageNameLength = 64;
 
 // What the catalogue needs of the window: the folder text and the two lists.
 class CatalogueView {

@@ -1,10 +1,14 @@
 #include "settings/StationParms.h"
 
+#include "settings/IniFile.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 
-namespace {
-QString g_pathOverride;
+using namespace settings;
+
+QString settings::LanguageKey(int n) {
+    return QStringLiteral("L%1").arg(n);
 }
 
 QString TrimControls(const QString &text) {
@@ -18,8 +22,6 @@ QString TrimControls(const QString &text) {
 }
 
 QString SettingsFilePath() {
-    if (!g_pathOverride.isEmpty())
-        return g_pathOverride;
     const QString exe = QCoreApplication::applicationFilePath();
 #ifdef Q_OS_WIN
     // velmora.exe -> velmora.ini: only the last extension is replaced.
@@ -34,6 +36,42 @@ QString SettingsFilePath() {
 #endif
 }
 
-void SetSettingsFilePathOverride(const QString &path) {
-    g_pathOverride = path;
+StationParms LoadParms(const QString &fileName) {
+    const IniFile ini(fileName);
+    StationParms parms;
+    parms.Path = ini.ReadString(kSectionParms, kKeyPath, parms.Path);
+    parms.TRK = ini.ReadString(kSectionParms, kKeyTRK, parms.TRK);
+    parms.Freq = ini.ReadString(kSectionParms, kKeyFreq, parms.Freq);
+    parms.Town = ini.ReadString(kSectionParms, kKeyTown, parms.Town);
+    parms.FIO = ini.ReadString(kSectionParms, kKeyFIO, parms.FIO);
+    parms.StartHour = ini.ReadInteger(kSectionParms, kKeyStartHour, parms.StartHour);
+    parms.EndHour = ini.ReadInteger(kSectionParms, kKeyEndHour, parms.EndHour);
+    for (int n = 1; n <= kMaxLanguageKeys; ++n) {
+        const QString name = ini.ReadString(kSectionLanguage, LanguageKey(n), QString());
+        if (name.isEmpty())
+            break;
+        parms.DomesticLanguages.append(name.left(kLanguageNameLength));
+    }
+    return parms;
+}
+
+void SaveFolderAndStation(const QString &fileName, const StationParms &parms) {
+    IniFile ini(fileName);
+    // Blanks around a folder typed by hand are a slip, never part of its name; the file would
+    // keep them, as values keep their outer blanks.
+    ini.WriteString(kSectionParms, kKeyPath, TrimControls(parms.Path));
+    ini.WriteString(kSectionParms, kKeyTRK, TrimControls(parms.TRK));
+    ini.WriteString(kSectionParms, kKeyFreq, TrimControls(parms.Freq));
+    ini.WriteString(kSectionParms, kKeyTown, TrimControls(parms.Town));
+    ini.WriteString(kSectionParms, kKeyFIO, TrimControls(parms.FIO));
+}
+
+void SaveLanguagesAndHours(const QString &fileName, const StationParms &parms) {
+    IniFile ini(fileName);
+    ini.EraseSection(kSectionLanguage);
+    int n = 1;
+    for (const QString &language : parms.DomesticLanguages)
+        ini.WriteString(kSectionLanguage, LanguageKey(n++), language);
+    ini.WriteInteger(kSectionParms, kKeyStartHour, parms.StartHour);
+    ini.WriteInteger(kSectionParms, kKeyEndHour, parms.EndHour);
 }

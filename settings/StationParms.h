@@ -3,9 +3,30 @@
 #include <QString>
 #include <QStringList>
 
+// The settings file: where it is, its sections and keys, their defaults, and the settings record
+// loaded and saved in the two groups the window stores at different moments.
+
+namespace settings {
+inline const QString kSectionParms = QStringLiteral("Parms");
+inline const QString kSectionLanguage = QStringLiteral("Language");
+inline const QString kKeyPath = QStringLiteral("Path");
+inline const QString kKeyTRK = QStringLiteral("TRK");
+inline const QString kKeyFreq = QStringLiteral("Freq");
+inline const QString kKeyTown = QStringLiteral("Town");
+inline const QString kKeyFIO = QStringLiteral("FIO");
+inline const QString kKeyStartHour = QStringLiteral("StartHour");
+inline const QString kKeyEndHour = QStringLiteral("EndHour");
+// The languages are L1, L2, ...: the first one missing or empty ends the list.
+QString LanguageKey(int n);
+constexpr int kMaxLanguageKeys = 999;
+} // namespace settings
+
+// Language names are kept and compared as at most this many characters.
+constexpr qsizetype kLanguageNameLength = 64;
+
 // The settings record. The window's controls hold its live copy, the settings file the stored one.
 struct StationParms {
-    QString Path = QStringLiteral("C:\\Orvantis");
+    QString Path = QStringLiteral("C:\\Orvantis"); // the folder of the playlist tables
     QString TRK;
     QString Freq;
     QString Town;
@@ -22,6 +43,14 @@ QString TrimControls(const QString &text);
 // The settings file: the executable's path with its extension replaced by ".ini".
 QString SettingsFilePath();
 
-// Tests point the settings at a file of their own (an empty text restores the real one); the
-// test program's own path would otherwise decide it.
-void SetSettingsFilePathOverride(const QString &path);
+// Every value, from one read of the file; what is missing keeps its default. Hours are returned
+// as stored: the controls that show them keep them in range.
+StationParms LoadParms(const QString &fileName);
+
+// The folder and the station fields, in that order, each trimmed. Raises
+// IniWriteError when the file cannot be written.
+void SaveFolderAndStation(const QString &fileName, const StationParms &parms);
+
+// The language section written anew (L1, L2, ... in the order given), then the two hours.
+// Raises IniWriteError when the file cannot be written.
+void SaveLanguagesAndHours(const QString &fileName, const StationParms &parms);

@@ -51,10 +51,7 @@ private slots:
         pxw::WriteStyles(m_db + QStringLiteral("/UseStyle.db"),
                          {{3, Ukrainian}, {3, English}, {3, Ukrainian}});
         m_ini = m_dir.filePath(QStringLiteral("velmora.ini"));
-        SetSettingsFilePathOverride(m_ini);
     }
-
-    void cleanupTestCase() { SetSettingsFilePathOverride(QString()); }
 
     void init() {
         m_viewer.clear();
@@ -63,7 +60,7 @@ private slots:
         IniFile ini(m_ini);
         ini.WriteString(QStringLiteral("Parms"), QStringLiteral("Path"), m_db);
         ini.WriteString(QStringLiteral("Language"), QStringLiteral("L1"), Ukrainian);
-        m_window = std::make_unique<TUVELMORA>();
+        m_window = std::make_unique<TUVELMORA>(m_ini);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QCOMPARE(m_seam.errorBoxes, QStringList());

@@ -1,4 +1,5 @@
 #include "settings/IniFile.h"
+#include "settings/StationParms.h"
 #include "tests/support/Bytes.h"
 
 #include <QDir>
@@ -301,6 +302,109 @@ private slots:
         IniFile ini(m_path);
         QVERIFY_THROWS_EXCEPTION(IniWriteError, ini.WriteString("Parms", "TRK", "New"));
         QCOMPARE(ReadBytes(m_path), before);
+    }
+
+    // The settings record as the program loads it: each key's rules, the defaults, and the
+    // language list that ends at the first gap. Hours come back as stored.
+    void loadParms_data() {
+        QTest::addColumn<QByteArray>("content"); // null: no file
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<int>("startHour");
+        QTest::addColumn<int>("endHour");
+        QTest::addColumn<QStringList>("languages");
+
+        const QString def = QStringLiteral("C:\\Orvantis");
+        const QString name70 = QString(64, QChar(0x0416)) + QStringLiteral("abcdef");
+        QTest::newRow("no file") << QByteArray() << def << 0 << 23 << QStringList();
+        QTest::newRow("L1, L2 and L4") << QByteArray("[Language]\r\nL1=a\r\nL2=b\r\nL4=d\r\n")
+                                       << def << 0 << 23 << QStringList({"a", "b"});
+        QTest::newRow("empty L1") << QByteArray("[Language]\r\nL1=\r\nL2=b\r\n") << def << 0 << 23
+                                  << QStringList();
+        QTest::newRow("name of 70 characters")
+            << QByteArray("[Language]\r\nL1=" + Cp1251(name70) + "\r\n") << def << 0 << 23
+            << QStringList({name70.left(64)});
+        QTest::newRow("EndHour 99, StartHour no number")
+            << QByteArray("[Parms]\r\nStartHour=six\r\nEndHour=99\r\n") << def << 0 << 99
+            << QStringList();
+        QTest::newRow("negative and huge hours")
+            << QByteArray("[Parms]\r\nStartHour=-4\r\nEndHour=99999999999999\r\n") << def << -4
+            << 23 << QStringList();
+        QTest::newRow("empty EndHour") << QByteArray("[Parms]\r\nStartHour=5\r\nEndHour=\r\n")
+                                       << def << 5 << 23 << QStringList();
+        QTest::newRow("empty Path")
+            << QByteArray("[Parms]\r\nPath=\r\n") << "" << 0 << 23 << QStringList();
+        QTest::newRow("junk and no [Parms]")
+            << QByteArray("\x01\x02junk\r\n[Par\r\n===\r\n[Language]\r\nL1=a\x98z\r\n") << def << 0
+            << 23 << QStringList({QStringDecoder("windows-1251")(QByteArray("a\x98z"))});
+        QByteArray thousand = "[Language]\r\n";
+        QStringList first999;
+        for (int n = 1; n <= 1000; ++n) {
+            thousand += "L" + QByteArray::number(n) + "=n" + QByteArray::number(n) + "\r\n";
+            if (n < 1000)
+                first999 << QStringLiteral("n%1").arg(n);
+        }
+        QTest::newRow("L1 to L1000") << thousand << def << 0 << 23 << first999;
+        QTest::newRow("path of 5000 characters")
+            << QByteArray("[Parms]\r\nPath=" + QByteArray(5000, 'p') + "\r\n")
+            << QString(5000, QLatin1Char('p')) << 0 << 23 << QStringList();
+    }
+    void loadParms() {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, path);
+        QFETCH(int, startHour);
+        QFETCH(int, endHour);
+        QFETCH(QStringList, languages);
+        if (!content.isNull())
+            WriteBytes(m_path, content);
+        const StationParms parms = LoadParms(m_path);
+        QCOMPARE(parms.Path, path);
+        QCOMPARE(parms.StartHour, startHour);
+        QCOMPARE(parms.EndHour, endHour);
+        QCOMPARE(parms.DomesticLanguages, languages);
+        for (const QString &field : {parms.TRK, parms.Freq, parms.Town, parms.FIO})
+            QCOMPARE(field, QString());
+        QCOMPARE(QFile::exists(m_path), !content.isNull()); // loading never writes
+    }
+
+    // Each group is saved on its own and loads back; the rest of the file stays as it was.
+    void saveGroupsAndLoadThemBack() {
+        const QByteArray other = "[Other]\r\nkeep = as it was \r\n";
+        WriteBytes(m_path, "[Language]\r\nL1=old\r\nL2=older\r\nL3=oldest\r\n" + other);
+        StationParms parms;
+        parms.Path = QStringLiteral(" /srv/Орвантіс ");
+        parms.TRK = QStringLiteral(" \t Radio  One \x01");
+        parms.Freq = QStringLiteral("101,5");
+        parms.Town = QStringLiteral("Київ");
+        parms.FIO = QStringLiteral("  Іван  ");
+        parms.DomesticLanguages = QStringList{"English", "Українська"};
+        parms.StartHour = 6;
+        parms.EndHour = 9;
+
+        SaveFolderAndStation(m_path, parms);
+        StationParms back = LoadParms(m_path);
+        QCOMPARE(back.Path, QStringLiteral("/srv/Орвантіс"));
+        QCOMPARE(back.TRK, QStringLiteral("Radio  One"));
+        QCOMPARE(back.Freq, parms.Freq);
+        QCOMPARE(back.Town, parms.Town);
+        QCOMPARE(back.FIO, QStringLiteral("Іван"));
+        QCOMPARE(back.DomesticLanguages, QStringList({"old", "older", "oldest"})); // not yet
+        QCOMPARE(back.StartHour, 0);
+
+        SaveLanguagesAndHours(m_path, parms);
+        back = LoadParms(m_path);
+        QCOMPARE(back.DomesticLanguages, parms.DomesticLanguages);
+        QCOMPARE(back.StartHour, 6);
+        QCOMPARE(back.EndHour, 9);
+        QCOMPARE(back.TRK, QStringLiteral("Radio  One"));
+        const QByteArray file = ReadBytes(m_path);
+        QVERIFY(!file.contains("L3="));
+        QVERIFY(file.contains(other));
+
+        // Nothing ticked: the section goes.
+        parms.DomesticLanguages.clear();
+        SaveLanguagesAndHours(m_path, parms);
+        QVERIFY(!ReadBytes(m_path).contains("[Language]"));
+        QVERIFY(LoadParms(m_path).DomesticLanguages.isEmpty());
     }
 
 private:

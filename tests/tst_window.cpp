@@ -122,7 +122,6 @@ private slots:
         m_tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(m_tmp->isValid());
         m_ini = m_tmp->filePath(QStringLiteral("velmora.ini"));
-        SetSettingsFilePathOverride(m_ini);
         m_seam = std::make_unique<SeamRecorder>();
         PlayListPath.clear();
         PlaylistDates.clear();
@@ -141,7 +140,6 @@ private slots:
         m_window.reset();
         m_seam.reset();
         QDir::setCurrent(m_oldCurrent);
-        SetSettingsFilePathOverride(QString());
     }
 
     void firstStartWithoutSettingsFile_data() {
@@ -233,72 +231,22 @@ private slots:
         QCOMPARE(W()->CLBLang->count(), 0);
     }
 
-    void settingsFileEdgeCases_data() {
-        QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("path");
-        QTest::addColumn<QString>("startText");
-        QTest::addColumn<QString>("endText");
-        QTest::addColumn<QStringList>("languages");
-
-        const QString def = QStringLiteral("C:\\Orvantis");
-        const QString name70 = QString(64, QChar(0x0416)) + QStringLiteral("abcdef");
-        QTest::newRow("L1, L2 and L4")
-            << QByteArray("[Language]\r\nL1=a\r\nL2=b\r\nL4=d\r\n") << def << "0"
-            << "23" << QStringList({"a", "b"});
-        QTest::newRow("empty L1") << QByteArray("[Language]\r\nL1=\r\nL2=b\r\n") << def << "0"
-                                  << "23" << QStringList();
-        QTest::newRow("name of 70 characters")
-            << QByteArray("[Language]\r\nL1=" + Cp1251(name70) + "\r\n") << def << "0"
-            << "23" << QStringList({name70.left(64)});
-        QTest::newRow("EndHour 99, StartHour no number")
-            << QByteArray("[Parms]\r\nStartHour=six\r\nEndHour=99\r\n") << def << "0"
-            << "23" << QStringList();
-        QTest::newRow("negative and huge hours")
-            << QByteArray("[Parms]\r\nStartHour=-4\r\nEndHour=99999999999999\r\n") << def << "0"
-            << "23" << QStringList();
-        QTest::newRow("empty EndHour")
-            << QByteArray("[Parms]\r\nStartHour=5\r\nEndHour=\r\n") << def << "5"
-            << "23" << QStringList();
-        QTest::newRow("empty Path") << QByteArray("[Parms]\r\nPath=\r\n") << ""
-                                    << "0"
-                                    << "23" << QStringList();
-        QTest::newRow("junk and no [Parms]")
-            << QByteArray("\x01\x02junk\r\n[Par\r\n===\r\n[Language]\r\nL1=a\x98z\r\n") << def
-            << "0"
-            << "23" << QStringList({QStringDecoder("windows-1251")(QByteArray("a\x98z"))});
-        QByteArray thousand = "[Language]\r\n";
-        QStringList first999;
-        for (int n = 1; n <= 1000; ++n) {
-            thousand += "L" + QByteArray::number(n) + "=n" + QByteArray::number(n) + "\r\n";
-            if (n < 1000)
-                first999 << QStringLiteral("n%1").arg(n);
-        }
-        QTest::newRow("L1 to L1000") << thousand << def << "0"
-                                     << "23" << first999;
-        QTest::newRow("path of 5000 characters")
-            << QByteArray("[Parms]\r\nPath=" + QByteArray(5000, 'p') + "\r\n")
-            << QString(5000, QLatin1Char('p')) << "0"
-            << "23" << QStringList();
-    }
-
-    void settingsFileEdgeCases() {
-        QFETCH(QByteArray, content);
-        QFETCH(QString, path);
-        QFETCH(QString, startText);
-        QFETCH(QString, endText);
-        QFETCH(QStringList, languages);
+    // The settings record reaches the controls: hours out of range land inside the spin edits'
+    // bounds, and an empty folder looks for the tables in the current folder. The key rules
+    // themselves are tst_settings' table.
+    void settingsReachTheControls() {
         QDir::setCurrent(m_tmp->path()); // an empty Path looks for the table here
-        WriteBytes(m_ini, content);
+        WriteBytes(m_ini, "[Parms]\r\nPath=\r\nStartHour=-4\r\nEndHour=99\r\n"
+                          "[Language]\r\nL1=a\r\nL2=b\r\nL4=d\r\n");
         Create();
         QCOMPARE(W()->PC->currentIndex(), 1); // no playlist table anywhere
         QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
         QVERIFY(m_seam->applicationErrors.isEmpty());
-        QCOMPARE(W()->DEPath->text(), path);
-        QCOMPARE(W()->RxS->text(), startText);
-        QCOMPARE(W()->RxE->text(), endText);
-        QCOMPARE(DomesticLanguages, languages);
-        if (path.isEmpty())
-            QCOMPARE(PlayListPath, QStringLiteral("PlayList.db"));
+        QCOMPARE(W()->DEPath->text(), QString());
+        QCOMPARE(W()->RxS->text(), QStringLiteral("0"));
+        QCOMPARE(W()->RxE->text(), QStringLiteral("23"));
+        QCOMPARE(DomesticLanguages, QStringList({"a", "b"}));
+        QCOMPARE(PlayListPath, QStringLiteral("PlayList.db"));
     }
 
     void saveWithValidFolder() {
@@ -375,7 +323,7 @@ private slots:
         // Tests run as root, who may write a read-only file's folder: a path under a device
         // that is no folder is refused to everyone.
         const QString unwritable = QStringLiteral("/dev/null/velmora.ini");
-        SetSettingsFilePathOverride(unwritable);
+        W()->SettingsFile = unwritable;
         W()->TRK->setText(QStringLiteral("  New  "));
         W()->RxS->setText(QStringLiteral("7"));
         W()->LBDate->setCurrentRow(0);
@@ -984,7 +932,7 @@ private slots:
     }
 
 private:
-    void Create() { m_window = std::make_unique<TUVELMORA>(); }
+    void Create() { m_window = std::make_unique<TUVELMORA>(m_ini); }
     void Show() {
         W()->show();
         W()->activateWindow();

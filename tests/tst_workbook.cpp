@@ -433,10 +433,7 @@ private slots:
         pxw::WriteStyles(m_db + QStringLiteral("/UseStyle.db"),
                          {{3, kDomestic}, {1, QStringLiteral("Рок")}, {3, kForeign}});
         m_ini = m_dir.filePath(QStringLiteral("velmora.ini"));
-        SetSettingsFilePathOverride(m_ini);
     }
-
-    void cleanupTestCase() { SetSettingsFilePathOverride(QString()); }
 
     void init() {
         m_viewer.clear();
@@ -449,7 +446,7 @@ private slots:
         ini.WriteString(QStringLiteral("Parms"), QStringLiteral("Town"), QStringLiteral("Львів"));
         ini.WriteString(QStringLiteral("Parms"), QStringLiteral("FIO"),
                         QStringLiteral("Петренко О.І."));
-        m_window = std::make_unique<TUVELMORA>();
+        m_window = std::make_unique<TUVELMORA>(m_ini);
         m_window->show();
         QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
         QCOMPARE(m_window->PC->currentIndex(), 0);
