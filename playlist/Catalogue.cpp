@@ -46,8 +46,14 @@ bool CreateListDate(Query &query, CatalogueView &view) {
     query.SQL += DateStatement(PlayListPath);
     try {
         query.Open();
+    } catch (const DamagedTable &) {
+        // The folder is right, the table in it is damaged: the user is told so, plainly, by the
+        // table's own error rather than sent to check the folder.
+        query.Close();
+        query.SQL.clear();
+        throw;
     } catch (...) {
-        // Whatever the reason, the caller tells the user that the folder is no playlist database.
+        // Otherwise the caller tells the user that the folder is no playlist database.
         query.Close();
         query.SQL.clear();
         return false;

@@ -31,8 +31,9 @@ public:
 
 // Rebuilds the date list and the language list from the folder the view shows. False when
 // the playlist table is missing or its date statement cannot be opened: then nothing but
-// PlayListPath has changed. Any later failure is raised (DbError) and leaves what it had
-// built so far.
+// PlayListPath has changed. A playlist table that is damaged (still, when read once more) is
+// raised as DamagedTable, also with nothing changed. Any later failure is raised (DbError) and
+// leaves what it had built so far.
 bool CreateListDate(Query &query, CatalogueView &view);
 
 // Whether a file of that name exists in the folder, its name matched without regard to letter

@@ -4,6 +4,7 @@
 
 #include "engine/DateTime.h"
 #include "engine/Query.h"
+#include "playlist/Catalogue.h"
 #include "playlist/Statements.h"
 #include "tests/support/Bytes.h"
 #include "tools/pxwrite/PxWriter.h"
@@ -159,6 +160,16 @@ QStringList Names(Query &query) {
     return names;
 }
 
+struct ListView : CatalogueView {
+    QString folder;
+    QStringList dates, languages;
+    QString FolderText() const override { return folder; }
+    void ClearDates() override { dates.clear(); }
+    void AppendDate(const QString &text) override { dates << text; }
+    void ClearLanguages() override { languages.clear(); }
+    void AppendLanguage(const QString &name, bool) override { languages << name; }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(BlockOrder)
@@ -241,6 +252,41 @@ private slots:
         query.Open();
         QCOMPARE(Names(query), allNames);
         QCOMPARE(query.Warning(), QString());
+    }
+
+    // The date list of a folder whose playlist table counts a record too many in its header is
+    // built; one whose table stays damaged says that of the table, not of the folder.
+    void dateListOfAStaleOrDamagedTable() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("PlayList.db");
+        pxw::TableOptions options;
+        options.blockSizeKiB = 1;
+        pxw::WriteTable(path, pxw::PlaylistFields(), Rows(), options);
+        pxw::WriteStyles(dir.filePath("UseStyle.db"), {{3, QStringLiteral("Українська")}});
+        QByteArray bytes = ReadBytes(path);
+        bytes.replace(6, 4, LeBytes(Le(bytes, 6, 4) + 1, 4));
+        WriteBytes(path, bytes);
+        ListView view;
+        view.folder = dir.path();
+        Query query;
+        QVERIFY(CreateListDate(query, view));
+        QCOMPARE(view.dates.size(), 20);
+
+        // The second block's chain pointer sends the reader back to the first block.
+        const int second = int(Le(bytes, 2, 2)) + 1024;
+        bytes.replace(second, 2, LeBytes(1, 2));
+        WriteBytes(path, bytes);
+        view.dates.clear();
+        try {
+            CreateListDate(query, view);
+            QFAIL("a damaged table gave a date list");
+        } catch (const DamagedTable &error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.contains(path) && message.contains(QLatin1String("damaged")),
+                     error.what());
+        }
+        QVERIFY(view.dates.isEmpty());
+        QVERIFY(!query.Active());
     }
 };
 
