@@ -192,6 +192,15 @@ int BlockOffset(const QByteArray &bytes, int n) {
     return Word(bytes, 2) + (n - 1) * uchar(bytes[5]) * 1024;
 }
 
+// 40 records of every type in 1 KiB blocks: a PlayList.db of several blocks to damage.
+QString WriteSeveralBlocks(const QTemporaryDir &dir) {
+    const QString path = dir.filePath("PlayList.db");
+    pxw::TableOptions options;
+    options.blockSizeKiB = 1;
+    pxw::WriteTable(path, AllTypes(), AllTypesRecords(40), options);
+    return path;
+}
+
 using Damage = std::function<void(QByteArray &)>;
 
 } // namespace
@@ -410,10 +419,7 @@ private slots:
         QFETCH(Damage, damage);
         QFETCH(QString, message);
         QTemporaryDir dir;
-        const QString path = dir.filePath("PlayList.db");
-        pxw::TableOptions options;
-        options.blockSizeKiB = 1;
-        pxw::WriteTable(path, AllTypes(), AllTypesRecords(40), options);
+        const QString path = WriteSeveralBlocks(dir);
         QByteArray bytes = ReadBytes(path);
         QVERIFY(BlockOffset(bytes, 4) < bytes.size()); // several blocks to damage
         damage(bytes);
@@ -433,10 +439,7 @@ private slots:
     void staleHeaderCountReadsTheDataBlocks() {
         QFETCH(int, counted);
         QTemporaryDir dir;
-        const QString path = dir.filePath("PlayList.db");
-        pxw::TableOptions options;
-        options.blockSizeKiB = 1;
-        pxw::WriteTable(path, AllTypes(), AllTypesRecords(40), options);
+        const QString path = WriteSeveralBlocks(dir);
         Query query;
         query.SQL << Sql(path);
         query.Open();

@@ -19,20 +19,6 @@
 
 namespace {
 
-quint32 Le(const QByteArray &bytes, int at, int size) {
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | uchar(bytes[at + i]);
-    return value;
-}
-
-QByteArray LeBytes(quint32 value, int size) {
-    QByteArray bytes(size, '\0');
-    for (int i = 0; i < size; ++i)
-        bytes[i] = char((value >> (8 * i)) & 0xff);
-    return bytes;
-}
-
 // The order in which a writer takes the steps of adding a block.
 enum class BlockOrder {
     FilledThenLinked, // grow the file, fill the block, link it, count it
@@ -46,17 +32,18 @@ class Appender {
 public:
     Appender(const QByteArray &finished, const QString &livePath, BlockOrder order)
         : m_final(finished), m_order(order), m_file(livePath) {
-        m_headerSize = int(Le(finished, 2, 2));
+        m_headerSize = int(LittleEndian(finished, 2, 2));
         m_blockSize = uchar(finished[5]) * 1024;
-        m_recordSize = int(Le(finished, 0, 2));
+        m_recordSize = int(LittleEndian(finished, 0, 2));
         m_perBlock = (m_blockSize - 6) / m_recordSize;
-        m_records = int(Le(finished, 6, 4));
+        m_records = int(LittleEndian(finished, 6, 4));
         // The live table starts with its header and the first record.
         QByteArray start = finished.left(m_headerSize + m_blockSize);
-        start.replace(6, 4, LeBytes(1, 4));
-        start.replace(0x0c, 2, LeBytes(1, 2));
-        start.replace(0x10, 2, LeBytes(1, 2));
-        start.replace(m_headerSize, 6, LeBytes(0, 2) + LeBytes(0, 2) + LeBytes(0, 2));
+        start.replace(6, 4, LittleEndianBytes(1, 4));
+        start.replace(0x0c, 2, LittleEndianBytes(1, 2));
+        start.replace(0x10, 2, LittleEndianBytes(1, 2));
+        start.replace(m_headerSize, 6,
+                      LittleEndianBytes(0, 2) + LittleEndianBytes(0, 2) + LittleEndianBytes(0, 2));
         start.replace(m_headerSize + 6 + m_recordSize, m_blockSize - 6 - m_recordSize,
                       QByteArray(m_blockSize - 6 - m_recordSize, '\0'));
         if (!m_file.open(QIODevice::ReadWrite | QIODevice::Truncate | QIODevice::Unbuffered) ||
@@ -88,18 +75,20 @@ private:
         const int slot = i % m_perBlock;
         const QByteArray record =
             m_final.mid(blockAt(block) + 6 + slot * m_recordSize, m_recordSize);
-        const QByteArray counted = LeBytes(quint32(i + 1), 4);
+        const QByteArray counted = LittleEndianBytes(quint32(i + 1), 4);
         if (slot > 0) {
             // The record, then its block's count, then the header's.
             put(blockAt(block) + 6 + slot * m_recordSize, record);
-            put(blockAt(block) + 4, LeBytes(quint32(slot * m_recordSize), 2));
+            put(blockAt(block) + 4, LittleEndianBytes(quint32(slot * m_recordSize), 2));
             put(6, counted);
             return;
         }
         QByteArray filled(m_blockSize, '\0');
-        filled.replace(0, 6, LeBytes(0, 2) + LeBytes(quint32(block - 1), 2) + LeBytes(0, 2));
+        filled.replace(0, 6,
+                       LittleEndianBytes(0, 2) + LittleEndianBytes(quint32(block - 1), 2) +
+                           LittleEndianBytes(0, 2));
         filled.replace(6, m_recordSize, record);
-        const QByteArray blocks = LeBytes(quint32(block), 2);
+        const QByteArray blocks = LittleEndianBytes(quint32(block), 2);
         auto countBlock = [&] {
             put(0x0c, blocks);
             put(0x10, blocks);
@@ -192,8 +181,8 @@ private slots:
         pxw::WriteTable(finished, pxw::PlaylistFields(), Rows(), options);
         const QByteArray finishedBytes = ReadBytes(finished);
         // The appender relies on pxlib's layout: full blocks chained in file order.
-        QCOMPARE(Le(finishedBytes, 0x0e, 2), 1u);
-        QCOMPARE(Le(finishedBytes, int(Le(finishedBytes, 2, 2)), 2), 2u);
+        QCOMPARE(LittleEndian(finishedBytes, 0x0e, 2), 1u);
+        QCOMPARE(LittleEndian(finishedBytes, int(LittleEndian(finishedBytes, 2, 2)), 2), 2u);
 
         Query query;
         query.SQL << QStringLiteral("SELECT * FROM \"%1\"").arg(finished);
@@ -264,7 +253,7 @@ private slots:
         pxw::WriteTable(path, pxw::PlaylistFields(), Rows(), options);
         pxw::WriteStyles(dir.filePath("UseStyle.db"), {{3, QStringLiteral("Українська")}});
         QByteArray bytes = ReadBytes(path);
-        bytes.replace(6, 4, LeBytes(Le(bytes, 6, 4) + 1, 4));
+        bytes.replace(6, 4, LittleEndianBytes(LittleEndian(bytes, 6, 4) + 1, 4));
         WriteBytes(path, bytes);
         ListView view;
         view.folder = dir.path();
@@ -273,8 +262,8 @@ private slots:
         QCOMPARE(view.dates.size(), 20);
 
         // The second block's chain pointer sends the reader back to the first block.
-        const int second = int(Le(bytes, 2, 2)) + 1024;
-        bytes.replace(second, 2, LeBytes(1, 2));
+        const int second = int(LittleEndian(bytes, 2, 2)) + 1024;
+        bytes.replace(second, 2, LittleEndianBytes(1, 2));
         WriteBytes(path, bytes);
         view.dates.clear();
         try {

@@ -53,15 +53,7 @@ ToolRun RunSql(const QString &statement) {
 }
 
 void PutLe(QByteArray &bytes, int at, quint32 value, int size) {
-    for (int i = 0; i < size; ++i)
-        bytes[at + i] = char((value >> (8 * i)) & 0xff);
-}
-
-quint32 Le(const QByteArray &bytes, int at, int size) {
-    quint32 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = (value << 8) | uchar(bytes[at + i]);
-    return value;
+    bytes.replace(at, size, LittleEndianBytes(value, size));
 }
 
 // A table written by pxlib with Alpha stand-ins of the right sizes; their type bytes and their
@@ -86,8 +78,8 @@ public:
         m_bytes[0x78 + 2 * field + 1] = char(sizeByte);
     }
     void setField(int record, int field, const QByteArray &value) {
-        const int at =
-            int(Le(m_bytes, 2, 2)) + 6 + record * int(Le(m_bytes, 0, 2)) + m_offsets[size_t(field)];
+        const int at = int(LittleEndian(m_bytes, 2, 2)) + 6 +
+                       record * int(LittleEndian(m_bytes, 0, 2)) + m_offsets[size_t(field)];
         m_bytes.replace(at, value.size(), value);
     }
     void save() const { WriteBytes(m_path, m_bytes); }

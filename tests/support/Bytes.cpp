@@ -19,3 +19,17 @@ QByteArray Cp1251(const QString &text) {
     QStringEncoder encoder("windows-1251");
     return encoder(text);
 }
+
+quint32 LittleEndian(const QByteArray &bytes, int at, int size) {
+    quint32 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = (value << 8) | uchar(bytes[at + i]);
+    return value;
+}
+
+QByteArray LittleEndianBytes(quint32 value, int size) {
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((value >> (8 * i)) & 0xff);
+    return bytes;
+}

@@ -11,3 +11,8 @@ QByteArray ReadBytes(const QString &path);
 void WriteBytes(const QString &path, const QByteArray &bytes);
 // A text as the settings file holds it.
 QByteArray Cp1251(const QString &text);
+
+// An unsigned number of `size` bytes (1 to 4), least significant first, as table and memo file
+// headers hold their words; read from `at`, or made into bytes.
+quint32 LittleEndian(const QByteArray &bytes, int at, int size);
+QByteArray LittleEndianBytes(quint32 value, int size);
