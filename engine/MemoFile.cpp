@@ -82,10 +82,13 @@ QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldNa
     try {
         return readOnce(reference, size, fieldName);
     } catch (const DbError &) {
+        // A memo file that is there but does not hold together may be in the middle of a write.
+        if (!m_file)
+            throw;
         m_file.reset();
-        QThread::msleep(kRetryPauseMs);
-        return readOnce(reference, size, fieldName);
     }
+    QThread::msleep(kRetryPauseMs);
+    return readOnce(reference, size, fieldName);
 }
 
 QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fieldName) {
