@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the headless report command was asked to do.
+struct ReportOptions {
+    QDate from; // the range, both ends included; from == to for one date
+    QDate to;
+    QString iniFile;                      // empty: the window's own settings file
+    std::optional<int> startHour;         // --hours, overriding the settings file
+    std::optional<int> endHour;           //
+    std::optional<QStringList> domestic;  // --domestic, replacing the settings file's languages
+    QString outDir = QStringLiteral("."); // created when missing
+    bool oneWorkbook = false;
+    bool pdf = false;
+    bool help = false;
+};
+
+// The arguments after the program's name. today stands in for the clock, so a range of
+// "yesterday" is the same in a test on any day. Returns the options, or the reason they are
+// not usable in error (a usage error).
+std::optional<ReportOptions> ParseReportArguments(const QStringList &arguments, const QDate &today,
+                                                  QString *error);
+
+extern const char kReportUsage[];

@@ -1,0 +1,20 @@
+#include "tools/report/ReportOptions.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+
+int main(int argc, char *argv[]) {
+    QCoreApplication app(argc, argv);
+    QString error;
+    const auto options = ParseReportArguments(app.arguments().mid(1), QDate::currentDate(), &error);
+    if (!options) {
+        std::fprintf(stderr, "velmora-report: %s\n\n%s", error.toUtf8().constData(), kReportUsage);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(kReportUsage, stdout);
+        return 0;
+    }
+    return 0;
+}

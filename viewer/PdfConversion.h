@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace viewer {
+
+// What a conversion left: the PDFs written, in the order of their workbooks, and the reason it
+// stopped short (empty when every workbook has its PDF).
+struct PdfConversion {
+    QStringList written;
+    QString error;
+};
+
+// Converts each .xlsx workbook into a PDF beside it, named as the workbook with ".pdf", by
+// running the spreadsheet application without a window, once for all of them. An existing file
+// is never replaced (that workbook then has no PDF, and error says so). The workbooks are never
+// touched. Blocks until the conversion ends or times out.
+PdfConversion ConvertToPdf(const QStringList &workbooks);
+
+// The spreadsheet application's program found on PATH, or an empty text.
+QString OfficeProgram();
+
+} // namespace viewer
