@@ -23,16 +23,32 @@ QString FolderPrefix(const CatalogueView &view) {
     return prefix;
 }
 
-bool IsDomestic(const QString &name) {
-    // Equal means the same characters, letter case and blanks included.
-    for (const QString &domestic : DomesticLanguages) {
-        if (domestic == name)
-            return true;
+} // namespace
+
+void ReadLanguageList(Query &query, const QString &folderPrefix, const QStringList &domestic,
+                      const std::function<void(int count)> &sized,
+                      const std::function<void(const QString &name, bool ticked)> &each) {
+    query.SQL += LanguageStatement(folderPrefix);
+    query.Open();
+    sized(query.RecordCount());
+    while (!query.Eof()) {
+        const QString name =
+            query.FieldByName(QStringLiteral("FName")).AsString().left(kLanguageNameLength);
+        // Equal means the same characters, letter case and blanks included.
+        each(name, domestic.contains(name));
+        query.Next();
+    }
+    query.Close();
+    query.SQL.clear();
+}
+
+bool LanguageList::IsDomestic(const QString &language) const {
+    for (const Item &item : m_items) {
+        if (item.name == language)
+            return item.ticked;
     }
     return false;
 }
-
-} // namespace
 
 bool CreateListDate(Query &query, CatalogueView &view) {
     PlayListPath = FolderPrefix(view) + QStringLiteral("PlayList.db");
@@ -74,23 +90,20 @@ bool CreateListDate(Query &query, CatalogueView &view) {
     query.Close();
     query.SQL.clear();
 
-    query.SQL += LanguageStatement(FolderPrefix(view));
-    query.Open();
-
-    const int languageCount = query.RecordCount();
-    StyleLanguages = QStringList(languageCount, QString());
-    view.ClearLanguages();
-    for (qsizetype row = 0; !query.Eof(); ++row) {
-        const QString name =
-            query.FieldByName(QStringLiteral("FName")).AsString().left(kLanguageNameLength);
-        if (row < StyleLanguages.size())
-            StyleLanguages[row] = name;
-        else
-            StyleLanguages.append(name);
-        view.AppendLanguage(name, IsDomestic(name));
-        query.Next();
-    }
-    query.Close();
-    query.SQL.clear();
+    qsizetype row = 0;
+    ReadLanguageList(
+        query, FolderPrefix(view), DomesticLanguages,
+        [&view](int count) {
+            StyleLanguages = QStringList(count, QString());
+            view.ClearLanguages();
+        },
+        [&view, &row](const QString &name, bool ticked) {
+            if (row < StyleLanguages.size())
+                StyleLanguages[row] = name;
+            else
+                StyleLanguages.append(name);
+            ++row;
+            view.AppendLanguage(name, ticked);
+        });
     return true;
 }

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class Query;
 
 // The catalogue's state for the whole run. They start empty and are released at exit.
@@ -39,3 +41,26 @@ bool CreateListDate(Query &query, CatalogueView &view);
 // Whether a file of that name exists in the folder, its name matched without regard to letter
 // case (a folder copied from Windows may hold PLAYLIST.DB). A folder of that name does not count.
 bool TableFileExists(const QString &path);
+
+// Runs the language statement on the style table of the folder prefix and hands over each
+// language row as the language list shows it: the name cut to kLanguageNameLength characters,
+// ticked when it equals one of domestic exactly. sized() first gets the statement's record
+// count. Leaves the query closed and cleared; errors of the database layer propagate.
+void ReadLanguageList(Query &query, const QString &folderPrefix, const QStringList &domestic,
+                      const std::function<void(int count)> &sized,
+                      const std::function<void(const QString &name, bool ticked)> &each);
+
+// The language list without a window, for deciding as the window's check list decides: the first
+// listed language of exactly that text tells by its tick; a language not listed is foreign.
+class LanguageList {
+public:
+    void Append(const QString &name, bool ticked) { m_items.append({name, ticked}); }
+    bool IsDomestic(const QString &language) const;
+
+private:
+    struct Item {
+        QString name;
+        bool ticked;
+    };
+    QList<Item> m_items;
+};
