@@ -7,12 +7,17 @@
 #include "playlist/Statements.h"
 #include "report/ReportBuilder.h"
 #include "seams/Seam.h"
+#include "settings/IniFile.h"
 #include "spreadsheet/ReportWorkbook.h"
 #include "spreadsheet/UExcel.h"
+#include "tools/report/ReportCommand.h"
+#include "tools/report/ReportOptions.h"
 #include "viewer/WorkbookViewer.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 extern "C" {
 #include <paradox.h>
@@ -35,6 +40,8 @@ const std::vector<WorkInfo> &Works() {
         {Work::ReportStatement, "report-statement", "Report statement", true},
         {Work::ReportTable, "report-table", "Report table", true},
         {Work::Workbook, "workbook", "Workbook", true},
+        {Work::DayReport, "day-report", "Day report", true},
+        {Work::MonthReports, "month-reports", "Month of reports", true},
     };
     return works;
 }
@@ -160,12 +167,45 @@ private:
 
 } // namespace
 
+namespace {
+
+// The report command as a scheduled job runs it, its progress lines thrown away. Returns the
+// bytes of the workbooks it wrote, and removes them.
+qint64 RunReports(const QString &settings, const QDate &from, const QDate &to) {
+    QTemporaryDir out;
+    if (!out.isValid())
+        Fail(QStringLiteral("No temporary folder for the reports"));
+    ReportOptions options;
+    options.iniFile = settings;
+    options.from = from;
+    options.to = to;
+    options.outDir = out.path();
+#ifdef Q_OS_WIN
+    FilePtr quiet(std::fopen("NUL", "w"));
+#else
+    FilePtr quiet(std::fopen("/dev/null", "w"));
+#endif
+    if (RunReportCommand(options, quiet.get(), stderr) != 0)
+        Fail(QStringLiteral("The report command failed for %1..%2")
+                 .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));
+    qint64 bytes = 0;
+    for (const QFileInfo &file : QDir(out.path()).entryInfoList(QDir::Files))
+        bytes += file.size();
+    if (bytes <= 0)
+        Fail(QStringLiteral("The report command wrote nothing"));
+    return bytes;
+}
+
+} // namespace
+
 struct Runner::Impl {
     Database db;
     double date = 0;
     std::function<bool(const QString &)> isDomestic;
-    std::optional<ReportData> report; // laid out by the workbook work
-    QString shownFile;                // what the workbook was written to
+    std::optional<ReportData> report;           // laid out by the workbook work
+    QString shownFile;                          // what the workbook was written to
+    std::unique_ptr<QTemporaryDir> settingsDir; // the report command's settings file
+    QString settings;
 
     // Nothing is started: the file is written as it would be handed over, to be measured and
     // removed.
@@ -200,6 +240,16 @@ double Runner::reportDate() const {
 }
 
 void Runner::prepare(Work work) {
+    if ((work == Work::DayReport || work == Work::MonthReports) && !d->settingsDir) {
+        d->settingsDir = std::make_unique<QTemporaryDir>();
+        d->settings = d->settingsDir->filePath(QStringLiteral("velmora.ini"));
+        IniFile ini(d->settings);
+        ini.WriteString(QStringLiteral("Parms"), QStringLiteral("Path"), d->db.folder);
+        ini.WriteInteger(QStringLiteral("Parms"), QStringLiteral("StartHour"), startHour());
+        ini.WriteInteger(QStringLiteral("Parms"), QStringLiteral("EndHour"), endHour());
+        ini.WriteString(QStringLiteral("Language"), QStringLiteral("L1"), d->db.domestic);
+        return;
+    }
     if (work != Work::Workbook || d->report)
         return;
     Query query;
@@ -285,6 +335,17 @@ qint64 Runner::run(Work work) {
         QFile::remove(d->shownFile);
         if (bytes <= 0)
             Fail(QStringLiteral("The workbook file %1 is empty").arg(d->shownFile));
+        return bytes;
+    }
+    case Work::DayReport:
+    case Work::MonthReports: {
+        prepare(work);
+        // The command takes its workbooks from the stand-in itself: nothing may show them.
+        WorkbookShower.reset();
+        const int days = work == Work::DayReport ? 1 : kMonthDays;
+        const qint64 bytes =
+            RunReports(d->settings, d->db.lastDate.addDays(1 - days), d->db.lastDate);
+        d->setSeams();
         return bytes;
     }
     }

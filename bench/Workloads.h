@@ -17,6 +17,8 @@ enum class Work {
     ReportStatement, // our report statement for one whole day: open, walk, close
     ReportTable,     // the report table of that day
     Workbook,        // the report workbook of that day written as a file
+    DayReport,       // the report command for that day: table read, workbook written to a file
+    MonthReports,    // the report command for the 31 days up to that day, a file per date
 };
 
 struct WorkInfo {
@@ -48,6 +50,7 @@ public:
     qint64 run(Work work);
 
     double reportDate() const; // days since 30 December 1899
+    static constexpr int kMonthDays = 31;
     int startHour() const { return 0; }
     int endHour() const { return 23; }
 

@@ -54,6 +54,7 @@ constexpr int kSlowRuns = 3;
 constexpr double kMaxOverLimit = 3.0;
 constexpr double kMaxPeakMiB = 64.0;
 constexpr double kMaxGrowth = 12.0;
+constexpr double kMaxMonthOverDay = 8.0;
 
 struct Options {
     std::vector<qint64> sizes{10'000, 100'000, 1'000'000};
@@ -357,6 +358,10 @@ void PrintTable(const std::vector<SizeResult> &results, int runs) {
         "Date list: the date and language lists built as at start-up, without a window.",
         "Report statement, report table: one whole day (hours 0 to 23) of the newest date.",
         "Workbook: that day's report workbook laid out and written as an .xlsx file.",
+        "Day report: velmora-report for that day: settings, table read, workbook written to a "
+        "file.",
+        "Month of reports: velmora-report for the 31 days up to that day, one statement over the "
+        "range, one workbook file per date.",
         "Peak MiB: resident memory above the idle size of a process that does just that step.",
     };
     for (const char *line : legend)
@@ -411,6 +416,22 @@ std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
                                .arg(Grouped(tenth->db.rows), Ratio(growth)),
                            growth <= kMaxGrowth});
     }
+    const double day = largest.times.at(Work::DayReport).ms;
+    const double month = largest.times.at(Work::MonthReports).ms;
+    targets.push_back({QStringLiteral("a month of reports on %1 rows within %2× one day's report: "
+                                      "%3 ms, %4 one day's")
+                           .arg(Grouped(largest.db.rows))
+                           .arg(kMaxMonthOverDay)
+                           .arg(Milliseconds(month), Ratio(month / day)),
+                       month <= kMaxMonthOverDay * day});
+    double worstMonth = 0;
+    for (const SizeResult &result : results)
+        worstMonth = std::max(worstMonth, result.memory.at(Work::MonthReports).peakMiB);
+    targets.push_back({QStringLiteral("a month of reports: peak memory under %1 MiB above idle at "
+                                      "every size: at most %2 MiB")
+                           .arg(kMaxPeakMiB)
+                           .arg(worstMonth, 0, 'f', 1),
+                       worstMonth < kMaxPeakMiB});
     return targets;
 }
 

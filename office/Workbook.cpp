@@ -164,6 +164,18 @@ Workbook::~Workbook() {
         sheet->detach();
 }
 
+void Workbook::appendSheetCopy(const Worksheet &sheet) {
+    auto copy = std::make_shared<Worksheet>(sheet);
+    copy->m_workbook = this;
+    QString name = sheet.name();
+    for (int n = 2; nameTaken(name, nullptr); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        name = sheet.name().left(kMaxSheetNameLength - suffix.size()) + suffix;
+    }
+    copy->m_name = name;
+    m_sheets.push_back(std::move(copy));
+}
+
 std::shared_ptr<Worksheet> Workbook::sheet(int index) const {
     if (index < 1 || index > sheetCount())
         return nullptr;
@@ -193,6 +205,12 @@ std::shared_ptr<Workbook> Application::addWorkbook() {
     m_workbooks.push_back(workbook);
     m_active = workbook;
     return workbook;
+}
+
+void Application::close(const Workbook *workbook) {
+    std::erase_if(m_workbooks, [workbook](const auto &w) { return w.get() == workbook; });
+    if (m_active.get() == workbook)
+        m_active = m_workbooks.empty() ? nullptr : m_workbooks.back();
 }
 
 std::vector<std::shared_ptr<Workbook>> Application::dueToShow() const {

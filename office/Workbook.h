@@ -225,6 +225,7 @@ public:
     void insertRows(int r, int count);
 
 private:
+    friend class Workbook; // copies a sheet in
     Workbook *m_workbook;
     QString m_name;
     std::map<CellKey, Cell> m_cells;
@@ -249,6 +250,10 @@ public:
     void activate(const Worksheet *sheet);
     // Whether another sheet of this workbook already has the name (letter case ignored).
     bool nameTaken(const QString &name, const Worksheet *except) const;
+    // Adds a copy of a sheet of another workbook after the last sheet, as the spreadsheet's
+    // "move or copy" does: cells, merges, widths, selection and page setup, under its own name
+    // (made unique when this workbook has it already).
+    void appendSheetCopy(const Worksheet &sheet);
 
     bool shown() const { return m_shown; }
     void setShown(bool shown) { m_shown = shown; }
@@ -272,6 +277,9 @@ public:
     const std::vector<std::shared_ptr<Workbook>> &workbooks() const { return m_workbooks; }
     std::shared_ptr<Workbook> activeWorkbook() const { return m_active; }
     std::shared_ptr<Workbook> addWorkbook();
+    // Closes a workbook without saving, as a program that is done with it does; the next one
+    // becomes active. References to it keep it alive, detached from the application.
+    void close(const Workbook *workbook);
 
     bool visible() const { return m_visible; }
     // Becoming visible makes every workbook that has not been shown yet due to be shown; showing

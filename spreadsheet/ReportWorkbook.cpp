@@ -124,6 +124,9 @@ void BuildReportWorkbook(const ReportTable &table, int firstTotalsRow, const Rep
     WriteCell(6, 7, QStringLiteral("дата трансляцiї"), kBlack, kCentred, 7, kPlain);
     AlignRange(6, 2, 6, 7, kAlignCenterCode, kVerticalTop, false);
 
+    // The seven columns are wider than an A4 page: printed, each page holds all of them.
+    FitToPageWidth();
+
     // 11, 12. A1 selected, and the workbook handed over.
     SelectRange(1, 1, 1, 1);
     FinishExcel();

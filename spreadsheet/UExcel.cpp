@@ -193,6 +193,14 @@ void FinishExcel() {
     s.ExcelServer.reset();
 }
 
+void FitToPageWidth() {
+    const auto sheet = State().ExcelSheet.sheet();
+    if (!sheet)
+        throw office::NoObjectError();
+    constexpr int kA4 = 9;
+    sheet->setPageSetup({true, 1, 0, kA4});
+}
+
 void SelectRange(int r1, int c1, int r2, int c2) {
     LayerState &s = State();
     const Selection &last = s.LastSelection;

@@ -33,5 +33,8 @@ void DrawFrame(int r1, int c1, int r2, int c2, std::uint8_t lineStyle, std::uint
 void DrawGrid(int r1, int c1, int r2, int c2, std::uint8_t lineStyle, std::uint8_t weight,
               std::uint8_t colour);
 void InsertSheetRow(int r);
+// Prints the sheet on A4 paper, shrunk to one page wide and running on over as many pages as
+// its rows need.
+void FitToPageWidth();
 void CopyGridToSheet(const ReportTable &grid, int r0, int c0, bool insertRows, bool fixedHeader,
                      std::uint8_t fixedFillColour, std::uint8_t fontSize);

@@ -1,31 +1,459 @@
 // The headless report command: its options, and what it writes for a date or a range, checked
 // against tables written by pxlib and workbooks read back by openpyxl.
 
+#include "app/Main.h"
+#include "engine/DateTime.h"
+#include "engine/Query.h"
+#include "playlist/Statements.h"
+#include "settings/IniFile.h"
+#include "settings/StationParms.h"
+#include "tests/support/Bytes.h"
+#include "tests/support/PlaylistItem.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/ViewerRecorder.h"
+#include "tests/support/WorkbookDump.h"
+#include "tools/pxwrite/PxWriter.h"
 #include "tools/report/ReportOptions.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
 
-const QDate Today(2006, 7, 1);
+const QDate FixedToday(2006, 7, 1);
+
+const QString Ukrainian = QStringLiteral("Українська");
+const QString English = QStringLiteral("English");
+// Three dates over a month's end; the middle one airs only jingles and a song after the hours.
+const QDate First(2006, 6, 29), Quiet(2006, 6, 30), Last(2006, 7, 1);
+
+struct Run {
+    int status = -1;
+    QStringList out; // lines
+    QString err;
+};
+
+Run RunCommand(const QStringList &arguments,
+               const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(BinDir() + QStringLiteral("/velmora-report"), arguments);
+    Run run;
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
+        run.err = QStringLiteral("did not finish: ") + process.errorString();
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString Describe(const Run &run) {
+    return QStringLiteral("status %1\nout: %2\nerr: %3")
+        .arg(run.status)
+        .arg(run.out.join(u'\n'), run.err);
+}
+
+// The file a progress line names.
+QString FileOf(const QString &line) {
+    const qsizetype at = line.indexOf(QLatin1String("file: "));
+    return at < 0 ? QString() : line.mid(at + 6);
+}
 
 } // namespace
 
 class TestReportCommand : public QObject {
     Q_OBJECT
 
+    QTemporaryDir m_dir;
+    QString m_db;
+    QString m_ini;
+    QByteArray m_iniBytes;
+
+    QString Out(const QString &name) const { return m_dir.filePath(name); }
+
+    // Every run leaves the settings file as it found it.
+    void checkSettingsUntouched() { QCOMPARE(ReadBytes(m_ini), m_iniBytes); }
+
 private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_db = m_dir.filePath(QStringLiteral("db"));
+        QVERIFY(QDir().mkpath(m_db));
+        const auto song = [](const QDate &date, int hour, int number, int seconds,
+                             const QString &name, const QString &language) {
+            return PlaylistItem(date, hour, number, seconds * 1000, false, name,
+                                QStringLiteral("Виконавець ") + name, language);
+        };
+        pxw::WritePlaylist(
+            m_db + QStringLiteral("/PlayList.db"),
+            {song(Last, 7, 1, 200, QStringLiteral("Last one"), English),
+             song(First, 6, 1, 180, QStringLiteral("Перша"), Ukrainian),
+             song(First, 6, 2, 120, QStringLiteral("Second"), English),
+             PlaylistItem(Quiet, 7, 1, 30000, true, QStringLiteral("jingle"), {}, {}),
+             song(Quiet, 12, 1, 100, QStringLiteral("Too late"), English),
+             song(First, 7, 1, 60, QStringLiteral("Третя"), Ukrainian),
+             song(Last, 9, 1, 100, QStringLiteral("Остання"), Ukrainian),
+             song(QDate(2006, 7, 2), 7, 1, 100, QStringLiteral("After"), English)});
+        pxw::WriteStyles(m_db + QStringLiteral("/UseStyle.db"),
+                         {{3, Ukrainian}, {3, English}, {1, QStringLiteral("not a language")}});
+
+        m_ini = m_dir.filePath(QStringLiteral("velmora.ini"));
+        IniFile ini(m_ini);
+        const QString parms = QStringLiteral("Parms");
+        ini.WriteString(parms, QStringLiteral("Path"), m_db);
+        ini.WriteString(parms, QStringLiteral("TRK"), QStringLiteral(" Радіо Велмора "));
+        ini.WriteString(parms, QStringLiteral("Freq"), QStringLiteral("101.7"));
+        ini.WriteString(parms, QStringLiteral("Town"), QStringLiteral("Полтава"));
+        ini.WriteString(parms, QStringLiteral("FIO"), QStringLiteral("Коваленко О. П."));
+        ini.WriteInteger(parms, QStringLiteral("StartHour"), 6);
+        ini.WriteInteger(parms, QStringLiteral("EndHour"), 9);
+        ini.WriteString(QStringLiteral("Language"), QStringLiteral("L1"), Ukrainian);
+        m_iniBytes = ReadBytes(m_ini);
+        QVERIFY(!m_iniBytes.isEmpty());
+    }
+
+    // For the same settings and date, the command's workbook is the window's report, cell for
+    // cell and format for format.
+    void sameWorkbookAsTheWindow() {
+        // The window stores its ticks and hours when it reports: it gets a copy of the settings.
+        const QString windowIni = Out(QStringLiteral("window.ini"));
+        QVERIFY(QFile::copy(m_ini, windowIni));
+        SetSettingsFilePathOverride(windowIni);
+        const auto restore = qScopeGuard([] { SetSettingsFilePathOverride(QString()); });
+        const QString shownDir = Out(QStringLiteral("shown"));
+        QVERIFY(QDir().mkpath(shownDir));
+        qputenv("TMPDIR", QFile::encodeName(shownDir));
+        SeamRecorder seam;
+        ViewerRecorder viewer;
+        TUVELMORA window;
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto *dates = window.findChild<QListWidget *>(QStringLiteral("LBDate"));
+        const QList<QListWidgetItem *> items =
+            dates->findItems(QStringLiteral("29.06.2006"), Qt::MatchExactly);
+        QCOMPARE(items.size(), 1);
+        dates->setCurrentItem(items.first());
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BtnExec")),
+                          Qt::LeftButton);
+        QCOMPARE(seam.errorBoxes + seam.applicationErrors, QStringList());
+        QCOMPARE(viewer.shown.size(), 1);
+
+        const Run run =
+            RunCommand({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"),
+                        Out(QStringLiteral("as window")), QStringLiteral("2006-06-29")});
+        QVERIFY2(run.status == 0 && run.out.size() == 1, qPrintable(Describe(run)));
+        QCOMPARE(QFileInfo(FileOf(run.out.first())).fileName(),
+                 QFileInfo(viewer.shown.first()).fileName());
+        const WorkbookDump ours = DumpWorkbook(FileOf(run.out.first()));
+        const WorkbookDump windows = DumpWorkbook(viewer.shown.first());
+        QVERIFY2(ours.ok() && windows.ok(), qPrintable(ours.error + windows.error));
+        QVERIFY(ours.root.value(QStringLiteral("cells")).toObject().size() > 50);
+        QCOMPARE(ours.root, windows.root);
+        checkSettingsUntouched();
+    }
+
+    void rangeOverAMonthsEnd() {
+        const QString out = Out(QStringLiteral("range"));
+        const QStringList arguments = {QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                                       QStringLiteral("2006-06-28..2006-07-01")};
+        const Run run = RunCommand(arguments);
+        QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(Describe(run)));
+        const QString first = QDir(out).filePath(QStringLiteral("Отчет за 29.06.2006.xlsx"));
+        const QString last = QDir(out).filePath(QStringLiteral("Отчет за 01.07.2006.xlsx"));
+        QCOMPARE(run.out,
+                 (QStringList{
+                     QStringLiteral("2006-06-28  no songs in hours 6-9: no file"),
+                     QStringLiteral("2006-06-29  songs: 3  domestic: 00:04:00  foreign: 00:02:00  "
+                                    "domestic share: 66.7%  file: ") +
+                         first,
+                     QStringLiteral("2006-06-30  no songs in hours 6-9: no file"),
+                     QStringLiteral("2006-07-01  songs: 2  domestic: 00:01:40  foreign: 00:03:20  "
+                                    "domestic share: 33.3%  file: ") +
+                         last}));
+        QCOMPARE(QDir(out).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("Отчет за 01.07.2006.xlsx"),
+                              QStringLiteral("Отчет за 29.06.2006.xlsx")}));
+
+        const WorkbookDump d = DumpWorkbook(first);
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QCOMPARE(d.title(), QStringLiteral("Отчет за 29.06.2006"));
+        QCOMPARE(d.value(QStringLiteral("B5")).toString(), QStringLiteral("Радіо Велмора"));
+        QCOMPARE(d.value(QStringLiteral("C10")).toString(), QStringLiteral("Перша"));
+        QCOMPARE(d.value(QStringLiteral("C12")).toString(), QStringLiteral("Третя"));
+        QCOMPARE(d.type(QStringLiteral("D12")), QStringLiteral("time"));
+        QCOMPARE(d.value(QStringLiteral("D13")).toInt(), 240); // the domestic total
+        QCOMPARE(d.value(QStringLiteral("E13")).toInt(), 120);
+        // One page wide, as many pages tall as the rows need, on A4.
+        const QJsonObject page = Part(d.root, "page");
+        QVERIFY(page.value(QStringLiteral("fitToPage")).toBool());
+        QCOMPARE(page.value(QStringLiteral("fitToWidth")).toInt(1), 1);
+        QCOMPARE(page.value(QStringLiteral("fitToHeight")).toInt(1), 0);
+        QCOMPARE(page.value(QStringLiteral("paperSize")).toInt(), 9);
+
+        // Again into the same folder: new names, the earlier files as they were.
+        const QByteArray before = ReadBytes(first);
+        const Run again = RunCommand(arguments);
+        QVERIFY2(again.status == 0, qPrintable(Describe(again)));
+        QCOMPARE(FileOf(again.out.at(1)),
+                 QDir(out).filePath(QStringLiteral("Отчет за 29.06.2006 (2).xlsx")));
+        QCOMPARE(ReadBytes(first), before);
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 4);
+        checkSettingsUntouched();
+    }
+
+    void optionsOverrideTheSettings() {
+        // Hours 7 to 7 leave one song of 1 July; English as the one domestic language.
+        const QString out = Out(QStringLiteral("override"));
+        const Run run =
+            RunCommand({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                        QStringLiteral("--hours"), QStringLiteral("7-7"),
+                        QStringLiteral("--domestic"), English, QStringLiteral("2006-07-01")});
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        QCOMPARE(run.out.size(), 1);
+        QVERIFY2(run.out.at(0).startsWith(
+                     QStringLiteral("2006-07-01  songs: 1  domestic: 00:03:20  foreign: 00:00:00  "
+                                    "domestic share: 100.0%")),
+                 qPrintable(run.out.at(0)));
+        checkSettingsUntouched();
+    }
+
+    void oneWorkbook() {
+        const QString out = Out(QStringLiteral("one"));
+        const Run single =
+            RunCommand({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"),
+                        out + QStringLiteral("/single"), QStringLiteral("2006-06-29..2006-07-01")});
+        QVERIFY2(single.status == 0, qPrintable(Describe(single)));
+        const Run run = RunCommand({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                                    QStringLiteral("--one-workbook"),
+                                    QStringLiteral("2006-06-29..2006-07-01")});
+        QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(Describe(run)));
+        const QString file =
+            QDir(out).filePath(QStringLiteral("Отчет за 29.06.2006 - 01.07.2006.xlsx"));
+        QCOMPARE(run.out.size(), 3);
+        QCOMPARE(FileOf(run.out.at(0)), file);
+        QCOMPARE(run.out.at(1), QStringLiteral("2006-06-30  no songs in hours 6-9: no file"));
+        QCOMPARE(FileOf(run.out.at(2)), file);
+
+        // Each sheet is the single-date workbook's sheet, cell for cell and format for format.
+        const QStringList singles = {FileOf(single.out.at(0)), FileOf(single.out.at(2))};
+        for (int sheet = 0; sheet < 2; ++sheet) {
+            const WorkbookDump combined = DumpWorkbook(file, sheet);
+            const WorkbookDump alone = DumpWorkbook(singles.at(sheet));
+            QVERIFY2(combined.ok() && alone.ok(), qPrintable(combined.error + alone.error));
+            QCOMPARE(combined.root.value(QStringLiteral("sheets")).toArray(),
+                     (QJsonArray{QStringLiteral("Отчет за 29.06.2006"),
+                                 QStringLiteral("Отчет за 01.07.2006")}));
+            QJsonObject a = combined.root, b = alone.root;
+            a.remove(QStringLiteral("sheets"));
+            b.remove(QStringLiteral("sheets"));
+            QCOMPARE(a, b);
+        }
+        checkSettingsUntouched();
+    }
+
+    // The PDFs of a range, made while a LibreOffice of the user's runs, under the C locale and
+    // into a folder whose name is not ASCII.
+    void pdfUnderAnyLocale() {
+        QTemporaryDir home;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        // The user's LibreOffice, on the user's own profile.
+        QProcess running;
+        running.setProcessEnvironment(env);
+        running.start(QStringLiteral("soffice"),
+                      {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                       QStringLiteral("--accept=pipe,name=velmora-test-%1;urp;")
+                           .arg(QCoreApplication::applicationPid())});
+        QVERIFY2(running.waitForStarted(), "LibreOffice is installed by the set-up");
+        QTRY_VERIFY_WITH_TIMEOUT(
+            QFileInfo::exists(home.filePath(QStringLiteral(".config/libreoffice"))), 120000);
+        const auto stopRunning = qScopeGuard([&running] {
+            running.kill();
+            running.waitForFinished();
+        });
+
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+        const QString out = Out(QStringLiteral("звіти pdf"));
+        const Run run =
+            RunCommand({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                        QStringLiteral("--pdf"), QStringLiteral("2006-06-29..2006-07-01")},
+                       env);
+        QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(Describe(run)));
+        const QStringList workbooks = QDir(out).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+        QCOMPARE(workbooks.size(), 2);
+        for (const QString &workbook : workbooks) {
+            const QString pdf =
+                QDir(out).filePath(QFileInfo(workbook).completeBaseName() + QStringLiteral(".pdf"));
+            QVERIFY2(run.out.contains(QStringLiteral("pdf: ") + pdf), qPrintable(Describe(run)));
+            const QByteArray bytes = ReadBytes(pdf);
+            QVERIFY(bytes.startsWith("%PDF"));
+            // The seven columns fit one page: a report that did not would take two pages side
+            // by side even for these few rows.
+            static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
+            QCOMPARE(QString::fromLatin1(bytes).count(page), 1);
+        }
+        checkSettingsUntouched();
+    }
+
+    void pdfWithoutLibreOffice() {
+        QTemporaryDir emptyPath;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), emptyPath.path());
+        const QString out = Out(QStringLiteral("no office"));
+        const Run run = RunCommand({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                                    QStringLiteral("--pdf"), QStringLiteral("2006-06-29")},
+                                   env);
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err.count(u'\n'), 1);
+        QVERIFY2(run.err.contains(QStringLiteral("LibreOffice is not installed")),
+                 qPrintable(run.err));
+        // The workbook stays.
+        QCOMPARE(QDir(out).entryList(QDir::Files),
+                 QStringList{QStringLiteral("Отчет за 29.06.2006.xlsx")});
+        QCOMPARE(run.out.size(), 1);
+        checkSettingsUntouched();
+    }
+
+    // As a new user would: the demo database and its settings file, every date of it in one
+    // range, each workbook read back whole.
+    void demoDatabaseRange() {
+        const QString demo = Out(QStringLiteral("demo"));
+        QProcess tool;
+        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
+        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
+        const QString ini = Out(QStringLiteral("demo.ini"));
+        QProcess script;
+        script.start(QStringLiteral("sh"),
+                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, demo});
+        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+
+        Query query;
+        query.SQL = DateStatement(demo + QStringLiteral("/PlayList.db"));
+        query.Open();
+        QList<QDate> dates;
+        for (; !query.Eof(); query.Next())
+            dates.prepend(DaysToDate(query.FieldByName(QStringLiteral("FDate")).AsDateTime()));
+        query.Close();
+        QVERIFY(dates.size() > 1);
+
+        const QString out = Out(QStringLiteral("demo reports"));
+        const Run run = RunCommand({QStringLiteral("--ini"), ini, QStringLiteral("--out"), out,
+                                    dates.first().toString(Qt::ISODate) + QStringLiteral("..") +
+                                        dates.last().toString(Qt::ISODate)});
+        QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(Describe(run)));
+        QCOMPARE(run.out.size(), int(dates.first().daysTo(dates.last())) + 1);
+        int files = 0;
+        for (const QString &line : run.out) {
+            const QString file = FileOf(line);
+            if (file.isEmpty())
+                continue;
+            ++files;
+            const QDate date = QDate::fromString(line.left(10), Qt::ISODate);
+            QVERIFY(dates.contains(date));
+            static const QRegularExpression songsText(QStringLiteral("songs: (\\d+)"));
+            const int songs = songsText.match(line).captured(1).toInt();
+            QVERIFY(songs > 0);
+            const WorkbookDump d = DumpWorkbook(file);
+            QVERIFY2(d.ok(), qPrintable(d.error));
+            QCOMPARE(d.title(),
+                     QStringLiteral("Отчет за ") + date.toString(QStringLiteral("dd.MM.yyyy")));
+            QCOMPARE(d.value(QStringLiteral("G5")).toString(), date.toString(Qt::ISODate));
+            // The ordinals run 1 to songs from row 10, and the totals row follows.
+            QCOMPARE(d.value(QStringLiteral("A%1").arg(9 + songs)).toInt(), songs);
+            QCOMPARE(d.value(QStringLiteral("A%1").arg(10 + songs)).toString(),
+                     QStringLiteral("Загальний хронометраж муз. творiв з урахуванням виробництва"));
+            QCOMPARE(d.value(QStringLiteral("B5")).toString(), QStringLiteral("Радіо Хвиля"));
+        }
+        QCOMPARE(files, QDir(out).entryList(QDir::Files).size());
+        QVERIFY(files > 0);
+    }
+
+    void errors_data() {
+        QTest::addColumn<QString>("setup"); // what the fixture breaks
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("missing folder") << "folder" << QStringList{"today"} << 1 << "is not there";
+        QTest::newRow("missing table")
+            << "table" << QStringList{"today"} << 1 << "no playlist table";
+        QTest::newRow("damaged table")
+            << "damaged" << QStringList{"2006-06-29"} << 1 << "PlayList.db";
+        QTest::newRow("output cannot be made")
+            << "" << QStringList{"--out", "FILE", "today"} << 1 << "cannot make the output folder";
+        QTest::newRow("hours backwards in the settings")
+            << "hours" << QStringList{"today"} << 1 << "StartHour 9 comes after EndHour 6";
+        QTest::newRow("no such settings file")
+            << "" << QStringList{"--ini", "/nonexistent/velmora.ini", "today"} << 1
+            << "/nonexistent/velmora.ini";
+        QTest::newRow("bad option")
+            << "" << QStringList{"--hourz", "6-9", "today"} << 2 << "Usage: velmora-report";
+    }
+
+    void errors() {
+        QFETCH(QString, setup);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("db"));
+        QVERIFY(QDir().mkpath(db));
+        for (const char *table : {"PlayList.db", "UseStyle.db"})
+            QVERIFY(QFile::copy(m_db + QLatin1Char('/') + QLatin1String(table),
+                                db + QLatin1Char('/') + QLatin1String(table)));
+        const QString ini = dir.filePath(QStringLiteral("velmora.ini"));
+        QByteArray settings = m_iniBytes;
+        settings.replace(QFile::encodeName(m_db), QFile::encodeName(db));
+        if (setup == QLatin1String("folder"))
+            settings.replace(QFile::encodeName(db),
+                             QFile::encodeName(db + QStringLiteral("/gone")));
+        if (setup == QLatin1String("table"))
+            QVERIFY(QFile::remove(db + QStringLiteral("/PlayList.db")));
+        if (setup == QLatin1String("damaged")) {
+            QFile table(db + QStringLiteral("/PlayList.db"));
+            QVERIFY(table.resize(table.size() - 1000));
+        }
+        if (setup == QLatin1String("hours"))
+            settings.replace("StartHour=6", "StartHour=9").replace("EndHour=9", "EndHour=6");
+        WriteBytes(ini, settings);
+        const QString file = dir.filePath(QStringLiteral("a file"));
+        WriteBytes(file, "not a folder");
+
+        QStringList args = {QStringLiteral("--ini"), ini, QStringLiteral("--out"),
+                            dir.filePath(QStringLiteral("out"))};
+        for (const QString &a : arguments)
+            args << (a == QLatin1String("FILE") ? file : a);
+        const Run run = RunCommand(args);
+        QVERIFY2(run.status == status, qPrintable(Describe(run)));
+        QVERIFY2(run.err.contains(says), qPrintable(Describe(run)));
+        if (status == 1)
+            QCOMPARE(run.err.count(u'\n'), 1); // one line
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(ReadBytes(ini), settings);
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out"))) ||
+                QDir(dir.filePath(QStringLiteral("out"))).isEmpty());
+    }
+
     void datesAndRanges_data() {
         QTest::addColumn<QString>("when");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::newRow("a date") << "2006-06-19" << QDate(2006, 6, 19) << QDate(2006, 6, 19);
-        QTest::newRow("today") << "today" << Today << Today;
+        QTest::newRow("today") << "today" << FixedToday << FixedToday;
         QTest::newRow("yesterday, over a month's end")
             << "yesterday" << QDate(2006, 6, 30) << QDate(2006, 6, 30);
         QTest::newRow("range") << "2006-06-28..2006-07-02" << QDate(2006, 6, 28)
                                << QDate(2006, 7, 2);
-        QTest::newRow("range of words") << "yesterday..today" << QDate(2006, 6, 30) << Today;
+        QTest::newRow("range of words") << "yesterday..today" << QDate(2006, 6, 30) << FixedToday;
         QTest::newRow("range of one day")
             << "2006-06-19..2006-06-19" << QDate(2006, 6, 19) << QDate(2006, 6, 19);
     }
@@ -35,7 +463,7 @@ private slots:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QString error;
-        const auto options = ParseReportArguments({when}, Today, &error);
+        const auto options = ParseReportArguments({when}, FixedToday, &error);
         QVERIFY2(options, qPrintable(error));
         QCOMPARE(options->from, from);
         QCOMPARE(options->to, to);
@@ -49,7 +477,7 @@ private slots:
         const auto options = ParseReportArguments(
             {"--ini", "/etc/v.ini", "--hours=6-9", "--domestic", "Українська", "--out", "/tmp/r",
              "--domestic=English", "--one-workbook", "--pdf", "2006-06-01..2006-06-30"},
-            Today, &error);
+            FixedToday, &error);
         QVERIFY2(options, qPrintable(error));
         QCOMPARE(options->iniFile, QStringLiteral("/etc/v.ini"));
         QCOMPARE(options->startHour, 6);
@@ -59,14 +487,15 @@ private slots:
         QVERIFY(options->oneWorkbook && options->pdf && !options->help);
 
         // As the hour boxes take them: an hour past 23 is 23.
-        const auto clamped = ParseReportArguments({"--hours", "20-99", "today"}, Today, &error);
+        const auto clamped =
+            ParseReportArguments({"--hours", "20-99", "today"}, FixedToday, &error);
         QVERIFY2(clamped, qPrintable(error));
         QCOMPARE(clamped->startHour, 20);
         QCOMPARE(clamped->endHour, 23);
 
         // --help needs nothing else; a date after -- may look like an option.
-        QVERIFY(ParseReportArguments({"--help"}, Today, &error)->help);
-        QVERIFY(ParseReportArguments({"--", "today"}, Today, &error));
+        QVERIFY(ParseReportArguments({"--help"}, FixedToday, &error)->help);
+        QVERIFY(ParseReportArguments({"--", "today"}, FixedToday, &error));
     }
 
     void usageErrors_data() {
@@ -94,10 +523,10 @@ private slots:
         QFETCH(QStringList, arguments);
         QFETCH(QString, says);
         QString error;
-        QVERIFY(!ParseReportArguments(arguments, Today, &error));
+        QVERIFY(!ParseReportArguments(arguments, FixedToday, &error));
         QVERIFY2(error.contains(says), qPrintable(error));
     }
 };
 
-QTEST_GUILESS_MAIN(TestReportCommand)
+QTEST_MAIN(TestReportCommand)
 #include "tst_report_command.moc"

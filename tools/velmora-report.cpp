@@ -1,3 +1,7 @@
+// Writes the report workbooks of a date or a range of dates without the window: for a
+// scheduled job, or a month of reports in one go.
+#include "engine/DateTime.h"
+#include "tools/report/ReportCommand.h"
 #include "tools/report/ReportOptions.h"
 
 #include <QCoreApplication>
@@ -7,7 +11,7 @@
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
     QString error;
-    const auto options = ParseReportArguments(app.arguments().mid(1), QDate::currentDate(), &error);
+    const auto options = ParseReportArguments(app.arguments().mid(1), Today(), &error);
     if (!options) {
         std::fprintf(stderr, "velmora-report: %s\n\n%s", error.toUtf8().constData(), kReportUsage);
         return 2;
@@ -16,5 +20,5 @@ int main(int argc, char *argv[]) {
         std::fputs(kReportUsage, stdout);
         return 0;
     }
-    return 0;
+    return RunReportCommand(*options);
 }

@@ -129,7 +129,12 @@ QString ShowFolder() {
 
 QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder) {
     const auto first = workbook.sheet(1);
-    const QString base = FileNameForSheet(first ? first->name() : QString());
+    return WriteNewWorkbookFile(workbook, folder, first ? first->name() : QString());
+}
+
+QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
+                             const QString &name) {
+    const QString base = FileNameForSheet(name);
     for (int n = 1; n <= 9999; ++n) {
         const QString candidate = folder + QLatin1Char('/') + base +
                                   (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +

@@ -23,6 +23,9 @@ QString ShowFolder();
 // overwriting an earlier one (" (2)", " (3)", ...). Returns the file's path; raises
 // office::AutomationError naming the path when the file cannot be written.
 QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder);
+// The same under a name of the caller's (made safe as a sheet's name is).
+QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
+                             const QString &name);
 
 // Writes the workbook into ShowFolder() and hands the file to StartViewer. Never raises: what
 // happened comes back for the caller to tell the user.
