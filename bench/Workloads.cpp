@@ -7,7 +7,7 @@
 #include "playlist/Statements.h"
 #include "report/ReportBuilder.h"
 #include "seams/Seam.h"
-#include "settings/IniFile.h"
+#include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
 #include "spreadsheet/UExcel.h"
 #include "tools/report/ReportCommand.h"
@@ -243,11 +243,13 @@ void Runner::prepare(Work work) {
     if ((work == Work::DayReport || work == Work::MonthReports) && !d->settingsDir) {
         d->settingsDir = std::make_unique<QTemporaryDir>();
         d->settings = d->settingsDir->filePath(QStringLiteral("velmora.ini"));
-        IniFile ini(d->settings);
-        ini.WriteString(QStringLiteral("Parms"), QStringLiteral("Path"), d->db.folder);
-        ini.WriteInteger(QStringLiteral("Parms"), QStringLiteral("StartHour"), startHour());
-        ini.WriteInteger(QStringLiteral("Parms"), QStringLiteral("EndHour"), endHour());
-        ini.WriteString(QStringLiteral("Language"), QStringLiteral("L1"), d->db.domestic);
+        StationParms parms;
+        parms.Path = d->db.folder;
+        parms.StartHour = startHour();
+        parms.EndHour = endHour();
+        parms.DomesticLanguages = {d->db.domestic};
+        SaveFolderAndStation(d->settings, parms);
+        SaveLanguagesAndHours(d->settings, parms);
         return;
     }
     if (work != Work::Workbook || d->report)

@@ -127,14 +127,12 @@ private slots:
         // The window stores its ticks and hours when it reports: it gets a copy of the settings.
         const QString windowIni = Out(QStringLiteral("window.ini"));
         QVERIFY(QFile::copy(m_ini, windowIni));
-        SetSettingsFilePathOverride(windowIni);
-        const auto restore = qScopeGuard([] { SetSettingsFilePathOverride(QString()); });
         const QString shownDir = Out(QStringLiteral("shown"));
         QVERIFY(QDir().mkpath(shownDir));
         qputenv("TMPDIR", QFile::encodeName(shownDir));
         SeamRecorder seam;
         ViewerRecorder viewer;
-        TUVELMORA window;
+        TUVELMORA window(windowIni);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *dates = window.findChild<QListWidget *>(QStringLiteral("LBDate"));

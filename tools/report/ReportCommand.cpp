@@ -8,7 +8,6 @@
 #include "report/FormatDuration.h"
 #include "report/ReportBuilder.h"
 #include "seams/Messages.h"
-#include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
 #include "tools/report/ReportOptions.h"
@@ -85,16 +84,8 @@ std::shared_ptr<office::Workbook> LayOut(const ReportData &report, const ReportH
     return workbook;
 }
 
-struct StationSettings {
-    QString folder;
-    QString TRK, Freq, Town, FIO;
-    int startHour = 0;
-    int endHour = 23;
-    QStringList domesticLanguages;
-};
-
 // The settings as the window reads them; a file named on the command line must be there.
-StationSettings LoadSettingsForReport(const QString &path, bool named) {
+StationParms LoadSettings(const QString &path, bool named) {
     const QFileInfo info(path);
     if (named && !info.isFile())
         throw Stop(QStringLiteral("no settings file \"%1\"").arg(Native(path)));
@@ -103,24 +94,11 @@ StationSettings LoadSettingsForReport(const QString &path, bool named) {
         if (!info.isFile() || !file.open(QIODevice::ReadOnly))
             throw Stop(QStringLiteral("cannot read the settings file \"%1\"").arg(Native(path)));
     }
-    const IniFile ini(path);
-    const QString parms = QStringLiteral("Parms");
-    StationSettings s;
-    s.folder = ini.ReadString(parms, QStringLiteral("Path"), QStringLiteral("C:\\Orvantis"));
-    s.TRK = ini.ReadString(parms, QStringLiteral("TRK"), QString());
-    s.Freq = ini.ReadString(parms, QStringLiteral("Freq"), QString());
-    s.Town = ini.ReadString(parms, QStringLiteral("Town"), QString());
-    s.FIO = ini.ReadString(parms, QStringLiteral("FIO"), QString());
-    s.startHour = std::clamp(ini.ReadInteger(parms, QStringLiteral("StartHour"), 0), 0, 23);
-    s.endHour = std::clamp(ini.ReadInteger(parms, QStringLiteral("EndHour"), 23), 0, 23);
-    for (int n = 1; n <= 999; ++n) {
-        const QString name =
-            ini.ReadString(QStringLiteral("Language"), QStringLiteral("L%1").arg(n), QString());
-        if (name.isEmpty())
-            break;
-        s.domesticLanguages.append(name.left(kLanguageNameLength));
-    }
-    return s;
+    StationParms parms = LoadParms(path);
+    // As the window's hour boxes show a stored hour: moved into 0..23.
+    parms.StartHour = std::clamp(parms.StartHour, 0, 23);
+    parms.EndHour = std::clamp(parms.EndHour, 0, 23);
+    return parms;
 }
 
 } // namespace
@@ -142,17 +120,17 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
     QStringList written;
     try {
         const QString iniFile = options.iniFile.isEmpty() ? DefaultSettingsFile() : options.iniFile;
-        const StationSettings settings = LoadSettingsForReport(iniFile, !options.iniFile.isEmpty());
+        const StationParms settings = LoadSettings(iniFile, !options.iniFile.isEmpty());
 
-        const int startHour = options.startHour.value_or(settings.startHour);
-        const int endHour = options.endHour.value_or(settings.endHour);
+        const int startHour = options.startHour.value_or(settings.StartHour);
+        const int endHour = options.endHour.value_or(settings.EndHour);
         if (startHour > endHour)
             throw Stop(QStringLiteral("bad settings value in \"%1\": StartHour %2 comes after "
                                       "EndHour %3")
                            .arg(Native(iniFile))
                            .arg(startHour)
                            .arg(endHour));
-        QStringList domestic = settings.domesticLanguages;
+        QStringList domestic = settings.DomesticLanguages;
         if (options.domestic) {
             domestic.clear();
             for (const QString &name : *options.domestic)
@@ -160,16 +138,16 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
         }
 
         QString prefix;
-        AddTrailingBackslash(settings.folder, prefix);
+        AddTrailingBackslash(settings.Path, prefix);
         const QString playList = prefix + QStringLiteral("PlayList.db");
-        if (!settings.folder.isEmpty() && !QFileInfo(settings.folder).isDir())
+        if (!settings.Path.isEmpty() && !QFileInfo(settings.Path).isDir())
             throw Stop(QStringLiteral("the folder of the tables \"%1\" is not there (Path in "
                                       "\"%2\")")
-                           .arg(QDir::toNativeSeparators(settings.folder), Native(iniFile)));
+                           .arg(QDir::toNativeSeparators(settings.Path), Native(iniFile)));
         if (!TableFileExists(playList))
             throw Stop(QStringLiteral("no playlist table PlayList.db in \"%1\"")
                            .arg(QDir::toNativeSeparators(prefix.isEmpty() ? QStringLiteral(".")
-                                                                          : settings.folder)));
+                                                                          : settings.Path)));
 
         Query query;
         LanguageList languages;
