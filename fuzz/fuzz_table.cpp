@@ -1,8 +1,11 @@
 // The table reader on any bytes as a table file: open it, walk every record and read every field
-// of every record in each way a caller may. Only a DbError may come out.
+// of every record in each way a caller may. Only a DbError may come out. Bytes after the line
+// "--- memo file ---" are the table's memo file, where memo and BLOB fields keep their data.
 
 #include "engine/Query.h"
 #include "fuzz/FuzzSupport.h"
+
+#include <QFile>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,9 +15,15 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const QString path = WriteFuzzFile(
-        QStringLiteral("t.db"),
-        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    const QByteArray input =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
+    static const QByteArray separator = "\n--- memo file ---\n";
+    const qsizetype memo = input.indexOf(separator);
+    const QString path = WriteFuzzFile(QStringLiteral("t.db"), input.left(memo));
+    if (memo < 0)
+        QFile::remove(FuzzDir() + QStringLiteral("/t.mb"));
+    else
+        WriteFuzzFile(QStringLiteral("t.mb"), input.mid(memo + separator.size()));
     Query query;
     query.SQL = QStringList{QStringLiteral("SELECT * FROM \"%1\"").arg(path)};
     try {
