@@ -1,22 +1,27 @@
 // A statement over two small tables written by pxlib: the playlist ("p.db") and one of every
-// field type ("a.db"), both in the target's own folder, which is the working folder, so that
-// a statement names them as the program names its tables. Statements that name a table
-// elsewhere are left alone: reading any file of the machine is no part of the test.
+// field type ("a.db"). A statement names them so, in double quotes; the target puts in their
+// folder. Statements that name another table are left alone: reading any file of the machine
+// is no part of the test.
 
 #include "engine/Query.h"
 #include "engine/SqlParser.h"
 #include "fuzz/FuzzSupport.h"
 #include "tools/pxwrite/PxWriter.h"
 
-#include <QDir>
-
 #include <cstddef>
 #include <cstdint>
 
+namespace {
+
+QString TablePath(const char *name) {
+    return FuzzDir() + QLatin1Char('/') + QLatin1String(name);
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    QDir::setCurrent(FuzzDir());
     const QDate day(2006, 6, 19);
-    pxw::WritePlaylist(QStringLiteral("p.db"),
+    pxw::WritePlaylist(TablePath("p.db"),
                        {{day, 6, 0, 180000, false, QStringLiteral("Пісня"), QStringLiteral("Queen"),
                          QStringLiteral("English")},
                         {day, 6, 1, 10000, true, QStringLiteral("Jingle"), {}, {}},
@@ -32,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
                          QStringLiteral("Queen"),
                          QStringLiteral("English")}});
     pxw::WriteTable(
-        QStringLiteral("a.db"),
+        TablePath("a.db"),
         {{"Name", pxw::Type::Alpha, 10},
          {"Day", pxw::Type::Date},
          {"Len", pxw::Type::Time},
@@ -53,11 +58,13 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-    const QString statement =
-        QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    QString statement = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
+    for (const char *name : {"p.db", "a.db"})
+        statement.replace(QStringLiteral("\"%1\"").arg(QLatin1String(name)),
+                          QStringLiteral("\"%1\"").arg(TablePath(name)), Qt::CaseInsensitive);
     try {
         const QString table = sql::Parse(statement).tablePath;
-        if (table.contains(QLatin1Char('/')) || table.contains(QLatin1Char('\\')))
+        if (table != TablePath("p.db") && table != TablePath("a.db"))
             return 0;
     } catch (const DbError &) {
         return 0;

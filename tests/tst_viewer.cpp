@@ -1,6 +1,7 @@
 // Showing a finished workbook: the file written into the user's own report folder, never over an
 // earlier one, and handed to the program that opens it. What happens comes back as a value.
 
+#include "office/XlsxWriter.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
@@ -9,7 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 #include <QtTest>
 
 using office::ShowOutcome;
@@ -117,6 +120,65 @@ private slots:
                      command.program.endsWith(QStringLiteral("libreoffice")),
                  qPrintable(command.program));
         QCOMPARE(command.arguments, (QStringList{"-n", "/tmp/a b.xlsx"}));
+    }
+
+    // Under C, or a locale the system lacks, the spreadsheet application gets a UTF-8 character
+    // type; a UTF-8 locale that is there stays as the user set it.
+    void viewerEnvironment_data() {
+        QTest::addColumn<QStringList>("variables");
+        QTest::addColumn<QStringList>("expected"); // the variables that differ afterwards
+        QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C", "LANG=C.UTF-8"}
+                                  << QStringList{"LC_ALL=C.UTF-8"};
+        QTest::newRow("a locale the system lacks")
+            << QStringList{"LANG=xx_XX.UTF-8", "LC_MESSAGES=uk_UA.UTF-8"}
+            << QStringList{"LC_CTYPE=C.UTF-8"};
+        QTest::newRow("nothing set") << QStringList() << QStringList{"LC_CTYPE=C.UTF-8"};
+        QTest::newRow("single-byte character type")
+            << QStringList{"LANG=C.UTF-8", "LC_CTYPE=POSIX"} << QStringList{"LC_CTYPE=C.UTF-8"};
+        QTest::newRow("UTF-8 already")
+            << QStringList{"LANG=C", "LC_CTYPE=C.UTF-8"} << QStringList();
+    }
+    void viewerEnvironment() {
+        QFETCH(QStringList, variables);
+        QFETCH(QStringList, expected);
+        QProcessEnvironment given;
+        given.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
+        for (const QString &variable : variables)
+            given.insert(variable.section('=', 0, 0), variable.section('=', 1));
+        const QProcessEnvironment environment =
+            viewer::SpreadsheetCommand(QStringLiteral("/tmp/a.xlsx"), given).environment;
+        QStringList changed;
+        for (const QString &name : environment.keys())
+            if (environment.value(name) != given.value(name) || !given.contains(name))
+                changed << name + '=' + environment.value(name);
+        QCOMPARE(changed, expected);
+    }
+
+    // The environment the viewer would get under a locale the system lacks really lets the
+    // spreadsheet application open a report named in Cyrillic.
+    void viewerEnvironmentOpensCyrillicFiles() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Отчет за 19.06.2006.xlsx"));
+        Workbook workbook(1);
+        workbook.sheet(1)->cellForWrite(1, 1).value =
+            office::CellValue::makeText(QStringLiteral("Звіт"));
+        QCOMPARE(office::WriteXlsx(workbook, file), QString());
+        QProcessEnvironment given = QProcessEnvironment::systemEnvironment();
+        given.remove(QStringLiteral("LC_CTYPE"));
+        given.insert(QStringLiteral("LC_ALL"), QStringLiteral("xx_XX.UTF-8"));
+        const viewer::ViewerCommand command = viewer::SpreadsheetCommand(file, given);
+        QVERIFY(!command.program.isEmpty());
+        QProcess office;
+        office.setProcessChannelMode(QProcess::MergedChannels);
+        office.setProcessEnvironment(command.environment);
+        office.start(command.program,
+                     {QStringLiteral("-env:UserInstallation=") +
+                          QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
+                      QStringLiteral("csv"), QStringLiteral("--outdir"), dir.path(), file});
+        QVERIFY(office.waitForFinished(300000));
+        QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("Отчет за 19.06.2006.csv"))),
+                 office.readAll().constData());
     }
 };
 

@@ -12,6 +12,8 @@
 #include <QUrl>
 
 #ifdef Q_OS_UNIX
+#include <langinfo.h>
+#include <locale.h>
 #include <unistd.h>
 #endif
 
@@ -23,8 +25,14 @@ namespace {
 
 bool StartRealViewer(const QString &file) {
     const ViewerCommand command = SpreadsheetCommand(file);
-    if (!command.program.isEmpty() && QProcess::startDetached(command.program, command.arguments))
-        return true;
+    if (!command.program.isEmpty()) {
+        QProcess process;
+        process.setProgram(command.program);
+        process.setArguments(command.arguments);
+        process.setProcessEnvironment(command.environment);
+        if (process.startDetached())
+            return true;
+    }
     // The desktop's own choice for .xlsx needs a GUI application to ask through.
     if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
@@ -54,12 +62,44 @@ bool ownedByCurrentUser(const QFileInfo &info) {
 #endif
 }
 
+#ifdef Q_OS_UNIX
+// Whether the locale of that name is installed and encodes characters in UTF-8.
+bool IsUtf8Locale(const QString &name) {
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name.toLocal8Bit().constData(), locale_t(0));
+    if (locale == locale_t(0))
+        return false;
+    const bool utf8 = qstrcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+    freelocale(locale);
+    return utf8;
+}
+#endif
+
 } // namespace
 
 seams::Seam<bool(const QString &file)> StartViewer{StartRealViewer};
 
-ViewerCommand SpreadsheetCommand(const QString &file) {
+QProcessEnvironment ViewerEnvironment(QProcessEnvironment environment) {
+#ifdef Q_OS_UNIX
+    // The character type comes from LC_ALL, else LC_CTYPE, else LANG; nothing set is "C".
+    // LC_ALL overrides every category, so where it is set it has to change; otherwise only
+    // LC_CTYPE does, and the application still speaks the user's language.
+    const bool all = !environment.value(QStringLiteral("LC_ALL")).isEmpty();
+    QString name;
+    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = environment.value(QLatin1String(variable));
+        if (!name.isEmpty())
+            break;
+    }
+    if (!IsUtf8Locale(name.isEmpty() ? QStringLiteral("C") : name))
+        environment.insert(all ? QStringLiteral("LC_ALL") : QStringLiteral("LC_CTYPE"),
+                           QStringLiteral("C.UTF-8"));
+#endif
+    return environment;
+}
+
+ViewerCommand SpreadsheetCommand(const QString &file, const QProcessEnvironment &environment) {
     ViewerCommand command;
+    command.environment = ViewerEnvironment(environment);
     for (const char *name : {"soffice", "libreoffice"}) {
         command.program = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!command.program.isEmpty())

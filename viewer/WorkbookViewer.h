@@ -3,6 +3,7 @@
 #include "office/Workbook.h"
 #include "seams/Seam.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
@@ -31,13 +32,20 @@ QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &fo
 // happened comes back for the caller to tell the user.
 office::ShowOutcome ShowWorkbook(const office::Workbook &workbook);
 
-// How the real viewer starts the spreadsheet application: the program found on PATH and its
-// arguments. An empty program when none is installed.
+// How the real viewer starts the spreadsheet application: the program found on PATH, its
+// arguments and its environment. An empty program when none is installed.
 struct ViewerCommand {
     QString program;
     QStringList arguments;
+    QProcessEnvironment environment;
 };
-ViewerCommand SpreadsheetCommand(const QString &file);
+ViewerCommand SpreadsheetCommand(const QString &file, const QProcessEnvironment &environment =
+                                                          QProcessEnvironment::systemEnvironment());
+
+// The environment given, with a UTF-8 character type where its locale has none (C, or a locale
+// the system lacks): the spreadsheet application reads file names in its locale's encoding and
+// would not find a report named in Cyrillic otherwise.
+QProcessEnvironment ViewerEnvironment(QProcessEnvironment environment);
 
 // A sheet name made safe for a file name on every platform.
 QString FileNameForSheet(const QString &sheetName);
