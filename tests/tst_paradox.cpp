@@ -215,23 +215,21 @@ private slots:
     void fixturesAgreeWithPxlib_data() {
         QTest::addColumn<QString>("path");
         const QDir dir(FixturesDir());
-        if (!dir.exists())
+        if (!dir.exists()) {
+            QTest::newRow("no real tables") << QString(); // fails or skips below
             return;
+        }
         for (const QString &name : dir.entryList({"*.db", "*.DB"}, QDir::Files, QDir::Name))
             QTest::newRow(qPrintable(name)) << dir.filePath(name);
     }
     void fixturesAgreeWithPxlib() {
-        if (!QDir(FixturesDir()).exists())
-            QSKIP(qPrintable(QStringLiteral("No real tables at %1: their checks are skipped")
-                                 .arg(FixturesDir())));
+        REQUIRE_FIXTURES();
         QFETCH(QString, path);
         CompareWithPxlib(path);
     }
 
     void fixtureKnownValues() {
-        if (!QDir(FixturesDir()).exists())
-            QSKIP(qPrintable(QStringLiteral("No real tables at %1: their checks are skipped")
-                                 .arg(FixturesDir())));
+        REQUIRE_FIXTURES();
         const QDir dir(FixturesDir());
         auto days = [](int y, int m, int d, int h, int min, int s) {
             return DateToDays(QDate(y, m, d)) + (h * 3600 + min * 60 + s) / 86400.0;

@@ -28,13 +28,6 @@ QString Sql(const QString &path, const QString &rest = {}) {
     return QStringLiteral("SELECT * FROM \"%1\" %2").arg(quoted, rest).trimmed();
 }
 
-QString FixtureDir() {
-    const QString dir = FixturesDir();
-    if (!QDir(dir).exists())
-        qFatal("The real tables are missing: looked for them in %s", qPrintable(dir));
-    return dir;
-}
-
 struct ToolRun {
     int exitCode = -1;
     QByteArray out, err;
@@ -214,7 +207,8 @@ class TestParadoxFields : public QObject {
 private slots:
     // What other readers' published tests say these tables hold.
     void fixtureKnownValues() {
-        const QDir dir(FixtureDir());
+        REQUIRE_FIXTURES();
+        const QDir dir(FixturesDir());
         Query query;
         auto open = [&](const char *file, const QString &rest = {}) {
             query.Close();
@@ -292,7 +286,8 @@ private slots:
 
     void everyFixtureAnswersThroughVelmoraSql_data() {
         QTest::addColumn<QString>("path");
-        const QDir dir(FixtureDir());
+        REQUIRE_FIXTURES();
+        const QDir dir(FixturesDir());
         for (const QString &name : dir.entryList({"*.db", "*.DB"}, QDir::Files, QDir::Name))
             QTest::newRow(qPrintable(name)) << dir.filePath(name);
     }

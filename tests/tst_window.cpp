@@ -7,6 +7,7 @@
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
+#include "tests/support/WindowDriver.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
 
@@ -137,7 +138,7 @@ private slots:
     }
 
     void cleanup() {
-        m_window.reset();
+        m_window.close();
         m_seam.reset();
         QDir::setCurrent(m_oldCurrent);
     }
@@ -932,7 +933,7 @@ private slots:
     }
 
 private:
-    void Create() { m_window = std::make_unique<TUVELMORA>(m_ini); }
+    void Create() { m_window.open(m_ini, false); }
     void Show() {
         W()->show();
         W()->activateWindow();
@@ -943,7 +944,7 @@ private:
     std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_ini;
     std::unique_ptr<SeamRecorder> m_seam;
-    std::unique_ptr<TUVELMORA> m_window;
+    WindowDriver m_window;
     QString m_picked;
     QStringList m_pickerStarts;
     QString m_oldCurrent;

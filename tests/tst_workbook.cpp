@@ -1,10 +1,13 @@
-// The report action end to end: the real window on the offscreen platform, playlist tables
+// The report button end to end: the real window on the offscreen platform, playlist tables
 // written by pxlib, the workbook written as .xlsx and read back by openpyxl (and once opened
-// by LibreOffice). The viewer is replaced so that the test receives the written file.
+// by LibreOffice); what the button stores, refuses and decides, and how a failed report leaves
+// the window. The viewer is replaced so that the test receives the written file.
 
 #include "app/Main.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
+#include "engine/Query.h"
+#include "playlist/Statements.h"
 #include "report/ReportTable.h"
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
@@ -14,6 +17,7 @@
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
+#include "tests/support/WindowDriver.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
 
@@ -35,6 +39,7 @@ namespace {
 
 const QString kDomestic = QStringLiteral("Українська");
 const QString kForeign = QStringLiteral("Англійська");
+const QString kEnglish = QStringLiteral("English");
 
 const QString kTotalsByOrigin =
     QStringLiteral("Загальний хронометраж муз. творiв з урахуванням виробництва");
@@ -446,14 +451,12 @@ private slots:
         ini.WriteString(QStringLiteral("Parms"), QStringLiteral("Town"), QStringLiteral("Львів"));
         ini.WriteString(QStringLiteral("Parms"), QStringLiteral("FIO"),
                         QStringLiteral("Петренко О.І."));
-        m_window = std::make_unique<TUVELMORA>(m_ini);
-        m_window->show();
-        QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+        m_window.open(m_ini);
         QCOMPARE(m_window->PC->currentIndex(), 0);
         QCOMPARE(m_window->LBDate->count(), 2);
     }
 
-    void cleanup() { m_window.reset(); }
+    void cleanup() { m_window.close(); }
 
     // Choose a date, tick the languages, set the hours and press the button: the way a user
     // makes a report. The frequency 104.5 stays a text throughout.
@@ -468,7 +471,7 @@ private slots:
         QFETCH(QDate, date);
         QFETCH(QList<Item>, items);
 
-        Press(date, {kDomestic}, 6, 9);
+        m_window.press(date, {kDomestic}, 6, 9);
         QCOMPARE(m_seam.errorBoxes, QStringList());
         QCOMPARE(m_seam.applicationErrors, QStringList());
         QCOMPARE(m_viewer.shown.size(), 1);
@@ -509,7 +512,7 @@ private slots:
         m_window->Town->setText(typed.at(2));
         m_window->FIO->setText(typed.at(3));
 
-        Press(kQuietDay, {}, 0, 23);
+        m_window.press(kQuietDay, {}, 0, 23);
         QCOMPARE(m_seam.applicationErrors, QStringList());
         QCOMPARE(m_viewer.shown.size(), 1);
         const WorkbookDump dump = DumpWorkbook(m_viewer.shown.first());
@@ -527,13 +530,13 @@ private slots:
 
     // Each report is a workbook of its own; the earlier one is left as it was.
     void secondReportSecondWorkbook() {
-        Press(kFullDay, {kDomestic}, 6, 9);
+        m_window.press(kFullDay, {kDomestic}, 6, 9);
         QCOMPARE(m_viewer.shown.size(), 1);
         const QString first = m_viewer.shown.first();
         const QByteArray firstBytes = ReadBytes(first);
         QVERIFY(!firstBytes.isEmpty());
 
-        Press(kFullDay, {kForeign}, 6, 6);
+        m_window.press(kFullDay, {kForeign}, 6, 6);
         QCOMPARE(m_seam.applicationErrors, QStringList());
         QCOMPARE(m_viewer.shown.size(), 2);
         QVERIFY(m_viewer.shown.at(1) != first);
@@ -551,22 +554,14 @@ private slots:
             QDate::currentDate());
     }
 
-    // No date chosen: the message and no workbook.
-    void noDateNoWorkbook() {
-        m_window->LBDate->clearSelection();
-        QTest::mouseClick(m_window->BtnExec, Qt::LeftButton);
-        QCOMPARE(m_seam.errorBoxes, QStringList{QStringLiteral("Выберите дату плейлиста")});
-        QVERIFY(m_viewer.shown.isEmpty());
-    }
-
     // The station's computers run a Ukrainian or Russian locale, whose decimal separator is a
     // comma. The C library formats numbers by it once the application has set the locale
     // up, yet a workbook file must hold its times, widths and sizes with a point.
     void commaDecimalLocale() {
         QTemporaryDir locales;
         QVERIFY(locales.isValid());
-        const QString skipped =
-            RunUnderCommaLocale(locales.path(), [this] { Press(kFullDay, {kDomestic}, 6, 9); });
+        const QString skipped = RunUnderCommaLocale(
+            locales.path(), [this] { m_window.press(kFullDay, {kDomestic}, 6, 9); });
         if (!skipped.isEmpty())
             QSKIP(qPrintable(skipped));
 
@@ -583,7 +578,7 @@ private slots:
     // The spreadsheet application itself reads the file: LibreOffice converts it, and its own
     // reading of the cells agrees with the layout.
     void libreOfficeOpensIt() {
-        Press(kFullDay, {kDomestic}, 6, 9);
+        m_window.press(kFullDay, {kDomestic}, 6, 9);
         QCOMPARE(m_viewer.shown.size(), 1);
         QTemporaryDir out;
         QVERIFY(out.isValid());
@@ -649,28 +644,134 @@ private slots:
         QCOMPARE(dump.value(QStringLiteral("B13")).toString(), QStringLiteral("Дата"));
     }
 
-private:
-    void Press(const QDate &date, const QStringList &ticked, int startHour, int endHour) {
-        const auto found = m_window->LBDate->findItems(ShortDateText(date), Qt::MatchExactly);
-        QCOMPARE(found.size(), 1);
-        const QRect rect = m_window->LBDate->visualItemRect(found.first());
-        QTest::mouseClick(m_window->LBDate->viewport(), Qt::LeftButton, {}, rect.center());
-        QCOMPARE(m_window->SelectedDateIndex(), m_window->LBDate->row(found.first()));
-        for (int i = 0; i < m_window->CLBLang->count(); ++i) {
-            QListWidgetItem *item = m_window->CLBLang->item(i);
-            item->setCheckState(ticked.contains(item->text()) ? Qt::Checked : Qt::Unchecked);
-        }
-        m_window->RxS->SetValue(startHour);
-        m_window->RxE->SetValue(endHour);
+    // ---- what the button stores, refuses and decides, on a database of one song ----
+
+    // No date chosen: the message, no workbook, no statement; the ticks and hours are stored all
+    // the same, the unticked first item left out.
+    void noDateSelected() {
+        openOneSongWindow();
+        QCOMPARE(m_window->LBDate->selectedItems().size(), 0);
+        m_window.setTicks({false, true, true});
+        m_window->RxS->SetValue(5);
+        m_window->RxE->SetValue(20);
         QTest::mouseClick(m_window->BtnExec, Qt::LeftButton);
+
+        QCOMPARE(m_seam.errorBoxes, QStringList{QStringLiteral("Выберите дату плейлиста")});
+        QCOMPARE(m_seam.applicationErrors, QStringList());
+        QCOMPARE(m_viewer.shown, QStringList());
+        QVERIFY(m_window->Query1.SQL.isEmpty());
+        QVERIFY(!m_window->Query1.Active());
+
+        const StationParms stored = LoadParms(m_oneSongIni);
+        QCOMPARE(stored.DomesticLanguages, QStringList({kEnglish, kDomestic}));
+        QCOMPARE(stored.StartHour, 5);
+        QCOMPARE(stored.EndHour, 20);
     }
 
+    // The language list holds Ukrainian twice: the first equal item's tick decides. Sheet row 10
+    // is the table's first item row; D holds a domestic duration, E a foreign one.
+    void firstEqualItemDecides_data() {
+        QTest::addColumn<bool>("firstTicked");
+        QTest::addColumn<bool>("secondTicked");
+        QTest::addColumn<QString>("bookedIn");
+        QTest::newRow("first unticked, second ticked") << false << true << "E10";
+        QTest::newRow("first ticked, second unticked") << true << false << "D10";
+    }
+    void firstEqualItemDecides() {
+        QFETCH(bool, firstTicked);
+        QFETCH(bool, secondTicked);
+        QFETCH(QString, bookedIn);
+
+        openOneSongWindow();
+        m_window.selectDate(kFullDay);
+        m_window.setTicks({firstTicked, false, secondTicked});
+        QTest::mouseClick(m_window->BtnExec, Qt::LeftButton);
+        QCOMPARE(m_seam.applicationErrors, QStringList());
+        QCOMPARE(m_seam.errorBoxes, QStringList());
+        QCOMPARE(m_viewer.shown.size(), 1);
+
+        const WorkbookDump dump = DumpWorkbook(m_viewer.shown.first());
+        QVERIFY2(dump.ok(), qPrintable(dump.error));
+        QCOMPARE(dump.value(QStringLiteral("C10")).toString(), QStringLiteral("Пісня"));
+        const QString other =
+            bookedIn == QLatin1String("D10") ? QStringLiteral("E10") : QStringLiteral("D10");
+        QCOMPARE(dump.type(bookedIn), QStringLiteral("time"));
+        QCOMPARE(dump.value(bookedIn).toInt(), 205); // 3 min 25.4 s
+        QCOMPARE(dump.type(other), QStringLiteral("empty"));
+    }
+
+    void missingTableAtReportTime() {
+        openOneSongWindow();
+        m_window.selectDate(kFullDay);
+        const QString table = m_oneSongDb + QStringLiteral("/PlayList.db");
+        QVERIFY(QFile::remove(table));
+
+        // The message the engine itself gives for this statement.
+        Query query;
+        query.SQL = ReportStatement(PlayListPath, ShortDateText(kFullDay), 0, 23);
+        QString engineMessage;
+        try {
+            query.Open();
+        } catch (const DbError &error) {
+            engineMessage = QString::fromUtf8(error.what());
+        }
+        QVERIFY(!engineMessage.isEmpty());
+
+        QTest::mouseClick(m_window->BtnExec, Qt::LeftButton);
+        QCOMPARE(m_seam.applicationErrors, QStringList{engineMessage});
+        QCOMPARE(m_seam.errorBoxes, QStringList());
+        // A failed action never leaves the hourglass up.
+        QVERIFY(!m_seam.cursor.isEmpty());
+        QCOMPARE(m_seam.cursor.last(), false);
+        QCOMPARE(m_viewer.shown, QStringList());
+        QVERIFY(m_window->isVisible());
+        QVERIFY(m_window->BtnExec->isEnabled());
+
+        // With the table back, the next press makes the report.
+        m_seam.clear();
+        WriteOneSongPlaylist();
+        QTest::mouseClick(m_window->BtnExec, Qt::LeftButton);
+        QCOMPARE(m_seam.applicationErrors, QStringList());
+        QCOMPARE(m_viewer.shown.size(), 1);
+        QVERIFY(m_window->Query1.SQL.isEmpty());
+        QVERIFY(!m_window->Query1.Active());
+    }
+
+private:
+    // One song of kFullDay in Ukrainian, and a language list that holds Ukrainian twice.
+    void WriteOneSongPlaylist() {
+        const QString path = m_oneSongDb + QStringLiteral("/PlayList.db");
+        QFile::remove(path);
+        pxw::WritePlaylist(path,
+                           {PlaylistItem(kFullDay, 6, 1, 205400, false, QStringLiteral("Пісня"),
+                                         QStringLiteral("Artist"), kDomestic)});
+    }
+    void openOneSongWindow() {
+        m_window.close();
+        m_oneSongDb = m_dir.filePath(QStringLiteral("one-song"));
+        QVERIFY(QDir().mkpath(m_oneSongDb));
+        WriteOneSongPlaylist();
+        pxw::WriteStyles(m_oneSongDb + QStringLiteral("/UseStyle.db"),
+                         {{3, kDomestic}, {3, kEnglish}, {3, kDomestic}});
+        m_oneSongIni = m_dir.filePath(QStringLiteral("one-song.ini"));
+        QFile::remove(m_oneSongIni);
+        IniFile ini(m_oneSongIni);
+        ini.WriteString(QStringLiteral("Parms"), QStringLiteral("Path"), m_oneSongDb);
+        ini.WriteString(QStringLiteral("Language"), QStringLiteral("L1"), kDomestic);
+        m_window.open(m_oneSongIni);
+        QCOMPARE(m_seam.errorBoxes, QStringList());
+        QCOMPARE(m_window->LBDate->count(), 1);
+        QCOMPARE(m_window->CLBLang->count(), 3);
+    }
+
+    QString m_oneSongDb;
+    QString m_oneSongIni;
     QTemporaryDir m_dir;
     QString m_db;
     QString m_ini;
     ViewerRecorder m_viewer;
     SeamRecorder m_seam;
-    std::unique_ptr<TUVELMORA> m_window;
+    WindowDriver m_window;
 };
 
 QTEST_MAIN(TestWorkbook)

@@ -3,11 +3,22 @@
 #include "engine/DateTime.h"
 #include "seams/Messages.h"
 
+#include <QDir>
+
 QString SourceDir() {
     return QStringLiteral(VELMORA_SOURCE_DIR);
 }
 QString FixturesDir() {
     return QStringLiteral(VELMORA_FIXTURES_DIR);
+}
+QString MissingFixtures() {
+    if (QDir(FixturesDir()).exists())
+        return QString();
+    return QStringLiteral("The real tables are missing: looked for them in %1")
+        .arg(QDir::toNativeSeparators(FixturesDir()));
+}
+bool FixturesRequired() {
+    return qEnvironmentVariable("VELMORA_REQUIRE_FIXTURES") == QLatin1String("1");
 }
 QString BinDir() {
     return QStringLiteral(VELMORA_BIN_DIR);

@@ -8,8 +8,23 @@
 // Shared by the test programs: where things are, and a recorder for the message seam.
 
 QString SourceDir();
-QString FixturesDir(); // real tables from other tools; may be absent
-QString BinDir();      // build/bin
+QString FixturesDir(); // real tables from other tools
+
+// Empty when the real tables are there; else a message that says where they were looked for.
+QString MissingFixtures();
+// Under the test command (ctest sets VELMORA_REQUIRE_FIXTURES=1) missing real tables fail a test
+// that needs them; a test program run by hand skips it.
+bool FixturesRequired();
+#define REQUIRE_FIXTURES()                                                                         \
+    do {                                                                                           \
+        const QString missing = MissingFixtures();                                                 \
+        if (!missing.isEmpty()) {                                                                  \
+            if (FixturesRequired())                                                                \
+                QFAIL(qPrintable(missing));                                                        \
+            QSKIP(qPrintable(missing));                                                            \
+        }                                                                                          \
+    } while (false)
+QString BinDir(); // build/bin
 
 // Pins the short date format for the test; an empty text puts the system's back.
 void PinShortDateFormat(const QString &format);

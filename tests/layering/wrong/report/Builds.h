@@ -1,0 +1,3 @@
+#include "playlist/Statements.h"
+#include "spreadsheet/UExcel.h"
+#include <QtGui/QColor>

@@ -1,0 +1,4 @@
+#include "settings/StationParms.h"
+
+#include "app/Main.h"
+#include "playlist/Catalogue.h"

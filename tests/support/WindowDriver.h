@@ -1,0 +1,33 @@
+#pragma once
+
+#include "app/Main.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// The real window, made on a settings file of the test's own and driven as a user drives it.
+class WindowDriver {
+public:
+    // Makes the window; with show, also shows it and waits until it is on the screen.
+    void open(const QString &settingsFile, bool show = true);
+    void close() { m_window.reset(); }
+
+    TUVELMORA *get() const { return m_window.get(); }
+    TUVELMORA *operator->() const { return m_window.get(); }
+
+    // Clicks the date's row in the date list.
+    void selectDate(const QDate &date);
+    // Sets every language's tick, in the order of the list.
+    void setTicks(const QList<bool> &ticks);
+    // Ticks the languages named, unticks the others.
+    void tickOnly(const QStringList &names);
+    // Chooses a date, ticks the languages, sets the hours and presses the report button.
+    void press(const QDate &date, const QStringList &ticked, int startHour, int endHour);
+
+private:
+    std::unique_ptr<TUVELMORA> m_window;
+};
