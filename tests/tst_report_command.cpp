@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -264,10 +265,14 @@ private slots:
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
-        // The user's LibreOffice, on the user's own profile.
+        // The user's LibreOffice, on the user's own profile. Its program proper, not the
+        // launcher, which would leave it running when ended.
+        const QFileInfo launcher(QStandardPaths::findExecutable(QStringLiteral("soffice")));
+        QVERIFY2(launcher.exists(), "LibreOffice is installed by the set-up");
+        const QString program = launcher.canonicalPath() + QStringLiteral("/soffice.bin");
         QProcess running;
         running.setProcessEnvironment(env);
-        running.start(QStringLiteral("soffice"),
+        running.start(QFileInfo::exists(program) ? program : launcher.filePath(),
                       {QStringLiteral("--headless"), QStringLiteral("--norestore"),
                        QStringLiteral("--accept=pipe,name=velmora-test-%1;urp;")
                            .arg(QCoreApplication::applicationPid())});
@@ -275,8 +280,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(
             QFileInfo::exists(home.filePath(QStringLiteral(".config/libreoffice"))), 120000);
         const auto stopRunning = qScopeGuard([&running] {
-            running.kill();
-            running.waitForFinished();
+            running.terminate();
+            if (!running.waitForFinished(30000)) {
+                running.kill();
+                running.waitForFinished();
+            }
         });
 
         env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
@@ -300,6 +308,24 @@ private slots:
             static const QRegularExpression page(QStringLiteral("/Type\\s*/Page(?![s\\w])"));
             QCOMPARE(QString::fromLatin1(bytes).count(page), 1);
         }
+
+        // With the workbooks gone and their PDFs kept, the next PDFs take new names.
+        QStringList earlier;
+        for (const QString &workbook : workbooks) {
+            QVERIFY(QFile::remove(QDir(out).filePath(workbook)));
+            earlier << QDir(out).filePath(QFileInfo(workbook).completeBaseName());
+        }
+        const QByteArray kept = ReadBytes(earlier.first() + QStringLiteral(".pdf"));
+        const Run again =
+            RunCommand({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                        QStringLiteral("--pdf"), QStringLiteral("2006-06-29..2006-07-01")},
+                       env);
+        QVERIFY2(again.status == 0 && again.err.isEmpty(), qPrintable(Describe(again)));
+        for (const QString &base : earlier)
+            QVERIFY2(
+                again.out.contains(QStringLiteral("pdf: ") + base + QStringLiteral(" (2).pdf")),
+                qPrintable(Describe(again)));
+        QCOMPARE(ReadBytes(earlier.first() + QStringLiteral(".pdf")), kept);
         checkSettingsUntouched();
     }
 

@@ -127,8 +127,8 @@ PdfConversion ConvertToPdf(const QStringList &workbooks) {
     for (qsizetype i = 0; i < workbooks.size(); ++i) {
         const QString made = out + QStringLiteral("/%1.pdf").arg(i + 1);
         const QFileInfo workbook(workbooks.at(i));
-        const QString target = workbook.absolutePath() + QLatin1Char('/') +
-                               workbook.completeBaseName() + QStringLiteral(".pdf");
+        const QString base =
+            workbook.absolutePath() + QLatin1Char('/') + workbook.completeBaseName();
         if (!QFileInfo::exists(made)) {
             result.error = QStringLiteral("No PDF made of \"%1\": LibreOffice %2")
                                .arg(QDir::toNativeSeparators(workbooks.at(i)),
@@ -136,14 +136,23 @@ PdfConversion ConvertToPdf(const QStringList &workbooks) {
                                                    : QStringLiteral("said: ") + said);
             return result;
         }
-        // rename never replaces a file; across file systems Qt copies, which does not either.
-        if (QFileInfo::exists(target) || QFileInfo(target).isSymLink() ||
-            !QFile::rename(made, target)) {
-            result.error =
-                QStringLiteral("Cannot write the PDF \"%1\"%2")
-                    .arg(QDir::toNativeSeparators(target),
-                         QFileInfo::exists(target) ? QStringLiteral(": the file exists already")
-                                                   : QString());
+        // Named as its workbook, or the next free name: rename never replaces a file (across
+        // file systems Qt copies, which does not either).
+        QString target;
+        for (int n = 1; n <= 9999 && target.isEmpty(); ++n) {
+            const QString candidate = base + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +
+                                      QStringLiteral(".pdf");
+            const QFileInfo info(candidate);
+            if (info.exists() || info.isSymLink())
+                continue;
+            if (QFile::rename(made, candidate))
+                target = candidate;
+            else if (!QFileInfo::exists(candidate))
+                break;
+        }
+        if (target.isEmpty()) {
+            result.error = QStringLiteral("Cannot write the PDF of \"%1\" beside it")
+                               .arg(QDir::toNativeSeparators(workbooks.at(i)));
             return result;
         }
         result.written.append(target);

@@ -14,7 +14,7 @@ struct PdfConversion {
 
 // Converts each .xlsx workbook into a PDF beside it, named as the workbook with ".pdf", by
 // running the spreadsheet application without a window, once for all of them. An existing file
-// is never replaced (that workbook then has no PDF, and error says so). The workbooks are never
+// is never replaced: the next free name gets " (2)", " (3)", and so on. The workbooks are never
 // touched. Blocks until the conversion ends or times out.
 PdfConversion ConvertToPdf(const QStringList &workbooks);
 
