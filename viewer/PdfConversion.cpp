@@ -1,11 +1,12 @@
 #include "viewer/PdfConversion.h"
 
+#include "viewer/WorkbookViewer.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -17,23 +18,6 @@ namespace {
 constexpr int kBaseTimeoutMs = 180'000;
 constexpr int kPerWorkbookTimeoutMs = 20'000;
 
-// The child reads its arguments in the character set of its locale. Under C or another
-// non-UTF-8 locale a path outside ASCII would reach it garbled, so it gets a UTF-8 one; its
-// paths are ASCII anyway, save the temporary folder's own.
-QProcessEnvironment ChildEnvironment() {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    QString ctype = env.value(QStringLiteral("LC_ALL"));
-    if (ctype.isEmpty())
-        ctype = env.value(QStringLiteral("LC_CTYPE"));
-    if (ctype.isEmpty())
-        ctype = env.value(QStringLiteral("LANG"));
-    const QString lower = ctype.toLower();
-    if (!lower.contains(QLatin1String("utf-8")) && !lower.contains(QLatin1String("utf8"))) {
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
-    }
-    return env;
-}
-
 QString Tail(const QByteArray &output) {
     QString text = QString::fromLocal8Bit(output).trimmed();
     const qsizetype lastLine = text.lastIndexOf(QLatin1Char('\n'));
@@ -44,20 +28,11 @@ QString Tail(const QByteArray &output) {
 
 } // namespace
 
-QString OfficeProgram() {
-    for (const char *name : {"soffice", "libreoffice"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!program.isEmpty())
-            return program;
-    }
-    return QString();
-}
-
 PdfConversion ConvertToPdf(const QStringList &workbooks) {
     PdfConversion result;
     if (workbooks.isEmpty())
         return result;
-    const QString program = OfficeProgram();
+    const QString program = SpreadsheetProgram();
     if (program.isEmpty()) {
         result.error = QStringLiteral("No PDF made: LibreOffice is not installed (no soffice or "
                                       "libreoffice on PATH); the workbooks stay as written");
@@ -104,7 +79,9 @@ PdfConversion ConvertToPdf(const QStringList &workbooks) {
     }
 
     QProcess office;
-    office.setProcessEnvironment(ChildEnvironment());
+    // Under C or another locale without UTF-8 the child would misread a path outside ASCII; its
+    // own paths are ASCII, save the temporary folder's.
+    office.setProcessEnvironment(ViewerEnvironment(QProcessEnvironment::systemEnvironment()));
     office.setWorkingDirectory(work.path());
     office.setProcessChannelMode(QProcess::MergedChannels);
     office.setStandardInputFile(QProcess::nullDevice());

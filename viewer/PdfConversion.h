@@ -18,7 +18,4 @@ struct PdfConversion {
 // touched. Blocks until the conversion ends or times out.
 PdfConversion ConvertToPdf(const QStringList &workbooks);
 
-// The spreadsheet application's program found on PATH, or an empty text.
-QString OfficeProgram();
-
 } // namespace viewer

@@ -97,14 +97,19 @@ QProcessEnvironment ViewerEnvironment(QProcessEnvironment environment) {
     return environment;
 }
 
+QString SpreadsheetProgram() {
+    for (const char *name : {"soffice", "libreoffice"}) {
+        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
+        if (!program.isEmpty())
+            return program;
+    }
+    return QString();
+}
+
 ViewerCommand SpreadsheetCommand(const QString &file, const QProcessEnvironment &environment) {
     ViewerCommand command;
     command.environment = ViewerEnvironment(environment);
-    for (const char *name : {"soffice", "libreoffice"}) {
-        command.program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!command.program.isEmpty())
-            break;
-    }
+    command.program = SpreadsheetProgram();
     // -n opens the file as a new untitled document made from it: the user saves it where
     // they choose, and the file we wrote stays as it is.
     if (!command.program.isEmpty())

@@ -42,6 +42,9 @@ struct ViewerCommand {
 ViewerCommand SpreadsheetCommand(const QString &file, const QProcessEnvironment &environment =
                                                           QProcessEnvironment::systemEnvironment());
 
+// The spreadsheet application's program found on PATH, or an empty text.
+QString SpreadsheetProgram();
+
 // The environment given, with a UTF-8 character type where its locale has none (C, or a locale
 // the system lacks): the spreadsheet application reads file names in its locale's encoding and
 // would not find a report named in Cyrillic otherwise.
