@@ -279,11 +279,21 @@ private slots:
         QVERIFY2(running.waitForStarted(), "LibreOffice is installed by the set-up");
         QTRY_VERIFY_WITH_TIMEOUT(
             QFileInfo::exists(home.filePath(QStringLiteral(".config/libreoffice"))), 120000);
-        const auto stopRunning = qScopeGuard([&running] {
+        const QString pipe =
+            QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid());
+        const auto stopRunning = qScopeGuard([&running, pipe] {
             running.terminate();
             if (!running.waitForFinished(30000)) {
                 running.kill();
                 running.waitForFinished();
+            }
+            // A first start on a new profile restarts itself as a process of its own: that one
+            // is found by the pipe it was told to accept on.
+            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+                QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
+                if (pid.toLongLong() > 0 && cmdline.open(QIODevice::ReadOnly) &&
+                    cmdline.readAll().contains(("name=" + pipe + ";").toUtf8()))
+                    QProcess::execute(QStringLiteral("kill"), {pid});
             }
         });
 
