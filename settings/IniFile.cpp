@@ -208,6 +208,15 @@ void IniFile::EraseSection(const QString &section) {
     Save(lines);
 }
 
+QString IniFile::FirstUnstorable(const QString &text) {
+    for (const char32_t c : text.toUcs4()) {
+        const QString character = QString::fromUcs4(&c, 1);
+        if (c != 0x1a && Encode(character) == "?" && character != QLatin1String("?"))
+            return character;
+    }
+    return QString();
+}
+
 void IniFile::BeginUpdate() {
     Lines();
     m_deferred = true;
@@ -250,7 +259,10 @@ void IniFile::Save(const QList<Line> &lines) {
         data += "\r\n";
     }
     QSaveFile file(fullPath);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (a full disk, a file size limit) shows in what write()
+    // returns: a buffered one is flushed at commit, which then reports success for a file cut
+    // short.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         refuse();
     if (file.write(data) != data.size()) {
         file.cancelWriting();

@@ -38,6 +38,10 @@ public:
     void BeginUpdate();
     void EndUpdate();
 
+    // The first character of text that the file's code page lacks (written, it would become
+    // "?"); an empty text when there is none.
+    static QString FirstUnstorable(const QString &text);
+
 private:
     struct Line {
         QByteArray raw;        // as on disk, without its line end

@@ -56,10 +56,23 @@ StationParms LoadParms(const QString &fileName) {
 }
 
 void SaveFolderAndStation(const QString &fileName, const StationParms &parms) {
-    IniFile ini(fileName);
     // Blanks around a folder typed by hand are a slip, never part of its name; the file would
     // keep them, as values keep their outer blanks.
-    ini.WriteString(kSectionParms, kKeyPath, TrimControls(parms.Path));
+    const QString path = TrimControls(parms.Path);
+    // A character the file's code page lacks would be stored as "?": the folder read back
+    // would not be there, and the one the user picked would be lost.
+    const QString unstorable = IniFile::FirstUnstorable(path);
+    if (!unstorable.isEmpty()) {
+        const QString code =
+            QString::number(unstorable.toUcs4().value(0), 16).toUpper().rightJustified(4, '0');
+        throw SettingsValueError(
+            QStringLiteral("Путь к папке не сохранен: символа «%1» (U+%2) в пути «%3» нет в "
+                           "кодировке файла настроек (Windows-1251)")
+                .arg(unstorable, code, path)
+                .toStdString());
+    }
+    IniFile ini(fileName);
+    ini.WriteString(kSectionParms, kKeyPath, path);
     ini.WriteString(kSectionParms, kKeyTRK, TrimControls(parms.TRK));
     ini.WriteString(kSectionParms, kKeyFreq, TrimControls(parms.Freq));
     ini.WriteString(kSectionParms, kKeyTown, TrimControls(parms.Town));
@@ -68,10 +81,13 @@ void SaveFolderAndStation(const QString &fileName, const StationParms &parms) {
 
 void SaveLanguagesAndHours(const QString &fileName, const StationParms &parms) {
     IniFile ini(fileName);
+    // One replacement of the file: a failure part way must not leave the list half erased.
+    ini.BeginUpdate();
     ini.EraseSection(kSectionLanguage);
     int n = 1;
     for (const QString &language : parms.DomesticLanguages)
         ini.WriteString(kSectionLanguage, LanguageKey(n++), language);
     ini.WriteInteger(kSectionParms, kKeyStartHour, parms.StartHour);
     ini.WriteInteger(kSectionParms, kKeyEndHour, parms.EndHour);
+    ini.EndUpdate();
 }

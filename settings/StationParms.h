@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <stdexcept>
+
 // The settings file: where it is, its sections and keys, their defaults, and the settings record
 // loaded and saved in the two groups the window stores at different moments.
 
@@ -47,10 +49,18 @@ QString SettingsFilePath();
 // as stored: the controls that show them keep them in range.
 StationParms LoadParms(const QString &fileName);
 
-// The folder and the station fields, in that order, each trimmed. Raises
-// IniWriteError when the file cannot be written.
+// A value the settings refuse to store; what() names the reason (UTF-8).
+class SettingsValueError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The folder and the station fields, in that order, each trimmed. Raises SettingsValueError,
+// writing nothing, when the folder holds a character the file cannot store, and IniWriteError
+// when the file cannot be written.
 void SaveFolderAndStation(const QString &fileName, const StationParms &parms);
 
-// The language section written anew (L1, L2, ... in the order given), then the two hours.
-// Raises IniWriteError when the file cannot be written.
+// The language section written anew (L1, L2, ... in the order given) and the two hours, in
+// one replacement of the file. Raises IniWriteError, the file untouched, when it cannot be
+// written.
 void SaveLanguagesAndHours(const QString &fileName, const StationParms &parms);

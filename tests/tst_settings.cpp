@@ -8,6 +8,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#ifdef Q_OS_UNIX
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
 namespace {} // namespace
 
 class TestSettings : public QObject {
@@ -406,6 +411,84 @@ private slots:
         QVERIFY(!ReadBytes(m_path).contains("[Language]"));
         QVERIFY(LoadParms(m_path).DomesticLanguages.isEmpty());
     }
+
+    // Ticked languages come back whole after a save and a restart, outer blanks and quotes too.
+    void languagesKeepTheirBlanksAndQuotes() {
+        StationParms parms;
+        parms.DomesticLanguages =
+            QStringList{"English ", " Deutsch", "\"Polski\"", "'", "Українська"};
+        SaveLanguagesAndHours(m_path, parms);
+        QCOMPARE(LoadParms(m_path).DomesticLanguages, parms.DomesticLanguages);
+    }
+
+    // A folder the file's code page cannot hold is refused, naming the character, and the file
+    // stays as it was.
+    void folderOutsideTheCodePage_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("character"); // empty: saved
+        QTest::newRow("Latin accent") << "/home/anna/Música"
+                                      << "ú";
+        QTest::newRow("outside the BMP") << "/srv/радіо/\U0001F4FB"
+                                         << "\U0001F4FB";
+        QTest::newRow("CJK after Cyrillic") << "/srv/Радіо/日本"
+                                            << "日";
+        QTest::newRow("Cyrillic, euro and a question mark") << "/srv/Радіо €?/Ґ"
+                                                            << "";
+    }
+    void folderOutsideTheCodePage() {
+        QFETCH(QString, path);
+        QFETCH(QString, character);
+        const QByteArray before = "[Parms]\r\nPath=/old\r\nTRK=Old\r\n";
+        WriteBytes(m_path, before);
+        StationParms parms;
+        parms.Path = path;
+        parms.TRK = QStringLiteral("New");
+        if (character.isEmpty()) {
+            SaveFolderAndStation(m_path, parms);
+            QCOMPARE(LoadParms(m_path).Path, path);
+            return;
+        }
+        try {
+            SaveFolderAndStation(m_path, parms);
+            QFAIL("saved");
+        } catch (const SettingsValueError &error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.contains(QStringLiteral("«") + character + QStringLiteral("»")) &&
+                         message.contains(path),
+                     qPrintable(message));
+        }
+        QCOMPARE(ReadBytes(m_path), before);
+    }
+
+#ifdef Q_OS_UNIX
+    // A write that fails part way (here: the file may not grow past its size) leaves the
+    // languages and hours as they were, never a list half erased.
+    void languagesAndHoursFailingPartWay() {
+        const QByteArray before =
+            "[Language]\r\nL1=Deutsch\r\nL2=English\r\n[Parms]\r\nStartHour=6\r\n";
+        WriteBytes(m_path, before);
+        StationParms parms;
+        parms.DomesticLanguages = QStringList{"Deutsch", "English", "Українська"};
+        parms.StartHour = 7;
+
+        struct rlimit saved;
+        QCOMPARE(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+        struct rlimit limited = saved;
+        limited.rlim_cur = rlim_t(before.size() - 1);
+        QCOMPARE(setrlimit(RLIMIT_FSIZE, &limited), 0);
+        bool refused = false;
+        try {
+            SaveLanguagesAndHours(m_path, parms);
+        } catch (const IniWriteError &) {
+            refused = true;
+        }
+        setrlimit(RLIMIT_FSIZE, &saved);
+        signal(SIGXFSZ, oldHandler);
+        QVERIFY(refused);
+        QCOMPARE(ReadBytes(m_path), before);
+    }
+#endif
 
 private:
     QTemporaryDir m_dir;
