@@ -136,8 +136,7 @@ class TestOffice : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_tmp.isValid());
-        // Whatever goes to the temporary folder stays inside this test's own.
-        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        KeepTemporaryFilesIn(m_tmp.path());
     }
 
     void init() {

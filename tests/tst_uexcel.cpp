@@ -66,7 +66,7 @@ class TestUExcel : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_tmp.isValid());
-        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        KeepTemporaryFilesIn(m_tmp.path());
     }
 
     void init() {
@@ -551,10 +551,9 @@ private slots:
     }
 
     void finishKeepsAWorkbookThatWasNotWritten() {
-        const QString folder = viewer::ShowFolder();
-        const QString moved = folder + QStringLiteral(".moved");
-        QVERIFY(QDir().rename(folder, moved));
-        QVERIFY(QFile::link(moved, folder));
+        LinkedShowFolder linked;
+        QVERIFY(linked.linked());
+        const QString &folder = linked.folder;
         start(QStringLiteral("Kept"));
         try {
             FinishExcel();
@@ -564,8 +563,7 @@ private slots:
         }
         QVERIFY(m_viewer.shown.isEmpty());
         QVERIFY(!Application::instance().workbooks().front()->shown());
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().rename(moved, folder));
+        QVERIFY(linked.restore());
         // The workbook was not lost: the next report writes it too.
         start(QStringLiteral("Next"));
         FinishExcel();

@@ -37,8 +37,7 @@ class TestViewer : public QObject {
 private slots:
     void initTestCase() {
         QVERIFY(m_tmp.isValid());
-        // Shown workbooks go to the temporary folder; keep them inside this test's own.
-        qputenv("TMPDIR", QFile::encodeName(m_tmp.path()));
+        KeepTemporaryFilesIn(m_tmp.path());
     }
 
     void init() {
@@ -74,10 +73,9 @@ private slots:
     }
 
     void aFolderThatIsNotOursIsRefused() {
-        const QString folder = viewer::ShowFolder();
-        const QString moved = folder + QStringLiteral(".moved");
-        QVERIFY(QDir().rename(folder, moved));
-        QVERIFY(QFile::link(moved, folder));
+        LinkedShowFolder linked;
+        QVERIFY(linked.linked());
+        const QString &folder = linked.folder;
         const auto workbook = namedWorkbook(QStringLiteral("Refused"));
         const ShowOutcome refused = viewer::ShowWorkbook(*workbook);
         QCOMPARE(refused.status, ShowOutcome::Status::NotWritten);
@@ -85,8 +83,7 @@ private slots:
                  qPrintable(refused.error));
         QVERIFY(refused.file.isEmpty());
         QVERIFY(m_viewer.shown.isEmpty());
-        QVERIFY(QFile::remove(folder));
-        QVERIFY(QDir().rename(moved, folder));
+        QVERIFY(linked.restore());
         QCOMPARE(viewer::ShowWorkbook(*workbook).status, ShowOutcome::Status::Opened);
         QCOMPARE(m_viewer.shown.size(), 1);
     }

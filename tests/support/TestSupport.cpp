@@ -4,6 +4,7 @@
 #include "seams/Messages.h"
 
 #include <QDir>
+#include <QFile>
 
 QString SourceDir() {
     return QStringLiteral(VELMORA_SOURCE_DIR);
@@ -19,6 +20,9 @@ QString MissingFixtures() {
 }
 bool FixturesRequired() {
     return qEnvironmentVariable("VELMORA_REQUIRE_FIXTURES") == QLatin1String("1");
+}
+void KeepTemporaryFilesIn(const QString &folder) {
+    qputenv("TMPDIR", QFile::encodeName(folder));
 }
 QString BinDir() {
     return QStringLiteral(VELMORA_BIN_DIR);

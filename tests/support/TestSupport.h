@@ -26,6 +26,9 @@ bool FixturesRequired();
     } while (false)
 QString BinDir(); // build/bin
 
+// What goes to the temporary folder (the report folder, shown workbooks) stays inside folder.
+void KeepTemporaryFilesIn(const QString &folder);
+
 // Pins the short date format for the test; an empty text puts the system's back.
 void PinShortDateFormat(const QString &format);
 

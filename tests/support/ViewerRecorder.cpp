@@ -3,6 +3,9 @@
 #include "spreadsheet/UExcel.h"
 #include "viewer/WorkbookViewer.h"
 
+#include <QDir>
+#include <QFile>
+
 ViewerRecorder::ViewerRecorder() {
     clear();
 }
@@ -19,4 +22,16 @@ void ViewerRecorder::clear() {
         shown << file;
         return true;
     });
+}
+
+LinkedShowFolder::LinkedShowFolder()
+    : folder(viewer::ShowFolder()), m_moved(folder + QStringLiteral(".moved")) {
+    m_linked = QDir().rename(folder, m_moved) && QFile::link(m_moved, folder);
+}
+
+bool LinkedShowFolder::restore() {
+    if (!m_linked)
+        return true;
+    m_linked = false;
+    return QFile::remove(folder) && QDir().rename(m_moved, folder);
 }
