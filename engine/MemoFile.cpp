@@ -39,8 +39,6 @@ constexpr int kIndexStart = 12;
 constexpr int kIndexEntries = 64;
 constexpr int kIndexEntry = 5;
 
-constexpr unsigned long kRetryPauseMs = 50;
-
 } // namespace
 
 quint32 BlobLength(const uchar *field, int length) {

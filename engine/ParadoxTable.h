@@ -27,6 +27,10 @@ public:
     using DamagedTable::DamagedTable;
 };
 
+// How long a reader waits before it reads a table or memo file once more: long enough for a
+// writer to finish the record or block it was adding.
+constexpr unsigned long kRetryPauseMs = 50;
+
 // Memo, formatted memo, BLOB, graphic and OLE fields: a leader in the record (text only), then a
 // 10-byte reference into the memo file.
 inline bool IsBlobType(FieldType type) {

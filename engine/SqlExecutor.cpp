@@ -550,9 +550,6 @@ void Sort(const RowLayout &layout, const std::vector<SortKey> &sortKeys,
     data.swap(sorted);
 }
 
-// Long enough for a writer to finish the record or block it was adding.
-constexpr unsigned long kRetryPauseMs = 50;
-
 std::unique_ptr<QueryResult> ExecuteOnce(const Select &select) {
     const Table table(select.tablePath);
     const Compiler compiler(select, table);
@@ -583,7 +580,7 @@ std::unique_ptr<QueryResult> Execute(const Select &select) {
     try {
         return ExecuteOnce(select);
     } catch (const paradox::Inconsistent &) {
-        QThread::msleep(kRetryPauseMs);
+        QThread::msleep(paradox::kRetryPauseMs);
     }
     return ExecuteOnce(select);
 }

@@ -117,8 +117,7 @@ PdfConversion ConvertToPdf(const QStringList &workbooks) {
         // file systems Qt copies, which does not either).
         QString target;
         for (int n = 1; n <= 9999 && target.isEmpty(); ++n) {
-            const QString candidate = base + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +
-                                      QStringLiteral(".pdf");
+            const QString candidate = NumberedFileName(base, n, QStringLiteral(".pdf"));
             const QFileInfo info(candidate);
             if (info.exists() || info.isSymLink())
                 continue;

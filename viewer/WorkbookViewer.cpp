@@ -172,6 +172,10 @@ QString ShowFolder() {
     return folder;
 }
 
+QString NumberedFileName(const QString &base, int n, const QString &extension) {
+    return base + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + extension;
+}
+
 QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder) {
     const auto first = workbook.sheet(1);
     return WriteNewWorkbookFile(workbook, folder, first ? first->name() : QString());
@@ -181,9 +185,8 @@ QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &fo
                              const QString &name) {
     const QString base = FileNameForSheet(name);
     for (int n = 1; n <= 9999; ++n) {
-        const QString candidate = folder + QLatin1Char('/') + base +
-                                  (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) +
-                                  QStringLiteral(".xlsx");
+        const QString candidate =
+            NumberedFileName(folder + QLatin1Char('/') + base, n, QStringLiteral(".xlsx"));
         const QFileInfo info(candidate);
         if (info.exists() || info.isSymLink())
             continue;

@@ -50,6 +50,10 @@ QString SpreadsheetProgram();
 // would not find a report named in Cyrillic otherwise.
 QProcessEnvironment ViewerEnvironment(QProcessEnvironment environment);
 
+// The n-th name a new file tries so that it never replaces an earlier one: base and extension
+// for n = 1, then base " (2)", " (3)", ... before the extension.
+QString NumberedFileName(const QString &base, int n, const QString &extension);
+
 // A sheet name made safe for a file name on every platform.
 QString FileNameForSheet(const QString &sheetName);
 

@@ -178,14 +178,10 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
             [&languages](const QString &language) { return languages.IsDomestic(language); },
             [&](const QDate &date, ReportData &report) {
                 noSongsUntil(date);
-                next = date.addDays(1);
-                if (report.songs() == 0) {
-                    if (options.oneWorkbook)
-                        pendingLines.append(NoSongsLine(date, startHour, endHour));
-                    else
-                        Say(out, NoSongsLine(date, startHour, endHour));
+                // A date whose interval aired only jingles is told with the dates after it.
+                if (report.songs() == 0)
                     return;
-                }
+                next = date.addDays(1);
                 const ReportHeader header{settings.TRK, settings.Freq,    settings.Town,
                                           settings.FIO, DateToDays(date), today};
                 const auto workbook = LayOut(report, header);
