@@ -2,6 +2,7 @@
 
 #include "engine/Query.h"
 #include "playlist/Catalogue.h"
+#include "settings/SettingsPath.h"
 #include "settings/StationParms.h"
 
 #include <QWidget>
@@ -26,7 +27,8 @@ class TUVELMORA : public QWidget, public CatalogueView {
 
 public:
     // The settings are read from and written to settingsFile.
-    explicit TUVELMORA(const QString &settingsFile = SettingsFilePath(), QWidget *parent = nullptr);
+    explicit TUVELMORA(const QString &settingsFile = settings::SettingsFilePath(),
+                       QWidget *parent = nullptr);
     ~TUVELMORA() override;
 
     QString SettingsFile;

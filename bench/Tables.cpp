@@ -1,5 +1,6 @@
 #include "bench/Tables.h"
 
+#include "playlist/Statements.h"
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QDir>
@@ -131,7 +132,7 @@ Database EnsureDatabase(const QString &cacheFolder, qint64 rows) {
     if (!cache.mkpath(QStringLiteral(".")))
         throw std::runtime_error("Cannot make the cache folder " + cacheFolder.toStdString());
     db.folder = cache.absoluteFilePath(name);
-    db.playList = QDir(db.folder).filePath(QStringLiteral("PlayList.db"));
+    db.playList = QDir(db.folder).filePath(kPlayListTable);
 
     if (!QFileInfo(db.playList).isFile()) {
         const QString scratch = db.folder + QStringLiteral(".partial");
@@ -143,8 +144,8 @@ Database EnsureDatabase(const QString &cacheFolder, qint64 rows) {
         std::fflush(stderr);
         QElapsedTimer timer;
         timer.start();
-        WritePlaylistTable(QDir(scratch).filePath(QStringLiteral("PlayList.db")), rows);
-        WriteStyleTable(QDir(scratch).filePath(QStringLiteral("UseStyle.db")));
+        WritePlaylistTable(QDir(scratch).filePath(kPlayListTable), rows);
+        WriteStyleTable(QDir(scratch).filePath(kUseStyleTable));
         QDir(db.folder).removeRecursively();
         if (!QDir().rename(scratch, db.folder))
             throw std::runtime_error("Cannot rename " + scratch.toStdString() + " to " +

@@ -51,7 +51,7 @@ bool LanguageList::IsDomestic(const QString &language) const {
 }
 
 bool CreateListDate(Query &query, CatalogueView &view) {
-    PlayListPath = FolderPrefix(view) + QStringLiteral("PlayList.db");
+    PlayListPath = FolderPrefix(view) + kPlayListTable;
     if (!TableFileExists(PlayListPath))
         return false;
 

@@ -11,7 +11,7 @@
 class Query;
 
 // The catalogue's state for the whole run. They start empty and are released at exit.
-// The folder prefix followed by "PlayList.db": the table the date list and the report read.
+// The folder prefix followed by kPlayListTable: the table the date list and the report read.
 extern QString PlayListPath;
 // One broadcast date per item of the date list, in the same order (newest first).
 extern QList<double> PlaylistDates;

@@ -21,8 +21,7 @@ QStringList DateStatement(const QString &playListPath) {
 }
 
 QStringList LanguageStatement(const QString &folderPrefix) {
-    return {QStringLiteral("SELECT * FROM ") +
-                QuotedPath(folderPrefix + QStringLiteral("UseStyle.db")),
+    return {QStringLiteral("SELECT * FROM ") + QuotedPath(folderPrefix + kUseStyleTable),
             QStringLiteral("WHERE FType=3")};
 }
 

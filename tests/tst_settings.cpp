@@ -1,4 +1,5 @@
 #include "settings/IniFile.h"
+#include "settings/SettingsPath.h"
 #include "settings/StationParms.h"
 #include "tests/support/Bytes.h"
 
@@ -412,6 +413,51 @@ private slots:
         QVERIFY(LoadParms(m_path).DomesticLanguages.isEmpty());
     }
 
+    // The file a station keeps, to the byte: which section comes first depends on which group
+    // was saved first, keys in the order they are stored, code page and line ends.
+    void savedFileToTheByte_data() {
+        QTest::addColumn<bool>("folderFirst");
+        QTest::addColumn<QString>("expected");
+        const QString parms = QStringLiteral(
+            "[Parms]\r\nPath=/srv/Радіо\r\nTRK=Радіо Один\r\nFreq=101,5\r\nTown=Київ\r\n"
+            "FIO=Іван\r\n");
+        const QString hours = QStringLiteral("StartHour=6\r\nEndHour=-9\r\n");
+        const QString languages = QStringLiteral("[Language]\r\nL1=Українська\r\nL2=English\r\n");
+        QTest::newRow("folder saved first") << true << parms + hours + languages;
+        QTest::newRow("report started first")
+            << false << languages + QStringLiteral("[Parms]\r\n") + hours + parms.mid(9);
+    }
+    void savedFileToTheByte() {
+        QFETCH(bool, folderFirst);
+        QFETCH(QString, expected);
+        StationParms parms;
+        parms.Path = QStringLiteral("/srv/Радіо");
+        parms.TRK = QStringLiteral("Радіо Один");
+        parms.Freq = QStringLiteral("101,5");
+        parms.Town = QStringLiteral("Київ");
+        parms.FIO = QStringLiteral("Іван");
+        parms.DomesticLanguages = QStringList{"Українська", "English"};
+        parms.StartHour = 6;
+        parms.EndHour = -9;
+        if (folderFirst)
+            SaveFolderAndStation(m_path, parms);
+        SaveLanguagesAndHours(m_path, parms);
+        if (!folderFirst)
+            SaveFolderAndStation(m_path, parms);
+        QCOMPARE(ReadBytes(m_path), Cp1251(expected));
+    }
+
+    // A record made without a file holds every default.
+    void recordDefaults() {
+        const StationParms parms;
+        QCOMPARE(parms.Path, QStringLiteral("C:\\Orvantis"));
+        for (const QString &field : {parms.TRK, parms.Freq, parms.Town, parms.FIO})
+            QCOMPARE(field, QString());
+        QCOMPARE(parms.StartHour, 0);
+        QCOMPARE(parms.EndHour, 23);
+        QVERIFY(parms.DomesticLanguages.isEmpty());
+    }
+
     // Ticked languages come back whole after a save and a restart, outer blanks and quotes too.
     void languagesKeepTheirBlanksAndQuotes() {
         StationParms parms;
@@ -461,6 +507,80 @@ private slots:
     }
 
 #ifdef Q_OS_UNIX
+    // Where the settings file is: beside the program unless the program lies in a folder of the
+    // system's; decided by the folder alone, whoever runs the program.
+    void settingsFileFor_data() {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("xdgConfigHome");
+        QTest::addColumn<QString>("expected");
+        const QString config = QStringLiteral("/home/anna/.config/velmora/velmora.ini");
+        const auto row = [](const char *name, const char *folder, const char *xdg,
+                            const QString &expected) {
+            QTest::newRow(name) << QString::fromUtf8(folder) << QString::fromUtf8(xdg) << expected;
+        };
+        row("build folder", "/home/anna/velmora/build/bin", "",
+            "/home/anna/velmora/build/bin/velmora.ini");
+        row("install of the user's own", "/home/anna/.local/bin", "",
+            "/home/anna/.local/bin/velmora.ini");
+        row("root's build folder", "/root/velmora/build/bin", "",
+            "/root/velmora/build/bin/velmora.ini");
+        row("build folder below /usr/src", "/usr/src/velmora/build/bin", "",
+            "/usr/src/velmora/build/bin/velmora.ini");
+        row("name that only starts like /usr/bin", "/usr/binaries", "",
+            "/usr/binaries/velmora.ini");
+        row("name that only starts like /opt", "/optical/bin", "", "/optical/bin/velmora.ini");
+        row("package", "/usr/bin", "", config);
+        row("package, folder with a trailing slash", "/usr/bin/", "", config);
+        row("administrator's install", "/usr/local/bin", "", config);
+        row("/bin", "/bin", "", config);
+        row("below /opt", "/opt/velmora/bin", "", config);
+        row("library folder reached through ..", "/usr/bin/../lib/velmora", "", config);
+        row("XDG_CONFIG_HOME set", "/usr/bin", "/srv/conf/", "/srv/conf/velmora/velmora.ini");
+        row("XDG_CONFIG_HOME relative", "/usr/bin", "conf", config);
+        row("XDG_CONFIG_HOME set, build folder", "/home/anna/b", "/srv/conf",
+            "/home/anna/b/velmora.ini");
+    }
+    void settingsFileFor() {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, xdgConfigHome);
+        QFETCH(QString, expected);
+        const settings::UserFolders user{xdgConfigHome, QStringLiteral("/home/anna")};
+        QCOMPARE(settings::SettingsFileFor(programFolder, QStringLiteral("velmora.ini"), user),
+                 expected);
+    }
+
+    // The running program (here in the build folder) keeps its file beside itself, and finds the
+    // window's there.
+    void runningProgramKeepsItsFileBesideItself() {
+        const QString folder = QCoreApplication::applicationDirPath();
+        if (settings::IsSystemFolder(folder))
+            QSKIP("built in a system folder");
+        QCOMPARE(settings::SettingsFilePath(),
+                 QCoreApplication::applicationFilePath() + QStringLiteral(".ini"));
+        QCOMPARE(settings::WindowSettingsFilePath(), folder + QStringLiteral("/velmora.ini"));
+    }
+
+    // The folder under the user's configuration folder is made by the first save; any other
+    // missing folder is still refused.
+    void firstSaveMakesTheConfigFolder() {
+        const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
+        const auto restore = qScopeGuard([&saved] { qputenv("XDG_CONFIG_HOME", saved); });
+        const QString home = m_dir.filePath(QStringLiteral("config home"));
+        qputenv("XDG_CONFIG_HOME", home.toUtf8());
+        const QString file = home + QStringLiteral("/velmora/velmora.ini");
+        QCOMPARE(settings::UserConfigFolder(settings::CurrentUserFolders()),
+                 home + QStringLiteral("/velmora"));
+
+        StationParms parms;
+        parms.StartHour = 7;
+        SaveLanguagesAndHours(file, parms);
+        QCOMPARE(LoadParms(file).StartHour, 7);
+
+        const QString other = home + QStringLiteral("/other/velmora.ini");
+        QVERIFY_THROWS_EXCEPTION(IniWriteError, SaveFolderAndStation(other, parms));
+        QVERIFY(!QFileInfo::exists(QFileInfo(other).path()));
+    }
+
     // A write that fails part way (here: the file may not grow past its size) leaves the
     // languages and hours as they were, never a list half erased.
     void languagesAndHoursFailingPartWay() {

@@ -8,13 +8,13 @@
 #include "report/FormatDuration.h"
 #include "report/ReportBuilder.h"
 #include "seams/Messages.h"
+#include "settings/SettingsPath.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
 #include "tools/report/ReportOptions.h"
 #include "viewer/PdfConversion.h"
 #include "viewer/WorkbookViewer.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -42,11 +42,6 @@ struct Stop : std::runtime_error {
 
 QString Native(const QString &path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
-}
-
-// The window's own settings file: velmora.ini beside the programs.
-QString DefaultSettingsFile() {
-    return QCoreApplication::applicationDirPath() + QStringLiteral("/velmora.ini");
 }
 
 // The line of a written report, up to the file it went into.
@@ -119,7 +114,8 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
 
     QStringList written;
     try {
-        const QString iniFile = options.iniFile.isEmpty() ? DefaultSettingsFile() : options.iniFile;
+        const QString iniFile =
+            options.iniFile.isEmpty() ? settings::WindowSettingsFilePath() : options.iniFile;
         const StationParms settings = LoadSettings(iniFile, !options.iniFile.isEmpty());
 
         const int startHour = options.startHour.value_or(settings.StartHour);
@@ -139,14 +135,15 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
 
         QString prefix;
         AddTrailingBackslash(settings.Path, prefix);
-        const QString playList = prefix + QStringLiteral("PlayList.db");
+        const QString playList = prefix + kPlayListTable;
         if (!settings.Path.isEmpty() && !QFileInfo(settings.Path).isDir())
             throw Stop(QStringLiteral("the folder of the tables \"%1\" is not there (Path in "
                                       "\"%2\")")
                            .arg(QDir::toNativeSeparators(settings.Path), Native(iniFile)));
         if (!TableFileExists(playList))
-            throw Stop(QStringLiteral("no playlist table PlayList.db in \"%1\"")
-                           .arg(QDir::toNativeSeparators(prefix.isEmpty() ? QStringLiteral(".")
+            throw Stop(QStringLiteral("no playlist table %1 in \"%2\"")
+                           .arg(kPlayListTable,
+                                QDir::toNativeSeparators(prefix.isEmpty() ? QStringLiteral(".")
                                                                           : settings.Path)));
 
         Query query;

@@ -1,0 +1,100 @@
+#include "settings/SettingsPath.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace settings {
+
+namespace {
+
+const QString kProgramName = QStringLiteral("velmora");
+
+// True when path is folder or lies below it; both clean and absolute.
+bool IsAtOrBelow(const QString &path, const QString &folder) {
+    return path == folder || path.startsWith(folder + QLatin1Char('/'));
+}
+
+} // namespace
+
+UserFolders CurrentUserFolders() {
+    return {qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()};
+}
+
+QString UserConfigFolder(const UserFolders &user) {
+    const QString base = QDir::isAbsolutePath(user.xdgConfigHome)
+                             ? user.xdgConfigHome
+                             : user.home + QStringLiteral("/.config");
+    return QDir::cleanPath(base + QLatin1Char('/') + kProgramName);
+}
+
+bool IsSystemFolder(const QString &folder) {
+#ifdef Q_OS_WIN
+    // A program folder there may be read-only; the platform itself gives the program a place to
+    // write its file.
+    Q_UNUSED(folder);
+    return false;
+#else
+    static const QString programFolders[] = {
+        QStringLiteral("/bin"),
+        QStringLiteral("/sbin"),
+        QStringLiteral("/usr/bin"),
+        QStringLiteral("/usr/sbin"),
+        QStringLiteral("/usr/games"),
+        QStringLiteral("/usr/local/bin"),
+        QStringLiteral("/usr/local/sbin"),
+        QStringLiteral("/usr/local/games"),
+    };
+    static const QString systemTrees[] = {
+        QStringLiteral("/opt"),
+        QStringLiteral("/usr/lib"),
+        QStringLiteral("/usr/libexec"),
+        QStringLiteral("/usr/local/lib"),
+        QStringLiteral("/usr/local/libexec"),
+    };
+    const QString clean = QDir::cleanPath(folder);
+    for (const QString &programs : programFolders) {
+        if (clean == programs)
+            return true;
+    }
+    for (const QString &tree : systemTrees) {
+        if (IsAtOrBelow(clean, tree))
+            return true;
+    }
+    return false;
+#endif
+}
+
+QString SettingsFileFor(const QString &programFolder, const QString &fileName,
+                        const UserFolders &user) {
+    const QString folder =
+        IsSystemFolder(programFolder) ? UserConfigFolder(user) : QDir::cleanPath(programFolder);
+    return folder + QLatin1Char('/') + fileName;
+}
+
+QString SettingsFilePath() {
+    const QFileInfo exe(QCoreApplication::applicationFilePath());
+#ifdef Q_OS_WIN
+    // velmora.exe -> velmora.ini: only the last extension is replaced.
+    const QString name = exe.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? name : name.left(dot);
+#else
+    // Executables carry no extension here; a dot in the name is part of the name.
+    const QString base = exe.fileName();
+#endif
+    return SettingsFileFor(exe.absolutePath(), base + QStringLiteral(".ini"), CurrentUserFolders());
+}
+
+QString WindowSettingsFilePath() {
+    return SettingsFileFor(QCoreApplication::applicationDirPath(),
+                           kProgramName + QStringLiteral(".ini"), CurrentUserFolders());
+}
+
+void MakeSettingsFolder(const QString &fileName) {
+    const QString folder = QDir::cleanPath(QFileInfo(fileName).absolutePath());
+    if (folder == UserConfigFolder(CurrentUserFolders()))
+        QDir().mkpath(folder); // a failure shows as the write's own refusal
+}
+
+} // namespace settings
