@@ -8,8 +8,10 @@ top=$(pwd)
 mode=${1:---run}
 # fonts-wine: the outline face with the metrics the window was laid out for. librsvg2-bin: draws
 # the icon's sizes. desktop-file-utils: the install test checks the desktop entry with it.
+# help2man: the commands' man pages. dpkg-dev and file: the Debian package's dependencies, found
+# by dpkg-shlibdeps. lintian: the package test checks the package with it.
 packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-openpyxl fonts-wine
-    librsvg2-bin desktop-file-utils"
+    librsvg2-bin desktop-file-utils help2man dpkg-dev file lintian"
 # Build tools: on the machine already, installed only where missing.
 tools="cmake g++ make pkg-config"
 

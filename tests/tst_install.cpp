@@ -85,7 +85,7 @@ class TestInstall : public QObject {
 
 private slots:
     void installsItsFolder_data() {
-        QTest::addColumn<QString>("folderName");
+        QTest::addColumn<QString>("folderName"); // absolute: the prefix itself
         QTest::addColumn<bool>("staged");
         QTest::newRow("plain folder") << QStringLiteral("v") << false;
         // A desktop entry quotes and escapes such a path, or the menu starts nothing.
@@ -93,6 +93,8 @@ private slots:
             << QStringLiteral("Мої програми/a \"b\" 'c' $d %e") << false;
         // Files go below DESTDIR; the entry names the program where it will be run.
         QTest::newRow("staged below DESTDIR") << QStringLiteral("v") << true;
+        // As the package installs: every session finds the program and icon by their names.
+        QTest::newRow("/usr, staged below DESTDIR") << QStringLiteral("/usr") << true;
     }
 
     // The folder a user gets: the programs, the icon in every size, a desktop entry that names
@@ -102,7 +104,8 @@ private slots:
         QFETCH(bool, staged);
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
-        const QString prefix = tmp.filePath(folderName);
+        const bool systemWide = folderName == QLatin1String("/usr");
+        const QString prefix = systemWide ? folderName : tmp.filePath(folderName);
         const QString stage = staged ? tmp.filePath(QStringLiteral("stage")) : QString();
         const QString installed = stage + prefix;
         const QString ini = installed + QStringLiteral("/bin/velmora.ini");
@@ -116,16 +119,21 @@ private slots:
                 {QStringLiteral("--install"), BuildDir(), QStringLiteral("--prefix"), prefix},
                 &exitCode, stage);
         QVERIFY2(exitCode == 0, qPrintable(output));
-        if (staged)
+        if (staged && !systemWide)
             QVERIFY(!QFileInfo::exists(prefix));
 
         QStringList expected{QStringLiteral("bin/velmora.ini"),
                              QStringLiteral("share/applications/velmora.desktop"),
-                             QStringLiteral("share/icons/hicolor/scalable/apps/velmora.svg")};
+                             QStringLiteral("share/icons/hicolor/scalable/apps/velmora.svg"),
+                             QStringLiteral("share/doc/velmora/changelog.gz"),
+                             QStringLiteral("share/doc/velmora/copyright"),
+                             QStringLiteral("share/velmora/demo/PlayList.db"),
+                             QStringLiteral("share/velmora/demo/UseStyle.db")};
         // Each program this build made, and no other (not the demo or test programs).
         for (const QString &program : kPrograms) {
             if (QFileInfo::exists(BinDir() + QLatin1Char('/') + program))
-                expected << QStringLiteral("bin/") + program;
+                expected << QStringLiteral("bin/") + program
+                         << QStringLiteral("share/man/man1/%1.1.gz").arg(program);
         }
         QVERIFY(expected.contains(QStringLiteral("bin/velmora")));
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
@@ -151,9 +159,12 @@ private slots:
 
         const QString entry = QString::fromUtf8(ReadBytes(entryPath));
         QCOMPARE(ExecProgram(EntryValue(entry, QStringLiteral("Exec"))),
-                 QDir(prefix).absoluteFilePath(QStringLiteral("bin/velmora")));
+                 systemWide ? QStringLiteral("velmora")
+                            : QDir(prefix).absoluteFilePath(QStringLiteral("bin/velmora")));
         QCOMPARE(EntryValue(entry, QStringLiteral("Icon")).replace(QStringLiteral("\\\\"), "\\"),
-                 prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/velmora.svg"));
+                 systemWide
+                     ? QStringLiteral("velmora")
+                     : prefix + QStringLiteral("/share/icons/hicolor/scalable/apps/velmora.svg"));
         QCOMPARE(EntryValue(entry, QStringLiteral("Categories")),
                  QStringLiteral("AudioVideo;Office;"));
         QVERIFY(!EntryValue(entry, QStringLiteral("Name[ru]")).isEmpty());

@@ -10,6 +10,13 @@ if(program MATCHES "[\r\n]")
                       "cannot hold: ${prefix}")
 endif()
 
+# Installed for every user in a prefix whose programs and icons every session finds (the
+# package's /usr), the entry names them, as the desktop's own programs do.
+if(prefix STREQUAL "/usr" OR prefix STREQUAL "/usr/local")
+  set(program velmora)
+  set(icon velmora)
+endif()
+
 # Exec takes a command line: a path with anything but plain letters, digits and a few safe
 # marks goes in double quotes, inside which ", `, $ and \ take a backslash; a literal % is
 # written %%. The value as a whole is a string, in which every backslash is doubled once more.
@@ -27,6 +34,10 @@ string(REPLACE "\\" "\\\\" icon "${icon}")
 
 set(VELMORA_DESKTOP_EXEC "${exec}")
 set(VELMORA_DESKTOP_ICON "${icon}")
-configure_file("${VELMORA_DESKTOP_TEMPLATE}" "${VELMORA_DESKTOP_WORK}/velmora.desktop" @ONLY)
+# A folder of this install's own: two installs at once (a package being made while a user
+# installs) must not take each other's entry.
+string(MD5 work "$ENV{DESTDIR}${prefix}")
+set(work "${VELMORA_DESKTOP_WORK}/${work}")
+configure_file("${VELMORA_DESKTOP_TEMPLATE}" "${work}/velmora.desktop" @ONLY)
 file(INSTALL DESTINATION "${prefix}/share/applications" TYPE FILE
-     FILES "${VELMORA_DESKTOP_WORK}/velmora.desktop")
+     FILES "${work}/velmora.desktop")

@@ -1,0 +1,185 @@
+#include "tests/support/Bytes.h"
+#include "tests/support/TestSupport.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The Debian package as the README makes it (cpack -G DEB in the build folder), unpacked into a
+// scratch root with dpkg -x, its programs run from there.
+
+namespace {
+
+QString BuildDir() {
+    return QDir::cleanPath(BinDir() + QStringLiteral("/.."));
+}
+
+struct Result {
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+    QString said() const { return QString::fromUtf8(out + err); }
+};
+
+Result Run(const QString &program, const QStringList &arguments,
+           const QString &workingDir = QString()) {
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    // A staging folder set around the test would send the package's files elsewhere.
+    environment.remove(QStringLiteral("DESTDIR"));
+    process.setProcessEnvironment(environment);
+    if (!workingDir.isEmpty())
+        process.setWorkingDirectory(workingDir);
+    process.start(program, arguments);
+    Result result;
+    if (!process.waitForFinished(-1)) {
+        result.err = (program + QStringLiteral(": ") + process.errorString()).toUtf8();
+        return result;
+    }
+    if (process.exitStatus() == QProcess::NormalExit)
+        result.exitCode = process.exitCode();
+    result.out = process.readAllStandardOutput();
+    result.err = process.readAllStandardError();
+    return result;
+}
+
+QStringList Files(const QString &root) {
+    QStringList files;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(root).relativeFilePath(it.next());
+    files.sort();
+    return files;
+}
+
+QString DateStatement(const QString &folder) {
+    return QStringLiteral("SELECT DISTINCT FDate FROM \"%1/PlayList.db\" ORDER BY FDate DESC")
+        .arg(folder);
+}
+
+} // namespace
+
+class TestPackage : public QObject {
+    Q_OBJECT
+
+private slots:
+    // One package for every test here, made as the README makes it.
+    void initTestCase() {
+        QVERIFY(m_root.isValid());
+        const QString version = QStringLiteral(VELMORA_VERSION);
+        for (const QFileInfo &old : QDir(BuildDir()).entryInfoList({"velmora_*.deb"}))
+            QVERIFY(QFile::remove(old.filePath()));
+        const Result made = Run(QStringLiteral(VELMORA_CPACK_COMMAND),
+                                {QStringLiteral("-G"), QStringLiteral("DEB")}, BuildDir());
+        QVERIFY2(made.exitCode == 0, qPrintable(made.said()));
+        const QString architecture =
+            QString::fromUtf8(Run(QStringLiteral("dpkg"), {"--print-architecture"}).out).trimmed();
+        m_package = BuildDir() + QStringLiteral("/velmora_%1_%2.deb").arg(version, architecture);
+        QVERIFY2(QFileInfo(m_package).isFile(),
+                 qPrintable(m_package + QStringLiteral(" is missing")));
+        const Result unpacked = Run(QStringLiteral("dpkg"), {"-x", m_package, m_root.path()});
+        QVERIFY2(unpacked.exitCode == 0, qPrintable(unpacked.said()));
+    }
+
+    // Every file the package installs, and no other: removing the package removes them all.
+    void holdsItsFiles() {
+        QStringList expected{
+            "usr/bin/velmora",
+            "usr/bin/velmora-report",
+            "usr/bin/velmora-sql",
+            "usr/share/applications/velmora.desktop",
+            "usr/share/doc/velmora/changelog.gz",
+            "usr/share/doc/velmora/copyright",
+            "usr/share/icons/hicolor/scalable/apps/velmora.svg",
+            "usr/share/man/man1/velmora-report.1.gz",
+            "usr/share/man/man1/velmora-sql.1.gz",
+            "usr/share/man/man1/velmora.1.gz",
+            "usr/share/velmora/demo/PlayList.db",
+            "usr/share/velmora/demo/UseStyle.db",
+        };
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
+            expected << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/velmora.png").arg(size);
+        expected.sort();
+        QCOMPARE(Files(m_root.path()), expected);
+
+        const QString entry =
+            QString::fromUtf8(ReadBytes(m_root.filePath("usr/share/applications/velmora.desktop")));
+        QVERIFY2(entry.contains(QLatin1String("\nExec=velmora\n")) &&
+                     entry.contains(QLatin1String("\nIcon=velmora\n")),
+                 qPrintable(entry));
+        // The demo the package carries is the one the build wrote.
+        for (const char *table : {"PlayList.db", "UseStyle.db"})
+            QVERIFY(ReadBytes(m_root.filePath(QStringLiteral("usr/share/velmora/demo/") + table)) ==
+                    ReadBytes(BuildDir() + QStringLiteral("/demo/") + table));
+    }
+
+    // Dependencies found in the programs' libraries, LibreOffice recommended; each man page
+    // names its program.
+    void controlAndManPages() {
+        const Result depends = Run(QStringLiteral("dpkg-deb"), {"-f", m_package, "Depends"});
+        QVERIFY2(depends.out.contains("libqt6widgets6") && depends.out.contains("libxlsxwriter") &&
+                     depends.out.contains("libc6"),
+                 depends.out.constData());
+        const Result recommends = Run(QStringLiteral("dpkg-deb"), {"-f", m_package, "Recommends"});
+        QCOMPARE(recommends.out.trimmed(), QByteArray("libreoffice-calc"));
+
+        for (const char *program : {"velmora", "velmora-sql", "velmora-report"}) {
+            const QString page =
+                m_root.filePath(QStringLiteral("usr/share/man/man1/%1.1.gz").arg(program));
+            const Result text = Run(QStringLiteral("gzip"), {"-dc", page});
+            QVERIFY2(text.exitCode == 0, qPrintable(text.said()));
+            QVERIFY2(text.out.contains(QByteArray(".SH NAME\n") + program + " \\- "),
+                     qPrintable(page));
+        }
+    }
+
+    // The installed commands run from the scratch root: the report command's help, and the
+    // statement command on the installed demo database, read as the build's demo reads.
+    void installedCommandsRun() {
+        const QString bin = m_root.filePath(QStringLiteral("usr/bin/"));
+        const Result help = Run(bin + QStringLiteral("velmora-report"), {"--help"});
+        QVERIFY2(help.exitCode == 0, qPrintable(help.said()));
+        QVERIFY2(help.out.startsWith("Usage: velmora-report") &&
+                     help.out.contains("~/.config/velmora/velmora.ini"),
+                 help.out.constData());
+
+        const QString demo = m_root.filePath(QStringLiteral("usr/share/velmora/demo"));
+        const Result installed = Run(bin + QStringLiteral("velmora-sql"), {DateStatement(demo)});
+        QVERIFY2(installed.exitCode == 0, qPrintable(installed.said()));
+        const Result built = Run(BinDir() + QStringLiteral("/velmora-sql"),
+                                 {DateStatement(BuildDir() + QStringLiteral("/demo"))});
+        QCOMPARE(installed.out, built.out);
+        QVERIFY2(installed.out.startsWith("FDate\n2006-06-19\n"), installed.out.constData());
+
+        // A report of the installed demo from the installed command, as a new user tries it.
+        QTemporaryDir work;
+        QVERIFY(work.isValid());
+        const QString ini = work.filePath(QStringLiteral("velmora.ini"));
+        WriteBytes(ini, Cp1251(QStringLiteral("[Parms]\r\nPath=%1\r\n").arg(demo)));
+        const Result report = Run(bin + QStringLiteral("velmora-report"),
+                                  {"--ini", ini, "--out", work.path(), "2006-06-19"});
+        QVERIFY2(report.exitCode == 0 && report.out.contains("2006-06-19  songs: "),
+                 qPrintable(report.said()));
+    }
+
+    // lintian finds nothing to warn of; its informational notes are left (see the README).
+    void lintianIsContent() {
+        const QString lintian = QStandardPaths::findExecutable(QStringLiteral("lintian"));
+        if (lintian.isEmpty())
+            QFAIL("lintian is not installed (scripts/setup.sh installs it)");
+        const Result result = Run(lintian, {m_package});
+        QVERIFY2(result.exitCode == 0, qPrintable(result.said()));
+        for (const QByteArray &line : result.out.split('\n'))
+            QVERIFY2(!line.startsWith("E:") && !line.startsWith("W:"), line.constData());
+    }
+
+private:
+    QTemporaryDir m_root;
+    QString m_package;
+};
+
+QTEST_GUILESS_MAIN(TestPackage)
+#include "tst_package.moc"
