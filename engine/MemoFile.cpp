@@ -12,14 +12,6 @@ namespace paradox {
 
 namespace {
 
-quint32 DWord(const uchar *p) {
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
-
-quint16 Word(const uchar *p) {
-    return static_cast<quint16>(p[0] | (p[1] << 8));
-}
-
 // The memo file is made of 4 KiB blocks; block 0 is its header. A reference is the file offset of
 // a block with, in its low byte, the index of the value within a block of small values, or 0xff
 // for a block (and the blocks after it) holding one value.
@@ -42,7 +34,7 @@ constexpr int kIndexEntry = 5;
 } // namespace
 
 quint32 BlobLength(const uchar *field, int length) {
-    return DWord(field + length - kBlobReference + 4);
+    return ReadDWord(field + length - kBlobReference + 4);
 }
 
 MemoFile::MemoFile(const QString &tablePath) : m_tablePath(tablePath) {
@@ -63,7 +55,7 @@ void MemoFile::fail(const QString &fieldName, const QString &why) const {
 
 QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldName) {
     const int leader = length - kBlobReference;
-    const quint32 reference = DWord(field + leader);
+    const quint32 reference = ReadDWord(field + leader);
     const quint32 size = BlobLength(field, length);
     if (size == 0)
         return {};
@@ -115,8 +107,8 @@ QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fi
         if (head[0] != kSingleType)
             fail(fieldName, QStringLiteral("is damaged: a reference points to a block of "
                                            "another kind"));
-        const qint64 room = Word(head + 1) * kBlock - kSingleHeader;
-        if (size > DWord(head + 3) || size > room)
+        const qint64 room = ReadWord(head + 1) * kBlock - kSingleHeader;
+        if (size > ReadDWord(head + 3) || size > room)
             fail(fieldName, QStringLiteral("is damaged: a value is longer than its blocks"));
         start = block + kSingleHeader;
     } else {

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLocale>
 #include <QMutex>
 #include <QStringDecoder>
 
@@ -13,15 +12,6 @@
 namespace paradox {
 
 namespace {
-
-// Little-endian header words (only the user data in the blocks is big-endian).
-quint16 Word(const uchar *p) {
-    return static_cast<quint16>(p[0] | (p[1] << 8));
-}
-
-quint32 DWord(const uchar *p) {
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
 
 // Header layout.
 constexpr int kRecordSize = 0x00;
@@ -44,94 +34,6 @@ constexpr int kMinVersion = 3;  // 3.0
 constexpr int kFirstV4 = 5;     // 4.0: the longer header, code page, second encryption word
 constexpr int kFirstV7 = 12;    // 7.0: the longer table name
 constexpr int kMaxVersion = 12; // 7.0 and later
-
-// Field type bytes.
-enum : int {
-    kAlpha = 0x01,
-    kDate = 0x02,
-    kShort = 0x03,
-    kLong = 0x04,
-    kCurrency = 0x05,
-    kNumber = 0x06,
-    kLogical = 0x09,
-    kMemo = 0x0c,
-    kBlob = 0x0d,
-    kFormattedMemo = 0x0e,
-    kOle = 0x0f,
-    kGraphic = 0x10,
-    kTime = 0x14,
-    kTimestamp = 0x15,
-    kAutoInc = 0x16,
-    kBcd = 0x17,
-    kBytes = 0x18,
-};
-
-constexpr int kBcdLength = 17; // a BCD field's size byte is its scale; it always takes 17 bytes
-
-FieldType TypeOf(int code) {
-    switch (code) {
-    case kAlpha:
-        return FieldType::Alpha;
-    case kDate:
-        return FieldType::Date;
-    case kShort:
-        return FieldType::Short;
-    case kLong:
-        return FieldType::Long;
-    case kCurrency:
-        return FieldType::Currency;
-    case kNumber:
-        return FieldType::Number;
-    case kLogical:
-        return FieldType::Logical;
-    case kTime:
-        return FieldType::Time;
-    case kTimestamp:
-        return FieldType::Timestamp;
-    case kAutoInc:
-        return FieldType::AutoInc;
-    case kBcd:
-        return FieldType::Bcd;
-    case kBytes:
-        return FieldType::Bytes;
-    case kMemo:
-        return FieldType::Memo;
-    case kFormattedMemo:
-        return FieldType::FormattedMemo;
-    case kBlob:
-        return FieldType::Blob;
-    case kGraphic:
-        return FieldType::Graphic;
-    case kOle:
-        return FieldType::Ole;
-    default:
-        return FieldType::Unsupported;
-    }
-}
-
-// The length a field of a fixed-size type must have; 0 for types whose size byte says it.
-int FixedLength(FieldType type) {
-    switch (type) {
-    case FieldType::Short:
-        return 2;
-    case FieldType::Date:
-    case FieldType::Long:
-    case FieldType::Time:
-    case FieldType::AutoInc:
-        return 4;
-    case FieldType::Number:
-    case FieldType::Currency:
-    case FieldType::Timestamp:
-        return 8;
-    case FieldType::Logical:
-        return 1;
-    case FieldType::Bcd:
-        return kBcdLength;
-    default:
-        break;
-    }
-    return 0;
-}
 
 // Decoder names of the single-byte code pages a table may declare.
 QByteArray CodecName(int codePage) {
@@ -185,115 +87,6 @@ const CodePageTable &CodePage(int codePage) {
     if (it == tables.end())
         it = tables.emplace(codePage, BuildTable(codec)).first;
     return it->second;
-}
-
-QString DecodeAlpha(const uchar *p, int length, const CodePageTable &table) {
-    const void *end = std::memchr(p, 0, static_cast<size_t>(length));
-    const int n = end ? static_cast<int>(static_cast<const uchar *>(end) - p) : length;
-    QString text(n, Qt::Uninitialized);
-    QChar *out = text.data();
-    for (int i = 0; i < n; ++i)
-        out[i] = QChar(table[p[i]]);
-    return text;
-}
-
-QString DecodeBcd(const uchar *p) {
-    if (IsBlank(p, kBcdLength))
-        return {};
-    // The first byte holds the sign (set: not negative) and the scale; 32 digit nibbles follow,
-    // complemented in a negative value.
-    constexpr int kDigits = 32;
-    const bool negative = !(p[0] & 0x80);
-    const int scale = qMin(p[0] & 0x3f, kDigits);
-    // One more place in front, for a carry out of the rounding below.
-    char digits[kDigits + 1];
-    std::fill(digits, digits + kDigits + 1, '0');
-    int written = kDigits;
-    for (int i = 0; i < kDigits; ++i) {
-        int nibble = (p[1 + i / 2] >> (i % 2 ? 0 : 4)) & 0x0f;
-        if (negative)
-            nibble = 0x0f - nibble;
-        if (nibble > 9) {
-            written = i;
-            break;
-        }
-        digits[1 + i] = char('0' + nibble);
-    }
-    if (written < kDigits) {
-        constexpr int kDoubleDigits = 15;
-        const char *first =
-            std::find_if(digits, digits + kDigits + 1, [](char c) { return c != '0'; });
-        const int cut = int(first - digits) + kDoubleDigits;
-        if (cut <= kDigits) {
-            const bool up = digits[cut] >= '5';
-            std::fill(digits + cut, digits + kDigits + 1, '0');
-            for (int i = cut - 1; up && i >= 0; --i) {
-                if (digits[i] != '9') {
-                    ++digits[i];
-                    break;
-                }
-                digits[i] = '0';
-            }
-        }
-    }
-    const int point = kDigits + 1 - scale;
-    int start = 0;
-    while (start < point - 1 && digits[start] == '0')
-        ++start;
-    int end = kDigits + 1;
-    while (end > point && digits[end - 1] == '0')
-        --end;
-    QString text = QString::fromLatin1(digits + start, point - start);
-    if (end > point)
-        text += QLatin1Char('.') + QString::fromLatin1(digits + point, end - point);
-    if (negative && text != QLatin1String("0"))
-        text.prepend(QLatin1Char('-'));
-    return text;
-}
-
-double BcdToDouble(const uchar *p) {
-    return QLocale::c().toDouble(DecodeBcd(p));
-}
-
-QString TypeName(int typeCode) {
-    switch (typeCode) {
-    case kAlpha:
-        return QStringLiteral("Alpha");
-    case kDate:
-        return QStringLiteral("Date");
-    case kShort:
-        return QStringLiteral("Short");
-    case kLong:
-        return QStringLiteral("Long");
-    case kCurrency:
-        return QStringLiteral("Currency");
-    case kNumber:
-        return QStringLiteral("Number");
-    case kLogical:
-        return QStringLiteral("Logical");
-    case kMemo:
-        return QStringLiteral("Memo");
-    case kBlob:
-        return QStringLiteral("Binary");
-    case kFormattedMemo:
-        return QStringLiteral("Formatted memo");
-    case kOle:
-        return QStringLiteral("OLE");
-    case kGraphic:
-        return QStringLiteral("Graphic");
-    case kTime:
-        return QStringLiteral("Time");
-    case kTimestamp:
-        return QStringLiteral("Timestamp");
-    case kAutoInc:
-        return QStringLiteral("Autoincrement");
-    case kBcd:
-        return QStringLiteral("BCD");
-    case kBytes:
-        return QStringLiteral("Bytes");
-    default:
-        return QStringLiteral("type 0x%1").arg(typeCode, 2, 16, QLatin1Char('0'));
-    }
 }
 
 QString FindFileIgnoringCase(const QString &path) {
@@ -359,51 +152,64 @@ int Table::columnIndex(const QString &name) const {
 }
 
 void Table::parse() {
+    const auto *h = reinterpret_cast<const uchar *>(m_header.constData());
+    const int descriptors = parseHead(h);
+    const qint64 names = parseFields(h, descriptors);
+    parseNames(h, names);
+    parseBlocks(h);
+}
+
+// The fixed part of the header: what kind of file, its sizes, its password and code page.
+// Returns where the field descriptors begin.
+int Table::parseHead(const uchar *h) {
     const QString notATable = QStringLiteral("is not a Paradox table");
     if (m_header.size() < kOldHeaderEnd)
         fail(notATable);
-    const auto *h = reinterpret_cast<const uchar *>(m_header.constData());
     m_version = h[kFileVersion];
     const int fileType = h[kFileType];
-    const int headerSize = Word(h + kHeaderSize);
-    m_headerSize = headerSize;
-    m_recordSize = Word(h + kRecordSize);
+    m_headerSize = ReadWord(h + kHeaderSize);
+    m_recordSize = ReadWord(h + kRecordSize);
     const int blockKiB = h[kMaxTableSize];
-    const int fieldCount = Word(h + kNumFields);
+    const int fieldCount = ReadWord(h + kNumFields);
     // 0: a keyed table, 2: an unkeyed one; the other types are index files.
     if (m_version < kMinVersion || m_version > kMaxVersion || (fileType != 0 && fileType != 2) ||
         blockKiB < 1 || blockKiB > 32 || m_recordSize < 1 || fieldCount < 1)
         fail(notATable);
+    m_blockSize = blockKiB * 1024;
+    m_columns.resize(fieldCount);
     const bool v4 = m_version >= kFirstV4;
     const int descriptors = v4 ? kNewHeaderEnd : kOldHeaderEnd;
-    if (headerSize < descriptors || headerSize > m_size)
+    if (m_headerSize < descriptors || m_headerSize > m_size)
         damaged(QStringLiteral("is damaged: its header is cut short"));
 
-    const quint32 encryption1 = DWord(h + kEncryption1);
-    const quint32 encryption2 = v4 ? DWord(h + kEncryption2) : 0;
+    const quint32 encryption1 = ReadDWord(h + kEncryption1);
+    const quint32 encryption2 = v4 ? ReadDWord(h + kEncryption2) : 0;
     // From 4.0 on, the first word holds 0xff00ff00 in a table without a password.
     if ((v4 ? encryption2 != 0 || (encryption1 != 0 && encryption1 != 0xff00ff00u)
             : encryption1 != 0))
         fail(QStringLiteral("is encrypted (password-protected) and cannot be read"));
 
-    m_codePage = v4 ? Word(h + kCodePage) : 0;
+    m_codePage = v4 ? ReadWord(h + kCodePage) : 0;
     m_codePageTable = &CodePage(m_codePage);
+    return descriptors;
+}
 
-    // Field descriptors: type and size bytes, one pair per field.
-    qint64 pos = descriptors;
-    if (pos + 2 * qint64(fieldCount) > headerSize)
+// Field descriptors: type and size bytes, one pair per field. Returns where the part after
+// them begins.
+qint64 Table::parseFields(const uchar *h, qint64 pos) {
+    const qint64 fieldCount = qint64(m_columns.size());
+    if (pos + 2 * fieldCount > m_headerSize)
         damaged(QStringLiteral("is damaged: its field list does not fit in its header"));
     int offset = 0;
-    m_columns.resize(fieldCount);
-    for (int i = 0; i < fieldCount; ++i) {
+    for (int i = 0; i < int(fieldCount); ++i) {
         Column &column = m_columns[i];
         column.typeCode = h[pos + 2 * i];
         column.size = h[pos + 2 * i + 1];
-        column.type = TypeOf(column.typeCode);
-        column.length = column.typeCode == kBcd ? kBcdLength : column.size;
-        const int fixed = FixedLength(column.type);
-        if (column.length < 1 || (fixed && column.length != fixed) ||
-            (IsBlobType(column.type) && column.length < kBlobReference))
+        const FieldTypeInfo &type = DescribeCode(column.typeCode);
+        column.type = type.type;
+        column.length = type.sizeIsLength ? column.size : type.length;
+        if (column.length < 1 || (type.length && column.length != type.length) ||
+            (type.memoFile && column.length < kBlobReference))
             damaged(QStringLiteral("is damaged: field %1 has a wrong size").arg(i + 1));
         column.offset = offset;
         offset += column.length;
@@ -413,29 +219,32 @@ void Table::parse() {
             QStringLiteral("is damaged: its record size %1 does not match its fields (%2 bytes)")
                 .arg(m_recordSize)
                 .arg(offset));
-    pos += 2 * qint64(fieldCount);
+    return pos + 2 * fieldCount;
+}
 
-    // A pointer to the table name and one per field name (meaningful only in memory), the table
-    // name in a fixed-size slot, then the field names, each ended by a zero byte.
-    pos += 4 + 4 * qint64(fieldCount);
+// A pointer to the table name and one per field name (meaningful only in memory), the table
+// name in a fixed-size slot, then the field names, each ended by a zero byte.
+void Table::parseNames(const uchar *h, qint64 pos) {
+    pos += 4 + 4 * qint64(m_columns.size());
     pos += m_version >= kFirstV7 ? 261 : 79;
     for (Column &column : m_columns) {
-        if (pos >= headerSize)
+        if (pos >= m_headerSize)
             damaged(QStringLiteral("is damaged: its field names do not fit in its header"));
-        const void *end = std::memchr(h + pos, 0, static_cast<size_t>(headerSize - pos));
+        const void *end = std::memchr(h + pos, 0, static_cast<size_t>(m_headerSize - pos));
         if (!end)
             damaged(QStringLiteral("is damaged: its field names do not fit in its header"));
         const int length = static_cast<int>(static_cast<const uchar *>(end) - (h + pos));
         column.name = DecodeAlpha(h + pos, length, *m_codePageTable);
         pos += length + 1;
     }
+}
 
-    // The data blocks, numbered from 1, follow the header.
-    m_blockSize = blockKiB * 1024;
-    m_fileBlocks = Word(h + kFileBlocks);
-    m_firstBlock = Word(h + kFirstBlock);
-    m_recordCount = DWord(h + kNumRecords);
-    if (headerSize + qint64(m_fileBlocks) * m_blockSize > m_size)
+// The data blocks, numbered from 1, follow the header.
+void Table::parseBlocks(const uchar *h) {
+    m_fileBlocks = ReadWord(h + kFileBlocks);
+    m_firstBlock = ReadWord(h + kFirstBlock);
+    m_recordCount = ReadDWord(h + kNumRecords);
+    if (m_headerSize + qint64(m_fileBlocks) * m_blockSize > m_size)
         inconsistent(
             QStringLiteral("is damaged: the file is shorter than its %1 data blocks (truncated?)")
                 .arg(m_fileBlocks));
@@ -498,11 +307,11 @@ bool Table::BlockReader::next(const uchar *&records, int &count) {
         const uchar *b = load(t.m_headerSize + qint64(m_block - 1) * t.m_blockSize);
         // Only the first block has no block before it: a later one without is one a writer has
         // linked but not yet filled.
-        if (m_previous != 0 && Word(b + 2) == 0)
+        if (m_previous != 0 && ReadWord(b + 2) == 0)
             t.inconsistent(
                 QStringLiteral("is damaged: data block %1 is linked but empty").arg(m_block));
         m_previous = m_block;
-        const int lastOffset = static_cast<qint16>(Word(b + 4));
+        const int lastOffset = static_cast<qint16>(ReadWord(b + 4));
         count = 0;
         if (lastOffset >= 0) {
             if (lastOffset % t.m_recordSize != 0 || lastOffset / t.m_recordSize + 1 > maxRecords)
@@ -510,7 +319,7 @@ bool Table::BlockReader::next(const uchar *&records, int &count) {
                                    .arg(m_block));
             count = lastOffset / t.m_recordSize + 1;
         }
-        m_block = Word(b);
+        m_block = ReadWord(b);
         m_seen += count;
         if (count > 0) {
             records = b + kBlockHeader;

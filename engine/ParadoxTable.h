@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/DbTypes.h"
+#include "engine/FieldTypes.h"
 
 #include <QByteArray>
 #include <QString>
@@ -31,13 +32,19 @@ public:
 // writer to finish the record or block it was adding.
 constexpr unsigned long kRetryPauseMs = 50;
 
-// Memo, formatted memo, BLOB, graphic and OLE fields: a leader in the record (text only), then a
-// 10-byte reference into the memo file.
-inline bool IsBlobType(FieldType type) {
-    return type == FieldType::Memo || type == FieldType::FormattedMemo || type == FieldType::Blob ||
-           type == FieldType::Graphic || type == FieldType::Ole;
-}
+// The memo file's types keep a leader in the record (text only), then a 10-byte reference into
+// the memo file.
 constexpr int kBlobReference = 10;
+
+// The little-endian words of the table and memo file headers (only the user data in the blocks
+// is big-endian).
+inline quint16 ReadWord(const uchar *p) {
+    return static_cast<quint16>(p[0] | (p[1] << 8));
+}
+
+inline quint32 ReadDWord(const uchar *p) {
+    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
 
 // One field of the table, as its descriptor in the header says; its slot is within a record.
 struct Column : FieldSlot {
@@ -45,9 +52,6 @@ struct Column : FieldSlot {
     int typeCode = 0; // the descriptor's type byte
     int size = 0;     // the descriptor's size byte
 };
-
-// 256 characters, one per byte value, of a single-byte code page.
-using CodePageTable = std::array<char16_t, 256>;
 
 // The table of the given code page; code page 0 and every code page that is not a known
 // single-byte one read as Windows-1251, the suite's own.
@@ -117,6 +121,10 @@ public:
 
 private:
     void parse();
+    int parseHead(const uchar *h);
+    qint64 parseFields(const uchar *h, qint64 pos);
+    void parseNames(const uchar *h, qint64 pos);
+    void parseBlocks(const uchar *h);
     [[noreturn]] void fail(const QString &why) const;         // not a readable table
     [[noreturn]] void damaged(const QString &why) const;      // its structure is wrong
     [[noreturn]] void inconsistent(const QString &why) const; // maybe half-written
@@ -137,108 +145,5 @@ private:
     qint64 m_recordCount = 0;
     std::vector<Column> m_columns;
 };
-
-// The field encodings: big-endian, with the sign bit flipped so that the bytes sort as the values
-// do; a field of all zero bytes has no value.
-
-inline bool IsBlank(const uchar *p, int length) {
-    for (int i = 0; i < length; ++i)
-        if (p[i])
-            return false;
-    return true;
-}
-
-inline qint16 DecodeShort(const uchar *p) {
-    const auto bits = static_cast<std::uint16_t>((p[0] << 8) | p[1]) ^ 0x8000u;
-    return static_cast<qint16>(bits);
-}
-
-inline qint32 DecodeLong(const uchar *p) {
-    const std::uint32_t bits = ((std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) |
-                                (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3])) ^
-                               0x80000000u;
-    return static_cast<qint32>(bits);
-}
-
-inline double DecodeDouble(const uchar *p) {
-    std::uint64_t bits = 0;
-    for (int i = 0; i < 8; ++i)
-        bits = (bits << 8) | p[i];
-    // Positive values are stored with the sign bit set, negative ones with every bit inverted.
-    if (bits & 0x8000000000000000ull)
-        bits ^= 0x8000000000000000ull;
-    else
-        bits = ~bits;
-    double value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-// Days from 1 January of year 1 (day 1) to 30 December 1899.
-constexpr double kDateOffset = 693594.0;
-constexpr double kMsPerDay = 86400000.0;
-
-// Milliseconds from year 1 to days since 30 December 1899. One rounding only (the subtraction is
-// exact), so the same instant computed from a date and a time of day compares equal.
-inline double TimestampDays(double ms) {
-    return (ms - kDateOffset * kMsPerDay) / kMsPerDay;
-}
-
-// A BCD field's exact value as a decimal number without exponent ("-12.5", "0.001", "0");
-// empty when the field has no value. A nibble that is not a decimal digit ends the digits:
-// tools that fill the field from a binary floating-point number leave what follows undefined,
-// so such a value is rounded to the 15 significant digits a double carries.
-QString DecodeBcd(const uchar *p);
-double BcdToDouble(const uchar *p);
-
-// The value of a non-text field as one number: date-time values as days since 30 December 1899,
-// Logical as 0 or 1, BCD as the nearest double. Returns false for a value-less field and for
-// the types that are not numbers (Alpha, Bytes, the memo file's types).
-inline bool NumericValue(FieldType type, const uchar *p, int length, double &out) {
-    if (IsBlank(p, length))
-        return false;
-    switch (type) {
-    case FieldType::Short:
-        out = DecodeShort(p);
-        return true;
-    case FieldType::Long:
-    case FieldType::AutoInc:
-        out = DecodeLong(p);
-        return true;
-    case FieldType::Number:
-    case FieldType::Currency:
-        out = DecodeDouble(p);
-        return true;
-    case FieldType::Date:
-        out = DecodeLong(p) - kDateOffset;
-        return true;
-    case FieldType::Time:
-        out = DecodeLong(p) / kMsPerDay;
-        return true;
-    case FieldType::Timestamp:
-        out = TimestampDays(DecodeDouble(p));
-        return true;
-    case FieldType::Logical:
-        out = (p[0] & 0x7f) ? 1.0 : 0.0;
-        return true;
-    case FieldType::Bcd:
-        out = BcdToDouble(p);
-        return true;
-    default:
-        break;
-    }
-    return false;
-}
-
-// The same for the field in the given slot of a record or a result row.
-inline bool NumericValue(const FieldSlot &slot, const uchar *row, double &out) {
-    return NumericValue(slot.type, row + slot.offset, slot.length, out);
-}
-
-// The text of an Alpha field: its bytes up to the first zero byte.
-QString DecodeAlpha(const uchar *p, int length, const CodePageTable &table);
-
-// "Alpha", "Memo", "BCD", ... for messages.
-QString TypeName(int typeCode);
 
 } // namespace paradox

@@ -6,11 +6,10 @@
 #include "engine/SqlParser.h"
 
 #include <QLocale>
-#include <QTime>
 
 #include <climits>
 #include <cmath>
-#include <cstring>
+#include <optional>
 
 namespace {
 
@@ -18,46 +17,12 @@ namespace {
     throw DbError(message.toStdString());
 }
 
-bool IsWhole(FieldType type) {
-    return type == FieldType::Short || type == FieldType::Long || type == FieldType::AutoInc;
-}
-
-bool IsFloat(FieldType type) {
-    return type == FieldType::Number || type == FieldType::Currency || type == FieldType::Bcd;
-}
-
-bool IsBinary(FieldType type) {
-    return type == FieldType::Blob || type == FieldType::Graphic || type == FieldType::Ole ||
-           type == FieldType::Bytes;
-}
-
-bool IsMemo(FieldType type) {
-    return type == FieldType::Memo || type == FieldType::FormattedMemo;
-}
-
 // A memo-file field without a reference, or with one to nothing, has no value, as a field of
 // zero bytes has none.
 bool HasValue(const QueryResult::Column &column, const uchar *bytes) {
-    if (paradox::IsBlobType(column.type))
+    if (paradox::Describe(column.type).memoFile)
         return paradox::BlobLength(bytes, column.length) != 0;
     return !paradox::IsBlank(bytes, column.length);
-}
-
-bool IsDateTime(FieldType type) {
-    return type == FieldType::Date || type == FieldType::Time || type == FieldType::Timestamp;
-}
-
-// Days far outside any calendar are not dates; keeps date conversions within their range.
-bool IsCalendarDay(double days) {
-    return std::isfinite(days) && std::fabs(days) < 3.0e6;
-}
-
-QString TimeText(double dayFraction) {
-    const double ms = std::nearbyint(dayFraction * paradox::kMsPerDay);
-    if (!(ms >= 0 && ms < paradox::kMsPerDay))
-        return {};
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms))
-        .toString(QStringLiteral("HH:mm:ss"));
 }
 
 } // namespace
@@ -86,6 +51,7 @@ namespace {
 struct FieldAccess {
     const QueryResult &result;
     const QueryResult::Column &column;
+    const paradox::FieldTypeInfo &type;
     const uchar *bytes; // null when the field has no value
 
     [[noreturn]] void cannot(const char *as) const {
@@ -95,33 +61,27 @@ struct FieldAccess {
         Fail(QStringLiteral("Field \"%1\" (%2) cannot be read as %3")
                  .arg(column.name, paradox::TypeName(column.typeCode), QLatin1String(as)));
     }
-    double number() const {
-        double value = 0;
-        paradox::NumericValue(column.type, bytes, column.length, value);
-        return value;
+    // Fails unless the field's type may be read so.
+    void require(paradox::ReadAs way, const char *as) const {
+        if (!(type.reads & way))
+            cannot(as);
     }
-    QString text() const { return paradox::DecodeAlpha(bytes, column.length, *result.codePage); }
-    // The value's bytes: from the memo file (or the leader) for its types, else as stored.
-    QByteArray raw() const {
+    paradox::FieldValue value() const {
+        return {column.type, bytes, column.length, *result.codePage, result.memoFile.get(),
+                column.name};
+    }
+    double number() const { return bytes ? value().number() : 0; }
+
+    // A text field read as another kind of value: no value reads as T{}, a text that does not
+    // read as one fails, naming what it should have been.
+    template <class T, class Parse> T fromText(const char *what, Parse parse) const {
         if (!bytes)
-            return {};
-        if (paradox::IsBlobType(column.type))
-            return result.memoFile->read(bytes, column.length, column.name);
-        if (column.type == FieldType::Alpha) {
-            const void *end = std::memchr(bytes, 0, static_cast<size_t>(column.length));
-            return QByteArray(reinterpret_cast<const char *>(bytes),
-                              end ? static_cast<const uchar *>(end) - bytes : column.length);
-        }
-        return QByteArray(reinterpret_cast<const char *>(bytes), column.length);
-    }
-    // Memo text: every byte of the value through the table's code page.
-    QString memoText() const {
-        const QByteArray value = raw();
-        QString text(value.size(), Qt::Uninitialized);
-        QChar *out = text.data();
-        for (qsizetype i = 0; i < value.size(); ++i)
-            out[i] = QChar((*result.codePage)[uchar(value[i])]);
-        return text;
+            return T{};
+        const QString text = value().text();
+        if (const std::optional<T> parsed = parse(text))
+            return *parsed;
+        Fail(QStringLiteral("Field \"%1\" holds \"%2\", which is not %3")
+                 .arg(column.name, text, QLatin1String(what)));
     }
 };
 
@@ -129,146 +89,95 @@ struct FieldAccess {
 FieldAccess Access(const QueryResult *result, qint64 row, int column) {
     const bool present = row >= 0 && row < result->rowCount &&
                          HasValue(result->columns[column], result->cell(row, column));
-    const FieldAccess access{*result, result->columns[column],
+    const QueryResult::Column &info = result->columns[column];
+    const FieldAccess access{*result, info, paradox::Describe(info.type),
                              present ? result->cell(row, column) : nullptr};
     if (access.column.type == FieldType::Unsupported)
         access.cannot("a value");
     return access;
 }
 
+std::optional<double> DateFromText(const QString &text) {
+    const auto date = ParseShortDate(text);
+    return date ? std::optional<double>(DateToDays(*date)) : std::nullopt;
+}
+
+std::optional<int> IntegerFromText(const QString &text) {
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? std::optional<int>(value) : std::nullopt;
+}
+
+std::optional<bool> BooleanFromText(const QString &text) {
+    const QChar first = text.isEmpty() ? QChar() : text.at(0).toUpper();
+    if (first == QLatin1Char('T') || first == QLatin1Char('Y'))
+        return true;
+    if (first == QLatin1Char('F') || first == QLatin1Char('N'))
+        return false;
+    return std::nullopt;
+}
+
+std::optional<double> FloatFromText(const QString &text) {
+    bool ok = false;
+    const double value = QLocale::c().toDouble(text.trimmed(), &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
 } // namespace
 
 double Field::AsDateTime() const {
     const FieldAccess access = Access(m_result.get(), m_row, m_column);
-    const QueryResult::Column &column = access.column;
-    if (column.type == FieldType::Alpha) {
-        if (!access.bytes)
-            return 0;
-        const QString text = access.text();
-        const auto date = ParseShortDate(text);
-        if (!date)
-            Fail(QStringLiteral("Field \"%1\" holds \"%2\", which is not a date")
-                     .arg(column.name, text));
-        return DateToDays(*date);
-    }
-    if (!IsDateTime(column.type) && !IsFloat(column.type))
-        access.cannot("a date-time value");
-    return access.bytes ? access.number() : 0;
+    access.require(paradox::kAsDateTime, "a date-time value");
+    if (access.type.text)
+        return access.fromText<double>("a date", DateFromText);
+    return access.number();
 }
 
 int Field::AsInteger() const {
     const FieldAccess access = Access(m_result.get(), m_row, m_column);
-    const QueryResult::Column &column = access.column;
-    if (column.type == FieldType::Alpha) {
-        if (!access.bytes)
-            return 0;
-        bool ok = false;
-        const int value = access.text().trimmed().toInt(&ok);
-        if (!ok)
-            Fail(QStringLiteral("Field \"%1\" holds \"%2\", which is not an integer")
-                     .arg(column.name, access.text()));
-        return value;
-    }
-    if (!IsWhole(column.type) && !IsFloat(column.type))
-        access.cannot("an integer");
-    if (!access.bytes)
-        return 0;
+    access.require(paradox::kAsInteger, "an integer");
+    if (access.type.text)
+        return access.fromText<int>("an integer", IntegerFromText);
     const double value = std::trunc(access.number());
     if (!(value >= INT_MIN && value <= INT_MAX))
         Fail(QStringLiteral("Field \"%1\" holds %2, which is out of the integer range")
-                 .arg(column.name, QString::number(access.number(), 'g', 17)));
+                 .arg(access.column.name, QString::number(access.number(), 'g', 17)));
     return static_cast<int>(value);
 }
 
 bool Field::AsBoolean() const {
     const FieldAccess access = Access(m_result.get(), m_row, m_column);
-    const QueryResult::Column &column = access.column;
-    if (column.type == FieldType::Alpha) {
-        if (!access.bytes)
-            return false;
-        const QString text = access.text();
-        const QChar first = text.isEmpty() ? QChar() : text.at(0).toUpper();
-        if (first == QLatin1Char('T') || first == QLatin1Char('Y'))
-            return true;
-        if (first == QLatin1Char('F') || first == QLatin1Char('N'))
-            return false;
-        Fail(QStringLiteral("Field \"%1\" holds \"%2\", which is not a logical value")
-                 .arg(column.name, text));
-    }
-    if (column.type != FieldType::Logical && !IsWhole(column.type) && !IsFloat(column.type))
-        access.cannot("a logical value");
-    return access.bytes && access.number() != 0;
+    access.require(paradox::kAsBoolean, "a logical value");
+    if (access.type.text)
+        return access.fromText<bool>("a logical value", BooleanFromText);
+    return access.number() != 0;
 }
 
 QString Field::AsString() const {
     const FieldAccess access = Access(m_result.get(), m_row, m_column);
-    const QueryResult::Column &column = access.column;
+    return access.bytes ? access.type.print(access.value()) : QString();
+}
+
+QString Field::CsvText() const {
+    const FieldAccess access = Access(m_result.get(), m_row, m_column);
     if (!access.bytes)
         return {};
-    switch (column.type) {
-    case FieldType::Alpha:
-        return access.text();
-    case FieldType::Short:
-    case FieldType::Long:
-    case FieldType::AutoInc:
-        return QString::number(static_cast<qint64>(access.number()));
-    case FieldType::Number:
-    case FieldType::Currency:
-        return QString::number(access.number(), 'f', QLocale::FloatingPointShortest);
-    case FieldType::Logical:
-        return access.number() != 0 ? QStringLiteral("True") : QStringLiteral("False");
-    case FieldType::Date: {
-        const double days = access.number();
-        return IsCalendarDay(days) ? ShortDateText(days) : QString();
-    }
-    case FieldType::Time:
-        return TimeText(access.number());
-    case FieldType::Timestamp: {
-        const double days = access.number();
-        if (!IsCalendarDay(days))
-            return {};
-        return ShortDateText(days) + QLatin1Char(' ') + TimeText(days - std::floor(days));
-    }
-    case FieldType::Bcd:
-        return paradox::DecodeBcd(access.bytes);
-    case FieldType::Memo:
-    case FieldType::FormattedMemo:
-        return access.memoText();
-    case FieldType::Bytes:
-    case FieldType::Blob:
-    case FieldType::Graphic:
-    case FieldType::Ole:
-        return QString::fromLatin1(access.raw().toHex());
-    case FieldType::Unsupported:
-        break;
-    }
-    return {};
+    const auto csv = access.type.csv ? access.type.csv : access.type.print;
+    return csv(access.value());
 }
 
 double Field::AsFloat() const {
     const FieldAccess access = Access(m_result.get(), m_row, m_column);
-    const QueryResult::Column &column = access.column;
-    if (column.type == FieldType::Alpha) {
-        if (!access.bytes)
-            return 0;
-        bool ok = false;
-        const double value = QLocale::c().toDouble(access.text().trimmed(), &ok);
-        if (!ok)
-            Fail(QStringLiteral("Field \"%1\" holds \"%2\", which is not a number")
-                     .arg(column.name, access.text()));
-        return value;
-    }
-    if (column.type == FieldType::Logical || IsBinary(column.type) || IsMemo(column.type))
-        access.cannot("a number");
-    return access.bytes ? access.number() : 0;
+    access.require(paradox::kAsFloat, "a number");
+    if (access.type.text)
+        return access.fromText<double>("a number", FloatFromText);
+    return access.number();
 }
 
 QByteArray Field::AsBytes() const {
     const FieldAccess access = Access(m_result.get(), m_row, m_column);
-    const FieldType type = access.column.type;
-    if (!IsBinary(type) && !IsMemo(type) && type != FieldType::Alpha)
-        access.cannot("bytes");
-    return access.raw();
+    access.require(paradox::kAsBytes, "bytes");
+    return access.bytes ? access.value().raw() : QByteArray();
 }
 
 // ---- Query ----

@@ -23,6 +23,9 @@ public:
     // Memo text in the table's code page; BCD as its exact decimal number; BLOB, graphic, OLE
     // and bytes as lowercase hexadecimal.
     QString AsString() const;
+    // The value as velmora-sql prints it: Date yyyy-MM-dd, Time HH:mm:ss.zzz, Timestamp
+    // yyyy-MM-ddTHH:mm:ss.zzz, Logical true/false, the rest as AsString gives it.
+    QString CsvText() const;
     double AsFloat() const;
     // The raw bytes of a BLOB, graphic, OLE, bytes, memo or Alpha field. Memo-file values are
     // read when asked for: a missing or damaged memo file fails here, naming table, field and

@@ -4,7 +4,6 @@
 
 #include <QLocale>
 #include <QThread>
-#include <QTime>
 
 #include <algorithm>
 #include <cmath>
@@ -157,7 +156,7 @@ struct TextColumnsNode : Node {
 };
 
 bool IsText(FieldType type) {
-    return type == FieldType::Alpha;
+    return paradox::Describe(type).text;
 }
 
 QString Quoted(const QString &text) {
@@ -170,22 +169,13 @@ std::optional<double> ParseNumber(const QString &text) {
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
-std::optional<int> ParseTimeOfDay(const QString &text) {
-    for (const char *format : {"H:mm:ss.zzz", "H:mm:ss", "H:mm"}) {
-        const QTime time = QTime::fromString(text.trimmed(), QLatin1String(format));
-        if (time.isValid())
-            return time.msecsSinceStartOfDay();
-    }
-    return std::nullopt;
-}
-
 // Fields that cannot be compared fail when a statement compares or sorts by them, not when the
 // table opens: an unknown type, and the binary and memo types, whose values are not ordered.
 void RequireReadable(const Table &table, const Column &column) {
     if (column.type == FieldType::Unsupported)
         Fail(QStringLiteral("Field %1 of table \"%2\" has an unsupported field type (%3)")
                  .arg(Quoted(column.name), table.path(), paradox::TypeName(column.typeCode)));
-    if (paradox::IsBlobType(column.type) || column.type == FieldType::Bytes)
+    if (!paradox::Describe(column.type).comparable)
         Fail(QStringLiteral("Field %1 of table \"%2\" is a %3 field, which cannot be compared "
                             "or sorted")
                  .arg(Quoted(column.name), table.path(), paradox::TypeName(column.typeCode)));
@@ -242,48 +232,12 @@ private:
     double constantFor(const Column &column, const Literal &literal) const {
         if (literal.kind == Literal::Kind::Number)
             return literal.number;
-        const QString &text = literal.text;
-        const QString at = Where(m_select.text, literal.position);
-        switch (column.type) {
-        case FieldType::Date: {
-            const auto date = ParseShortDate(text);
-            if (!date)
-                Fail(QStringLiteral("%1 at %2 is not a date in the short date format \"%3\"")
-                         .arg(Quoted(text), at, ShortDateFormat()));
-            return DateToDays(*date);
-        }
-        case FieldType::Time: {
-            const auto ms = ParseTimeOfDay(text);
-            if (!ms)
-                Fail(QStringLiteral("%1 at %2 is not a time of day").arg(Quoted(text), at));
-            return *ms / paradox::kMsPerDay;
-        }
-        case FieldType::Timestamp: {
-            const QString trimmed = text.trimmed();
-            const int space = trimmed.indexOf(QLatin1Char(' '));
-            const auto date = ParseShortDate(space < 0 ? trimmed : trimmed.left(space));
-            const auto ms =
-                space < 0 ? std::optional<int>(0) : ParseTimeOfDay(trimmed.mid(space + 1));
-            if (!date || !ms)
-                Fail(QStringLiteral("%1 at %2 is not a date (short date format \"%3\") with an "
-                                    "optional time")
-                         .arg(Quoted(text), at, ShortDateFormat()));
-            return (DateToDays(*date) * paradox::kMsPerDay + *ms) / paradox::kMsPerDay;
-        }
-        case FieldType::Logical:
-            if (text.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0)
-                return 1;
-            if (text.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0)
-                return 0;
-            Fail(QStringLiteral("%1 at %2 is not a logical value (true or false)")
-                     .arg(Quoted(text), at));
-        default: {
-            const auto number = ParseNumber(text);
-            if (!number)
-                Fail(QStringLiteral("%1 at %2 is not a number").arg(Quoted(text), at));
-            return *number;
-        }
-        }
+        const paradox::FieldTypeInfo &type = paradox::Describe(column.type);
+        if (const auto value = type.constant(literal.text))
+            return *value;
+        Fail(QStringLiteral("%1 at %2 is not %3")
+                 .arg(Quoted(literal.text), Where(m_select.text, literal.position),
+                      type.expected()));
     }
 
     std::unique_ptr<Node> comparison(CompareOp op, const Operand &left,
@@ -431,7 +385,7 @@ std::vector<SortKey> SortKeys(const Select &select, const Table &table, const Co
                          .arg(item.column.name, Where(select.text, item.column.position)));
             index = layout.keep(columns, tableColumn);
         }
-        keys.push_back({index, item.descending, column.type == FieldType::Alpha});
+        keys.push_back({index, item.descending, IsText(column.type)});
     }
     return keys;
 }
@@ -473,7 +427,7 @@ size_t Scan(const Table &table, const RowLayout &layout, const Node *where, bool
             const Column &column = columns[k.tableColumn];
             uchar *field = row.data() + k.slot.offset;
             std::memcpy(field, record + column.offset, column.length);
-            if (column.type == FieldType::Alpha) {
+            if (IsText(column.type)) {
                 // Bytes after the end of a text are not part of it: clear them, so that equal
                 // texts are equal rows.
                 if (void *end = std::memchr(field, 0, column.length))

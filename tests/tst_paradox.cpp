@@ -178,18 +178,9 @@ std::vector<std::vector<pxw::Value>> AllTypesRecords(int count) {
     return records;
 }
 
-quint16 Word(const QByteArray &bytes, int offset) {
-    return quint16(uchar(bytes[offset]) | (uchar(bytes[offset + 1]) << 8));
-}
-
-void SetWord(QByteArray &bytes, int offset, quint16 value) {
-    bytes[offset] = char(value & 0xff);
-    bytes[offset + 1] = char(value >> 8);
-}
-
 // Where data block n (from 1) starts.
 int BlockOffset(const QByteArray &bytes, int n) {
-    return Word(bytes, 2) + (n - 1) * uchar(bytes[5]) * 1024;
+    return LittleEndian(bytes, 2, 2) + (n - 1) * uchar(bytes[5]) * 1024;
 }
 
 // 40 records of every type in 1 KiB blocks: a PlayList.db of several blocks to damage.
@@ -389,23 +380,25 @@ private slots:
             b = QByteArray("FDate;FHour;FName\n19.06.2006;6;Song\n").repeated(40);
         }) << "not a Paradox table";
         QTest::newRow("block chain in a circle")
-            << Damage([](QByteArray &b) { SetWord(b, BlockOffset(b, 3), 2); }) << "circle";
+            << Damage([](QByteArray &b) { PutLittleEndian(b, BlockOffset(b, 3), 2, 2); })
+            << "circle";
         QTest::newRow("block chain leaves the file")
-            << Damage([](QByteArray &b) { SetWord(b, BlockOffset(b, 1), 4000); })
+            << Damage([](QByteArray &b) { PutLittleEndian(b, BlockOffset(b, 1), 4000, 2); })
             << "leaves the file";
         QTest::newRow("first block outside")
-            << Damage([](QByteArray &b) { SetWord(b, 0x0e, 0xffff); }) << "leaves the file";
+            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x0e, 0xffff, 2); })
+            << "leaves the file";
         QTest::newRow("huge record size")
-            << Damage([](QByteArray &b) { SetWord(b, 0x00, 0xffff); }) << "record size";
+            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x00, 0xffff, 2); }) << "record size";
         QTest::newRow("huge block record count")
-            << Damage([](QByteArray &b) { SetWord(b, BlockOffset(b, 1) + 4, 0x7ff0); })
+            << Damage([](QByteArray &b) { PutLittleEndian(b, BlockOffset(b, 1) + 4, 0x7ff0, 2); })
             << "record count";
         QTest::newRow("huge header size")
-            << Damage([](QByteArray &b) { SetWord(b, 0x02, 0xfff0); }) << "header";
+            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x02, 0xfff0, 2); }) << "header";
         QTest::newRow("huge field count")
-            << Damage([](QByteArray &b) { SetWord(b, 0x21, 0xffff); }) << "field list";
+            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x21, 0xffff, 2); }) << "field list";
         QTest::newRow("field names without end") << Damage([](QByteArray &b) {
-            for (int i = 0x100; i < Word(b, 2); ++i)
+            for (int i = 0x100; i < int(LittleEndian(b, 2, 2)); ++i)
                 b[i] = 'x';
         }) << "field names";
         QTest::newRow("garbage header") << Damage([](QByteArray &b) {
@@ -444,7 +437,7 @@ private slots:
         QCOMPARE(query.Warning(), QString()); // a table at rest
 
         QByteArray bytes = ReadBytes(path);
-        SetWord(bytes, 0x06, quint16(counted));
+        PutLittleEndian(bytes, 0x06, quint16(counted), 2);
         WriteBytes(path, bytes);
         query.Open();
         QCOMPARE(query.RecordCount(), 40);
@@ -520,7 +513,7 @@ private slots:
              {3.0, QDate(2006, 6, 19), QDateTime(QDate(2006, 6, 19), QTime(6, 0)), QTime(1, 0)}});
         QByteArray bytes = ReadBytes(path);
         const int first = BlockOffset(bytes, 1) + 6;
-        const int size = Word(bytes, 0);
+        const int size = LittleEndian(bytes, 0, 2);
         auto put = [&](int record, int offset, const QByteArray &value) {
             bytes.replace(first + record * size + offset, value.size(), value);
         };

@@ -45,10 +45,6 @@ ToolRun RunSql(const QString &statement) {
     return run;
 }
 
-void PutLe(QByteArray &bytes, int at, quint32 value, int size) {
-    bytes.replace(at, size, LittleEndianBytes(value, size));
-}
-
 // A table written by pxlib with Alpha stand-ins of the right sizes; their type bytes and their
 // bytes in the records are then set by hand. Every record lies in the first data block.
 class HandMadeTable {
@@ -93,7 +89,7 @@ public:
         const int block = int(bytes.size());
         bytes.append(QByteArray(4096, '\0'));
         bytes[block] = 3;
-        PutLe(bytes, block + 1, 1, 2);
+        PutLittleEndian(bytes, block + 1, 1, 2);
         std::vector<quint32> references;
         int offset = 336; // past the index of 64 entries
         for (size_t i = 0; i < values.size(); ++i) {
@@ -102,7 +98,7 @@ public:
             const int entry = block + 12 + 5 * index;
             bytes[entry] = char(offset / 16);
             bytes[entry + 1] = char((value.size() + 15) / 16);
-            PutLe(bytes, entry + 2, 1, 2);
+            PutLittleEndian(bytes, entry + 2, 1, 2);
             bytes[entry + 4] = char(value.size() % 16);
             bytes.replace(block + offset, value.size(), value);
             offset += int((value.size() + 15) / 16 * 16);
@@ -117,9 +113,9 @@ public:
         const int count = int((9 + value.size() + 4095) / 4096);
         bytes.append(QByteArray(count * 4096, '\0'));
         bytes[block] = 2;
-        PutLe(bytes, block + 1, quint32(count), 2);
-        PutLe(bytes, block + 3, quint32(value.size()), 4);
-        PutLe(bytes, block + 7, 1, 2);
+        PutLittleEndian(bytes, block + 1, quint32(count), 2);
+        PutLittleEndian(bytes, block + 3, quint32(value.size()), 4);
+        PutLittleEndian(bytes, block + 7, 1, 2);
         bytes.replace(block + 9, value.size(), value);
         return quint32(block) | 0xff;
     }
@@ -130,9 +126,9 @@ QByteArray BlobField(int length, const QByteArray &value, quint32 reference, boo
     QByteArray field(length, '\0');
     if (leader)
         field.replace(0, qMin<int>(length - 10, int(value.size())), value.left(length - 10));
-    PutLe(field, length - 10, reference, 4);
-    PutLe(field, length - 6, quint32(value.size()), 4);
-    PutLe(field, length - 2, 1, 2);
+    PutLittleEndian(field, length - 10, reference, 4);
+    PutLittleEndian(field, length - 6, quint32(value.size()), 4);
+    PutLittleEndian(field, length - 2, 1, 2);
     return field;
 }
 
@@ -334,6 +330,8 @@ private slots:
                                                   << "outside" << QStringLiteral("outside");
         QTest::newRow("a reference to a free block") << tricky << "large"
                                                      << "kind" << QStringLiteral("another kind");
+        QTest::newRow("entry 64 of an index of 64") << tricky << "small"
+                                                    << "index" << QStringLiteral("another kind");
         QTest::newRow("longer than its place") << tricky << "small"
                                                << "long" << QStringLiteral("does not fit");
         QTest::newRow("memo file cut short") << tricky.repeated(200) << "large"
@@ -361,11 +359,19 @@ private slots:
             reference = memo.large(value);
         QByteArray field = BlobField(30, value, reference);
         if (damage == QLatin1String("outside"))
-            PutLe(field, 20, 64 * 4096, 4);
+            PutLittleEndian(field, 20, 64 * 4096, 4);
         if (damage == QLatin1String("kind"))
             memo.bytes[int(reference & ~0xffu)] = 4;
+        if (damage == QLatin1String("index")) {
+            // One past the last entry, where a copy of the value's entry lies just after the
+            // index: read past the index, it would give the value.
+            const int block = int(reference & ~0xffu);
+            PutLittleEndian(field, 20, quint32(block) | 64, 4);
+            memo.bytes.replace(block + 12 + 64 * 5, 5,
+                               memo.bytes.mid(block + 12 + int(reference & 0xff) * 5, 5));
+        }
         if (damage == QLatin1String("long"))
-            PutLe(field, 24, quint32(value.size() + 100), 4);
+            PutLittleEndian(field, 24, quint32(value.size() + 100), 4);
         if (damage == QLatin1String("cut"))
             memo.bytes.truncate(memo.bytes.size() - 4096);
         table.setField(0, 1, field);
@@ -404,6 +410,8 @@ private slots:
         QTest::newRow("negative zero") << Bcd("42", 'f', "") << "0";
         QTest::newRow("undefined tail, rounded up through every digit")
             << Bcd("e0", '0', "9999999999999999bbbbbbbbbbbbbbbb") << "1";
+        QTest::newRow("undefined tail, an exact 5 in the 16th digit rounds up")
+            << Bcd("c0", '0', "1234567890123455b") << "12345678901234600";
         QTest::newRow("undefined tail, the digits before it kept")
             << Bcd("c2", '0', "123bc") << "123";
         QTest::newRow("no value") << QByteArray(17, '\0') << "";

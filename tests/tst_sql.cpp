@@ -297,6 +297,8 @@ private slots:
             << QString();
         QTest::newRow("NOTs at the limit")
             << QStringLiteral("NOT ").repeated(limit - limit % 2) + six << QString();
+        QTest::newRow("NOTs side by side, each giving its level back")
+            << six + QStringLiteral(" AND NOT FHour = 1").repeated(limit + 1) << QString();
         QTest::newRow("parentheses past the limit")
             << QStringLiteral("(").repeated(limit + 1) + six +
                    QStringLiteral(")").repeated(limit + 1)

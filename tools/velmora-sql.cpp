@@ -1,16 +1,11 @@
 // Runs one statement of the local SQL through the engine and prints the result as CSV: a support
 // tool for looking into a station's database folder.
 
-#include "engine/DateTime.h"
 #include "engine/Query.h"
 
 #include <QCoreApplication>
-#include <QDate>
 #include <QFile>
-#include <QLocale>
-#include <QTime>
 
-#include <cmath>
 #include <cstdio>
 #include <exception>
 
@@ -44,52 +39,46 @@ QString CsvField(const QString &text) {
     return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
-// A date-time value as date and time of day, the time rounded to whole milliseconds.
-void Split(double days, QDate &date, QTime &time) {
-    if (!std::isfinite(days) || std::fabs(days) > 3.0e6) {
-        date = QDate();
-        time = QTime();
-        return;
-    }
-    double whole = std::floor(days);
-    double ms = std::nearbyint((days - whole) * 86400000.0);
-    if (ms >= 86400000.0) {
-        whole += 1;
-        ms = 0;
-    }
-    date = DaysToDate(whole);
-    time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
-}
-
-QString Text(const Field &field) {
-    if (field.IsNull())
-        return {};
-    QDate date;
-    QTime time;
-    switch (field.Type()) {
-    case FieldType::Date:
-        Split(field.AsDateTime(), date, time);
-        return date.toString(QStringLiteral("yyyy-MM-dd"));
-    case FieldType::Time:
-        Split(field.AsDateTime(), date, time);
-        return time.toString(QStringLiteral("HH:mm:ss.zzz"));
-    case FieldType::Timestamp:
-        Split(field.AsDateTime(), date, time);
-        return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('T') +
-               time.toString(QStringLiteral("HH:mm:ss.zzz"));
-    case FieldType::Logical:
-        return field.AsBoolean() ? QStringLiteral("true") : QStringLiteral("false");
-    case FieldType::Number:
-    case FieldType::Currency:
-        return QString::number(field.AsFloat(), 'f', QLocale::FloatingPointShortest);
-    default:
-        return field.AsString();
-    }
-}
-
 void Write(const QString &text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+}
+
+// The statement: the arguments joined by spaces, or standard input when there are none.
+bool ReadStatement(const QStringList &arguments, QString &statement) {
+    if (!arguments.isEmpty()) {
+        statement = arguments.join(QLatin1Char(' '));
+        return true;
+    }
+    QFile in;
+    if (!in.open(stdin, QIODevice::ReadOnly))
+        return false;
+    statement = QString::fromUtf8(in.readAll());
+    return true;
+}
+
+QString CsvLine(const QStringList &fields) {
+    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
+}
+
+// The header row and every result row, written in pieces of about 1 MiB. Throws DbError when a
+// value cannot be read.
+void PrintResult(Query &query) {
+    QStringList line;
+    for (int i = 0; i < query.FieldCount(); ++i)
+        line << CsvField(query.Fields(i).Name());
+    QString out = CsvLine(line);
+    for (; !query.Eof(); query.Next()) {
+        line.clear();
+        for (int i = 0; i < query.FieldCount(); ++i)
+            line << CsvField(query.Fields(i).CsvText());
+        out += CsvLine(line);
+        if (out.size() > (1 << 20)) {
+            Write(out);
+            out.clear();
+        }
+    }
+    Write(out);
 }
 
 } // namespace
@@ -102,17 +91,10 @@ int main(int argc, char *argv[]) {
         return 0;
     }
     QString statement;
-    if (arguments.isEmpty()) {
-        QFile in;
-        if (!in.open(stdin, QIODevice::ReadOnly)) {
-            std::fputs("velmora-sql: cannot read standard input\n", stderr);
-            return 1;
-        }
-        statement = QString::fromUtf8(in.readAll());
-    } else {
-        statement = arguments.join(QLatin1Char(' '));
+    if (!ReadStatement(arguments, statement)) {
+        std::fputs("velmora-sql: cannot read standard input\n", stderr);
+        return 1;
     }
-
     try {
         Query query;
         query.SQL = QStringList{statement};
@@ -120,29 +102,15 @@ int main(int argc, char *argv[]) {
         if (!query.Warning().isEmpty())
             std::fprintf(stderr, "velmora-sql: warning: %s\n",
                          query.Warning().simplified().toUtf8().constData());
-        QStringList line;
-        for (int i = 0; i < query.FieldCount(); ++i)
-            line << CsvField(query.Fields(i).Name());
-        QString out = line.join(QLatin1Char(',')) + QLatin1Char('\n');
-        for (; !query.Eof(); query.Next()) {
-            line.clear();
-            for (int i = 0; i < query.FieldCount(); ++i)
-                line << CsvField(Text(query.Fields(i)));
-            out += line.join(QLatin1Char(',')) + QLatin1Char('\n');
-            if (out.size() > (1 << 20)) {
-                Write(out);
-                out.clear();
-            }
-        }
-        Write(out);
-        // A full disk or another write error must not pass for a complete result.
-        if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-            std::fputs("velmora-sql: cannot write the result to standard output\n", stderr);
-            return 1;
-        }
+        PrintResult(query);
     } catch (const std::exception &error) {
         QString message = QString::fromUtf8(error.what()).simplified();
         std::fprintf(stderr, "velmora-sql: %s\n", message.toUtf8().constData());
+        return 1;
+    }
+    // A full disk or another write error must not pass for a complete result.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("velmora-sql: cannot write the result to standard output\n", stderr);
         return 1;
     }
     return 0;

@@ -33,3 +33,7 @@ QByteArray LittleEndianBytes(quint32 value, int size) {
         bytes[i] = char((value >> (8 * i)) & 0xff);
     return bytes;
 }
+
+void PutLittleEndian(QByteArray &bytes, int at, quint32 value, int size) {
+    bytes.replace(at, size, LittleEndianBytes(value, size));
+}

@@ -16,3 +16,5 @@ QByteArray Cp1251(const QString &text);
 // headers hold their words; read from `at`, or made into bytes.
 quint32 LittleEndian(const QByteArray &bytes, int at, int size);
 QByteArray LittleEndianBytes(quint32 value, int size);
+// Writes such a number over the bytes at `at`.
+void PutLittleEndian(QByteArray &bytes, int at, quint32 value, int size);
