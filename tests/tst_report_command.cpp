@@ -8,6 +8,7 @@
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/OwnProcessGroup.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
@@ -34,6 +35,8 @@ const QString Ukrainian = QStringLiteral("Українська");
 const QString English = QStringLiteral("English");
 // Three dates over a month's end; the middle one airs only jingles and a song after the hours.
 const QDate First(2006, 6, 29), Quiet(2006, 6, 30), Last(2006, 7, 1);
+// Songs that last no time at all: no music time to take a share of.
+const QDate Soundless(2006, 7, 4);
 
 struct Run {
     int status = -1;
@@ -61,6 +64,15 @@ QString Describe(const Run &run) {
     return QStringLiteral("status %1\nout: %2\nerr: %3")
         .arg(run.status)
         .arg(run.out.join(u'\n'), run.err);
+}
+
+// A date as sheet and file names spell it: in the system's short date format, with dots under
+// one locale the test command runs this program under and none under the other (C).
+QString DateText(const QDate &date) {
+    return QLocale::system().toString(date, QLocale::ShortFormat);
+}
+QString SheetName(const QDate &date) {
+    return QStringLiteral("Отчет за ") + DateText(date);
 }
 
 // The file a progress line names.
@@ -103,7 +115,9 @@ private slots:
              song(Quiet, 12, 1, 100, QStringLiteral("Too late"), English),
              song(First, 7, 1, 60, QStringLiteral("Третя"), Ukrainian),
              song(Last, 9, 1, 100, QStringLiteral("Остання"), Ukrainian),
-             song(QDate(2006, 7, 2), 7, 1, 100, QStringLiteral("After"), English)});
+             song(QDate(2006, 7, 2), 7, 1, 100, QStringLiteral("After"), English),
+             song(Soundless, 6, 1, 0, QStringLiteral("Тиша"), Ukrainian),
+             song(Soundless, 8, 1, 0, QStringLiteral("Silence"), English)});
         pxw::WriteStyles(m_db + QStringLiteral("/UseStyle.db"),
                          {{3, Ukrainian}, {3, English}, {1, QStringLiteral("not a language")}});
 
@@ -137,8 +151,7 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *dates = window.findChild<QListWidget *>(QStringLiteral("LBDate"));
-        const QList<QListWidgetItem *> items =
-            dates->findItems(QStringLiteral("29.06.2006"), Qt::MatchExactly);
+        const QList<QListWidgetItem *> items = dates->findItems(DateText(First), Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
         dates->setCurrentItem(items.first());
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BtnExec")),
@@ -166,8 +179,8 @@ private slots:
                                        QStringLiteral("2006-06-28..2006-07-01")};
         const Run run = RunCommand(arguments);
         QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(Describe(run)));
-        const QString first = QDir(out).filePath(QStringLiteral("Отчет за 29.06.2006.xlsx"));
-        const QString last = QDir(out).filePath(QStringLiteral("Отчет за 01.07.2006.xlsx"));
+        const QString first = QDir(out).filePath(SheetName(First) + QStringLiteral(".xlsx"));
+        const QString last = QDir(out).filePath(SheetName(Last) + QStringLiteral(".xlsx"));
         QCOMPARE(run.out,
                  (QStringList{
                      QStringLiteral("2006-06-28  no songs in hours 6-9: no file"),
@@ -178,13 +191,12 @@ private slots:
                      QStringLiteral("2006-07-01  songs: 2  domestic: 00:01:40  foreign: 00:03:20  "
                                     "domestic share: 33.3%  file: ") +
                          last}));
-        QCOMPARE(QDir(out).entryList(QDir::Files),
-                 (QStringList{QStringLiteral("Отчет за 01.07.2006.xlsx"),
-                              QStringLiteral("Отчет за 29.06.2006.xlsx")}));
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2);
+        QVERIFY(QFileInfo::exists(first) && QFileInfo::exists(last));
 
         const WorkbookDump d = DumpWorkbook(first);
         QVERIFY2(d.ok(), qPrintable(d.error));
-        QCOMPARE(d.title(), QStringLiteral("Отчет за 29.06.2006"));
+        QCOMPARE(d.title(), SheetName(First));
         QCOMPARE(d.value(QStringLiteral("B5")).toString(), QStringLiteral("Радіо Велмора"));
         QCOMPARE(d.value(QStringLiteral("C10")).toString(), QStringLiteral("Перша"));
         QCOMPARE(d.value(QStringLiteral("C12")).toString(), QStringLiteral("Третя"));
@@ -203,25 +215,35 @@ private slots:
         const Run again = RunCommand(arguments);
         QVERIFY2(again.status == 0, qPrintable(Describe(again)));
         QCOMPARE(FileOf(again.out.at(1)),
-                 QDir(out).filePath(QStringLiteral("Отчет за 29.06.2006 (2).xlsx")));
+                 QDir(out).filePath(SheetName(First) + QStringLiteral(" (2).xlsx")));
         QCOMPARE(ReadBytes(first), before);
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 4);
         checkSettingsUntouched();
     }
 
-    void optionsOverrideTheSettings() {
+    // The line a date's report is told with.
+    void summaryLine_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("line"); // up to the file
         // Hours 7 to 7 leave one song of 1 July; English as the one domestic language.
-        const QString out = Out(QStringLiteral("override"));
-        const Run run =
-            RunCommand({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
-                        QStringLiteral("--hours"), QStringLiteral("7-7"),
-                        QStringLiteral("--domestic"), English, QStringLiteral("2006-07-01")});
-        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
-        QCOMPARE(run.out.size(), 1);
-        QVERIFY2(run.out.at(0).startsWith(
-                     QStringLiteral("2006-07-01  songs: 1  domestic: 00:03:20  foreign: 00:00:00  "
-                                    "domestic share: 100.0%")),
-                 qPrintable(run.out.at(0)));
+        QTest::newRow("options over the settings")
+            << QStringList{"--hours", "7-7", "--domestic", English, "2006-07-01"}
+            << "2006-07-01  songs: 1  domestic: 00:03:20  foreign: 00:00:00  domestic share: "
+               "100.0%  file: ";
+        QTest::newRow("songs that last no time")
+            << QStringList{"2006-07-04"}
+            << "2006-07-04  songs: 2  domestic: 00:00:00  foreign: 00:00:00  domestic share: -  "
+               "file: ";
+    }
+    void summaryLine() {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, line);
+        const QString out = Out(QStringLiteral("summary ") + QTest::currentDataTag());
+        const Run run = RunCommand(
+            QStringList{QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out} + arguments);
+        QVERIFY2(run.status == 0 && run.out.size() == 1, qPrintable(Describe(run)));
+        QCOMPARE(run.out.at(0).left(line.size()), line);
+        QVERIFY(QFileInfo::exists(FileOf(run.out.at(0))));
         checkSettingsUntouched();
     }
 
@@ -235,8 +257,8 @@ private slots:
                                     QStringLiteral("--one-workbook"),
                                     QStringLiteral("2006-06-29..2006-07-01")});
         QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(Describe(run)));
-        const QString file =
-            QDir(out).filePath(QStringLiteral("Отчет за 29.06.2006 - 01.07.2006.xlsx"));
+        const QString file = QDir(out).filePath(SheetName(First) + QStringLiteral(" - ") +
+                                                DateText(Last) + QStringLiteral(".xlsx"));
         QCOMPARE(run.out.size(), 3);
         QCOMPARE(FileOf(run.out.at(0)), file);
         QCOMPARE(run.out.at(1), QStringLiteral("2006-06-30  no songs in hours 6-9: no file"));
@@ -249,8 +271,7 @@ private slots:
             const WorkbookDump alone = DumpWorkbook(singles.at(sheet));
             QVERIFY2(combined.ok() && alone.ok(), qPrintable(combined.error + alone.error));
             QCOMPARE(combined.root.value(QStringLiteral("sheets")).toArray(),
-                     (QJsonArray{QStringLiteral("Отчет за 29.06.2006"),
-                                 QStringLiteral("Отчет за 01.07.2006")}));
+                     (QJsonArray{SheetName(First), SheetName(Last)}));
             QJsonObject a = combined.root, b = alone.root;
             a.remove(QStringLiteral("sheets"));
             b.remove(QStringLiteral("sheets"));
@@ -259,46 +280,30 @@ private slots:
         checkSettingsUntouched();
     }
 
-    // The PDFs of a range, made while a LibreOffice of the user's runs, under the C locale and
-    // into a folder whose name is not ASCII.
+    // The PDFs of a range, made while a LibreOffice of the user's runs, under the test's locale
+    // (the test command runs this program under one whose dates have dots and under C), into a
+    // folder whose name is not ASCII and with a temporary folder whose name is not either.
     void pdfUnderAnyLocale() {
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
-        // The user's LibreOffice, on the user's own profile. Its program proper, not the
-        // launcher, which would leave it running when ended.
-        const QFileInfo launcher(QStandardPaths::findExecutable(QStringLiteral("soffice")));
-        QVERIFY2(launcher.exists(), "LibreOffice is installed by the set-up");
-        const QString program = launcher.canonicalPath() + QStringLiteral("/soffice.bin");
+        // The user's LibreOffice, on the user's own profile.
+        const QString launcher = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+        QVERIFY2(!launcher.isEmpty(), "LibreOffice is installed by the set-up");
         QProcess running;
         running.setProcessEnvironment(env);
-        running.start(QFileInfo::exists(program) ? program : launcher.filePath(),
-                      {QStringLiteral("--headless"), QStringLiteral("--norestore"),
-                       QStringLiteral("--accept=pipe,name=velmora-test-%1;urp;")
-                           .arg(QCoreApplication::applicationPid())});
-        QVERIFY2(running.waitForStarted(), "LibreOffice is installed by the set-up");
+        OwnProcessGroup runningGroup(running);
+        QVERIFY2(runningGroup.start(launcher,
+                                    {QStringLiteral("--headless"), QStringLiteral("--norestore"),
+                                     QStringLiteral("--accept=pipe,name=velmora-test-%1;urp;")
+                                         .arg(QCoreApplication::applicationPid())}),
+                 "LibreOffice is installed by the set-up");
         QTRY_VERIFY_WITH_TIMEOUT(
             QFileInfo::exists(home.filePath(QStringLiteral(".config/libreoffice"))), 120000);
-        const QString pipe =
-            QStringLiteral("velmora-test-%1").arg(QCoreApplication::applicationPid());
-        const auto stopRunning = qScopeGuard([&running, pipe] {
-            running.terminate();
-            if (!running.waitForFinished(30000)) {
-                running.kill();
-                running.waitForFinished();
-            }
-            // A first start on a new profile restarts itself as a process of its own: that one
-            // is found by the pipe it was told to accept on.
-            for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
-                QFile cmdline(QStringLiteral("/proc/%1/cmdline").arg(pid));
-                if (pid.toLongLong() > 0 && cmdline.open(QIODevice::ReadOnly) &&
-                    cmdline.readAll().contains(("name=" + pipe + ";").toUtf8()))
-                    QProcess::execute(QStringLiteral("kill"), {pid});
-            }
-        });
 
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("C"));
+        const QString temporary = home.filePath(QStringLiteral("тимчасові"));
+        QVERIFY(QDir().mkpath(temporary));
+        env.insert(QStringLiteral("TMPDIR"), temporary);
         const QString out = Out(QStringLiteral("звіти pdf"));
         const Run run =
             RunCommand({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
@@ -353,7 +358,7 @@ private slots:
                  qPrintable(run.err));
         // The workbook stays.
         QCOMPARE(QDir(out).entryList(QDir::Files),
-                 QStringList{QStringLiteral("Отчет за 29.06.2006.xlsx")});
+                 QStringList{SheetName(First) + QStringLiteral(".xlsx")});
         QCOMPARE(run.out.size(), 1);
         checkSettingsUntouched();
     }
@@ -399,8 +404,7 @@ private slots:
             QVERIFY(songs > 0);
             const WorkbookDump d = DumpWorkbook(file);
             QVERIFY2(d.ok(), qPrintable(d.error));
-            QCOMPARE(d.title(),
-                     QStringLiteral("Отчет за ") + date.toString(QStringLiteral("dd.MM.yyyy")));
+            QCOMPARE(d.title(), SheetName(date));
             QCOMPARE(d.value(QStringLiteral("G5")).toString(), date.toString(Qt::ISODate));
             // The ordinals run 1 to songs from row 10, and the totals row follows.
             QCOMPARE(d.value(QStringLiteral("A%1").arg(9 + songs)).toInt(), songs);

@@ -2,6 +2,7 @@
 // earlier one, and handed to the program that opens it. What happens comes back as a value.
 
 #include "office/XlsxWriter.h"
+#include "tests/support/OwnProcessGroup.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
@@ -126,6 +127,9 @@ private slots:
         QTest::addColumn<QStringList>("expected"); // the variables that differ afterwards
         QTest::newRow("LC_ALL=C") << QStringList{"LC_ALL=C", "LANG=C.UTF-8"}
                                   << QStringList{"LC_ALL=C.UTF-8"};
+        // LC_ALL outranks a UTF-8 character type beneath it.
+        QTest::newRow("LC_ALL=C over LC_CTYPE=C.UTF-8")
+            << QStringList{"LC_ALL=C", "LC_CTYPE=C.UTF-8"} << QStringList{"LC_ALL=C.UTF-8"};
         QTest::newRow("a locale the system lacks")
             << QStringList{"LANG=xx_XX.UTF-8", "LC_MESSAGES=uk_UA.UTF-8"}
             << QStringList{"LC_CTYPE=C.UTF-8"};
@@ -168,11 +172,13 @@ private slots:
         QProcess office;
         office.setProcessChannelMode(QProcess::MergedChannels);
         office.setProcessEnvironment(command.environment);
-        office.start(command.program,
-                     {QStringLiteral("-env:UserInstallation=") +
-                          QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
-                      QStringLiteral("--headless"), QStringLiteral("--convert-to"),
-                      QStringLiteral("csv"), QStringLiteral("--outdir"), dir.path(), file});
+        OwnProcessGroup group(office);
+        QVERIFY(group.start(
+            command.program,
+            {QStringLiteral("-env:UserInstallation=") +
+                 QUrl::fromLocalFile(dir.filePath(QStringLiteral("profile"))).toString(),
+             QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("csv"),
+             QStringLiteral("--outdir"), dir.path(), file}));
         QVERIFY(office.waitForFinished(300000));
         QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("Отчет за 19.06.2006.csv"))),
                  office.readAll().constData());

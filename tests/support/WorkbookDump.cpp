@@ -1,5 +1,6 @@
 #include "tests/support/WorkbookDump.h"
 
+#include "tests/support/OwnProcessGroup.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
@@ -95,16 +96,14 @@ QString ConvertWithLibreOffice(const QString &file, const QString &format, const
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     office.setProcessEnvironment(env);
-    office.start(
+    OwnProcessGroup group(office);
+    group.start(
         soffice,
         {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(profile.path()).toString(),
          QStringLiteral("--headless"), QStringLiteral("--norestore"),
          QStringLiteral("--convert-to"), format, QStringLiteral("--outdir"), outDir, file});
-    if (!office.waitForFinished(300000)) {
-        office.kill();
-        office.waitForFinished();
+    if (!office.waitForFinished(300000))
         return QStringLiteral("LibreOffice did not finish converting %1").arg(file);
-    }
     const QString output = QString::fromLocal8Bit(office.readAll());
     const QString ext = format.section(QLatin1Char(':'), 0, 0);
     const QFileInfo converted(
