@@ -104,6 +104,9 @@ enum class NumberFormat {
     TimeSeconds,  // h:mm:ss
     ElapsedHours, // [h]:mm:ss, for times of 24 hours or more
     ShortDate,    // built-in format 14
+    Percent,      // 0.0%
+    PercentBelow, // 0.0% behind a downward mark: a share under its threshold, even in print
+    WholePercent, // 0%
 };
 
 struct CellValue {
@@ -174,7 +177,40 @@ struct PageSetup {
     int pagesWide = 1;
     int pagesTall = 1;
     int paperSize = 0; // the file format's paper code; 0 leaves it to the printer, 9 is A4
+    bool landscape = false;
     bool operator==(const PageSetup &) const = default;
+};
+
+// A line chart over cells of its own sheet: each series one line through a block of values
+// against a block of categories. Lines tell apart by their dash and marker as well as their
+// colour, so a chart printed in black and white still reads.
+struct ChartSeries {
+    enum class Dash { Solid, Dash, RoundDot, LongDash, DashDot };
+    enum class Marker { None, Circle, Square, Triangle, Diamond };
+    QString name;
+    Block categories;
+    Block values;
+    int colorIndex = 1; // of the default palette
+    Dash dash = Dash::Solid;
+    Marker marker = Marker::None;
+    double width = 2.25; // points
+    bool operator==(const ChartSeries &) const = default;
+};
+
+struct Chart {
+    QString title;
+    QString categoryTitle;
+    QString valueTitle;
+    std::vector<ChartSeries> series;
+    int row = 1; // the cell of its top-left corner
+    int column = 1;
+    int widthPx = 480;
+    int heightPx = 288;
+    std::optional<double> valueMin;
+    std::optional<double> valueMax;
+    NumberFormat valueFormat = NumberFormat::General;
+    QString categoryFormatCode; // the file format's code for the category labels; empty: as is
+    bool operator==(const Chart &) const = default;
 };
 
 class Workbook;
@@ -221,6 +257,9 @@ public:
     const PageSetup &pageSetup() const { return m_pageSetup; }
     void setPageSetup(const PageSetup &setup) { m_pageSetup = setup; }
 
+    const std::vector<Chart> &charts() const { return m_charts; }
+    void addChart(const Chart &chart) { m_charts.push_back(chart); }
+
     // Inserts count empty rows at row r; everything from row r down moves lower.
     void insertRows(int r, int count);
 
@@ -233,6 +272,7 @@ private:
     std::map<int, double> m_widths;
     Block m_selection;
     PageSetup m_pageSetup;
+    std::vector<Chart> m_charts;
 };
 
 class Workbook {

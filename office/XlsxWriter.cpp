@@ -124,9 +124,26 @@ uint8_t numberFormatIndex(NumberFormat format) {
     case NumberFormat::ShortDate:
         return 14; // the reader's own short date
     case NumberFormat::General:
+    case NumberFormat::Percent:
+    case NumberFormat::PercentBelow:
+    case NumberFormat::WholePercent:
         break;
     }
     return 0;
+}
+
+// The formats that have no built-in index, by their code.
+const char *numberFormatCode(NumberFormat format) {
+    switch (format) {
+    case NumberFormat::Percent:
+        return "0.0%";
+    case NumberFormat::PercentBelow:
+        return "\"\u25BC \"0.0%"; // a downward triangle before the share
+    case NumberFormat::WholePercent:
+        return "0%";
+    default:
+        return nullptr;
+    }
 }
 
 // One lxw_format per distinct look, made on first use.
@@ -198,6 +215,8 @@ private:
         }
         if (const uint8_t index = numberFormatIndex(number))
             format_set_num_format_index(f, index);
+        else if (const char *code = numberFormatCode(number))
+            format_set_num_format(f, code);
         return f;
     }
 
@@ -314,6 +333,104 @@ std::map<int, double> wrappedRowHeights(const Worksheet &sheet) {
     return heights;
 }
 
+uint8_t chartDash(ChartSeries::Dash dash) {
+    switch (dash) {
+    case ChartSeries::Dash::Dash:
+        return LXW_CHART_LINE_DASH_DASH;
+    case ChartSeries::Dash::RoundDot:
+        return LXW_CHART_LINE_DASH_ROUND_DOT;
+    case ChartSeries::Dash::LongDash:
+        return LXW_CHART_LINE_DASH_LONG_DASH;
+    case ChartSeries::Dash::DashDot:
+        return LXW_CHART_LINE_DASH_DASH_DOT;
+    case ChartSeries::Dash::Solid:
+        break;
+    }
+    return LXW_CHART_LINE_DASH_SOLID;
+}
+
+uint8_t chartMarker(ChartSeries::Marker marker) {
+    switch (marker) {
+    case ChartSeries::Marker::Circle:
+        return LXW_CHART_MARKER_CIRCLE;
+    case ChartSeries::Marker::Square:
+        return LXW_CHART_MARKER_SQUARE;
+    case ChartSeries::Marker::Triangle:
+        return LXW_CHART_MARKER_TRIANGLE;
+    case ChartSeries::Marker::Diamond:
+        return LXW_CHART_MARKER_DIAMOND;
+    case ChartSeries::Marker::None:
+        break;
+    }
+    return LXW_CHART_MARKER_NONE;
+}
+
+// The library's default chart size, which its scales multiply.
+constexpr double kChartWidthPx = 480;
+constexpr double kChartHeightPx = 288;
+
+QString writeChart(lxw_workbook *wb, lxw_worksheet *ws, const Worksheet &sheet, const Chart &c,
+                   const QString &path) {
+    lxw_chart *chart = workbook_add_chart(wb, LXW_CHART_LINE);
+    if (!chart)
+        return libraryError(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+    const QByteArray sheetName = sheet.name().toUtf8();
+    for (const ChartSeries &s : c.series) {
+        lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
+        if (!series)
+            return libraryError(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+        chart_series_set_categories(series, sheetName.constData(), lxw_row_t(s.categories.r1 - 1),
+                                    lxw_col_t(s.categories.c1 - 1), lxw_row_t(s.categories.r2 - 1),
+                                    lxw_col_t(s.categories.c2 - 1));
+        chart_series_set_values(series, sheetName.constData(), lxw_row_t(s.values.r1 - 1),
+                                lxw_col_t(s.values.c1 - 1), lxw_row_t(s.values.r2 - 1),
+                                lxw_col_t(s.values.c2 - 1));
+        chart_series_set_name(series, s.name.toUtf8().constData());
+        const lxw_color_t colour = lxwColour(PaletteRgb(s.colorIndex).value_or(0));
+        lxw_chart_line line{};
+        line.color = colour;
+        line.width = float(s.width);
+        line.dash_type = chartDash(s.dash);
+        chart_series_set_line(series, &line);
+        chart_series_set_marker_type(series, chartMarker(s.marker));
+        if (s.marker != ChartSeries::Marker::None) {
+            chart_series_set_marker_size(series, 6);
+            lxw_chart_fill fill{};
+            fill.color = colour;
+            chart_series_set_marker_fill(series, &fill);
+            lxw_chart_line outline{};
+            outline.color = colour;
+            chart_series_set_marker_line(series, &outline);
+        }
+    }
+    if (!c.title.isEmpty())
+        chart_title_set_name(chart, c.title.toUtf8().constData());
+    if (!c.categoryTitle.isEmpty())
+        chart_axis_set_name(chart->x_axis, c.categoryTitle.toUtf8().constData());
+    if (!c.valueTitle.isEmpty())
+        chart_axis_set_name(chart->y_axis, c.valueTitle.toUtf8().constData());
+    if (c.valueMin)
+        chart_axis_set_min(chart->y_axis, *c.valueMin);
+    if (c.valueMax)
+        chart_axis_set_max(chart->y_axis, *c.valueMax);
+    if (const char *code = numberFormatCode(c.valueFormat))
+        chart_axis_set_num_format(chart->y_axis, code);
+    const QByteArray categoryFormat = c.categoryFormatCode.toUtf8();
+    if (!categoryFormat.isEmpty())
+        chart_axis_set_num_format(chart->x_axis, categoryFormat.constData());
+    chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+    // A date without songs has no share: its line breaks there instead of dropping to zero.
+    chart_show_blanks_as(chart, LXW_CHART_BLANKS_AS_GAP);
+
+    lxw_chart_options options{};
+    options.x_scale = c.widthPx / kChartWidthPx;
+    options.y_scale = c.heightPx / kChartHeightPx;
+    if (lxw_error e = worksheet_insert_chart_opt(ws, lxw_row_t(c.row - 1), lxw_col_t(c.column - 1),
+                                                 chart, &options))
+        return libraryError(path, e);
+    return QString();
+}
+
 QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, bool active,
                    const QString &path) {
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name().toUtf8().constData());
@@ -380,6 +497,13 @@ QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, b
         worksheet_set_paper(ws, uint8_t(page.paperSize));
     if (page.fitToPages)
         worksheet_fit_to_pages(ws, uint16_t(page.pagesWide), uint16_t(page.pagesTall));
+    if (page.landscape)
+        worksheet_set_landscape(ws);
+
+    for (const Chart &chart : sheet.charts()) {
+        if (QString error = writeChart(wb, ws, sheet, chart, path); !error.isEmpty())
+            return error;
+    }
 
     const Block sel = sheet.selection();
     worksheet_set_selection(ws, lxw_row_t(sel.r1 - 1), lxw_col_t(sel.c1 - 1), lxw_row_t(sel.r2 - 1),

@@ -6,7 +6,10 @@ Usage: dump_workbook.py FILE.xlsx [SHEET]   (sheets count from 0; the first by d
 """
 import datetime
 import json
+import re
 import sys
+import zipfile
+import xml.etree.ElementTree as ET
 
 import openpyxl
 from openpyxl.utils import get_column_letter
@@ -84,6 +87,37 @@ def cell(c):
     }
 
 
+CHART_NS = {
+    "c": "http://schemas.openxmlformats.org/drawingml/2006/chart",
+    "a": "http://schemas.openxmlformats.org/drawingml/2006/main",
+}
+
+
+def charts(path):
+    """The charts of the file as their XML says (openpyxl does not read charts back)."""
+    found = []
+    with zipfile.ZipFile(path) as archive:
+        names = sorted(n for n in archive.namelist() if re.match(r"xl/charts/chart\d+\.xml$", n))
+        for name in names:
+            root = ET.fromstring(archive.read(name))
+            title = "".join(t.text or "" for t in root.findall("c:chart/c:title//a:t", CHART_NS))
+            series = []
+            for ser in root.iter("{%s}ser" % CHART_NS["c"]):
+                dash = ser.find("c:spPr/a:ln/a:prstDash", CHART_NS)
+                marker = ser.find("c:marker/c:symbol", CHART_NS)
+                series.append({
+                    "name": "".join(t.text or "" for t in ser.findall("c:tx//c:v", CHART_NS)),
+                    "categories": ser.findtext("c:cat//c:f", default="", namespaces=CHART_NS),
+                    "values": ser.findtext("c:val//c:f", default="", namespaces=CHART_NS),
+                    "dash": dash.get("val") if dash is not None else "solid",
+                    "marker": marker.get("val") if marker is not None else None,
+                })
+            kinds = [child.tag.split("}")[1] for child in root.find("c:chart/c:plotArea", CHART_NS)
+                     if child.tag.endswith("Chart")]
+            found.append({"title": title, "kinds": kinds, "series": series})
+    return found
+
+
 def main():
     wb = openpyxl.load_workbook(sys.argv[1])
     ws = wb.worksheets[int(sys.argv[2]) if len(sys.argv) > 2 else 0]
@@ -132,6 +166,7 @@ def main():
         "selection": selection,
         "max_row": ws.max_row,
         "cells": cells,
+        "charts": charts(sys.argv[1]),
     }
     json.dump(out, sys.stdout, ensure_ascii=False)
 

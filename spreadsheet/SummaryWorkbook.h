@@ -1,0 +1,41 @@
+#pragma once
+
+#include "office/Workbook.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+struct QuotaSummary;
+
+// What the summary says of where it comes from, besides the rule the summary carries.
+struct SummaryHeader {
+    QString TRK;
+    QString Freq;
+    QString Town;
+    QStringList domesticLanguages;
+};
+
+// The quota summary of a period as a workbook of one sheet: the settings that produced it, one
+// row per date with the counts and shares of every interval (the whole day first), a totals row
+// over the period's songs, and a chart of the daily shares on the rule's basis against the
+// threshold. It prints one A4 page wide, in landscape.
+std::unique_ptr<office::Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
+                                                       const SummaryHeader &header);
+
+// The summary's file name without extension: "Квота за 13.06.2006 - 19.06.2006", or with one
+// date for a range of one.
+QString SummaryFileBase(const QuotaSummary &summary);
+
+// Where the summary sheet puts things, for the tests that read it back: rows and columns from 1.
+namespace summary_layout {
+constexpr int kHeaderRow = 7; // the intervals; the row below names the columns
+constexpr int kFirstDateRow = 9;
+constexpr int kDateColumn = 1;
+constexpr int kUnlistedColumn = 2;
+constexpr int kThresholdColumn = 3;
+constexpr int kFirstIntervalColumn = 4;
+constexpr int kColumnsPerInterval = 7; // songs, domestic songs, song share, domestic time,
+                                       // foreign time, time share, met
+} // namespace summary_layout
