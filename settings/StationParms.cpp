@@ -5,8 +5,9 @@
 
 namespace {
 
-// When a setting is stored: by the settings tab's save, or as a report starts.
-enum class Group { FolderAndStation, LanguagesAndHours };
+// When a setting is stored: by the settings tab's save, or as a report starts; or never, for
+// the settings that are only written by hand.
+enum class Group { FolderAndStation, LanguagesAndHours, WrittenByHand };
 
 enum class Type {
     Text,
@@ -84,6 +85,9 @@ const Setting kSettings[] = {
                 999, kLanguageNameLength),
     IntegerSetting(u"Parms", u"StartHour", &StationParms::StartHour, 0,  Group::LanguagesAndHours),
     IntegerSetting(u"Parms", u"EndHour",   &StationParms::EndHour,   23, Group::LanguagesAndHours),
+    TextSetting(u"Quota", u"Threshold", &StationParms::QuotaThreshold, u"", Group::WrittenByHand),
+    TextSetting(u"Quota", u"Intervals", &StationParms::QuotaIntervals, u"", Group::WrittenByHand),
+    TextSetting(u"Quota", u"Basis",     &StationParms::QuotaBasis,     u"", Group::WrittenByHand),
 };
 // clang-format on
 

@@ -23,6 +23,12 @@ struct StationParms {
     int StartHour;
     int EndHour;
     QStringList DomesticLanguages;
+    // Section Quota, as written by hand: the quota summary's threshold, intervals and basis. Only
+    // the report command reads them and says whether they are usable; the window neither shows
+    // nor saves them, so its saves keep them as they are. Empty: the summary's own default.
+    QString QuotaThreshold;
+    QString QuotaIntervals;
+    QString QuotaBasis;
 };
 
 // A station field as it is stored and reported: every leading and trailing character with a code

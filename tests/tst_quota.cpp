@@ -7,7 +7,6 @@
 #include "report/Quota.h"
 #include "seams/Seam.h"
 #include "settings/IniFile.h"
-#include "settings/QuotaSettings.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/SummaryWorkbook.h"
 #include "tests/support/Bytes.h"
@@ -179,10 +178,10 @@ private slots:
         SaveFolderAndStation(file, parms);
         SaveLanguagesAndHours(file, parms);
         QCOMPARE(LoadParms(file).TRK, parms.TRK);
-        const QuotaTexts texts = LoadQuotaTexts(file);
-        QCOMPARE(texts.threshold, QStringLiteral("40"));
-        QCOMPARE(texts.intervals, QStringLiteral("6-17"));
-        QCOMPARE(texts.basis, QStringLiteral("time"));
+        const StationParms read = LoadParms(file);
+        QCOMPARE(read.QuotaThreshold, QStringLiteral("40"));
+        QCOMPARE(read.QuotaIntervals, QStringLiteral("6-17"));
+        QCOMPARE(read.QuotaBasis, QStringLiteral("time"));
         QVERIFY(
             ReadBytes(file).contains("[Quota]\r\nThreshold=40\r\nIntervals=6-17\r\nbasis=time"));
     }

@@ -112,3 +112,23 @@ QString ConvertWithLibreOffice(const QString &file, const QString &format, const
         return QStringLiteral("LibreOffice could not convert %1: %2").arg(file, output);
     return QString();
 }
+
+PdfText ReadPdfText(const QString &path) {
+    PdfText text;
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {SourceDir() + QStringLiteral("/tests/support/pdf_text.py"), path});
+    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
+        python.exitCode() != 0) {
+        text.error = QStringLiteral("could not read the PDF %1: %2")
+                         .arg(path, QString::fromUtf8(python.readAllStandardError()));
+        return text;
+    }
+    const QJsonObject root = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    text.pages = root.value(QStringLiteral("pages")).toInt();
+    for (const QJsonValue &line : root.value(QStringLiteral("lines")).toArray())
+        text.lines.append(line.toString());
+    if (text.pages == 0)
+        text.error = QStringLiteral("no page in the PDF %1").arg(path);
+    return text;
+}

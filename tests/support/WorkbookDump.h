@@ -33,3 +33,12 @@ QJsonObject Part(const QJsonObject &object, const char *name);
 // running LibreOffice or the user's own profile is never touched) and converts it to the given
 // format into outDir. Returns an empty text on success, else what went wrong.
 QString ConvertWithLibreOffice(const QString &file, const QString &format, const QString &outDir);
+
+// The text a PDF shows, as pdf_text.py decodes it from the file's own font maps: the number of
+// pages and one line per block of text, in the order the pages draw them.
+struct PdfText {
+    QString error; // empty when the file was read
+    int pages = 0;
+    QStringList lines;
+};
+PdfText ReadPdfText(const QString &path);
