@@ -2,7 +2,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -34,16 +33,6 @@ QString Run(const QString &program, const QStringList &arguments, int *exitCode,
     }
     *exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     return QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-}
-
-// Every file below a folder, as paths relative to it.
-QStringList Tree(const QString &folder) {
-    QStringList files;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(folder).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 // The value of a key in the entry's main group, as written.
@@ -139,7 +128,7 @@ private slots:
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/velmora.png").arg(size);
         expected.sort();
-        QCOMPARE(Tree(installed), expected);
+        QCOMPARE(FilesBelow(installed), expected);
         QCOMPARE(ReadBytes(ini), settings);
         for (const QString &file : expected) {
             if (file.startsWith(QLatin1String("bin/velmora")) && !file.endsWith(".ini"))

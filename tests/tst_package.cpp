@@ -2,7 +2,6 @@
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -44,15 +43,6 @@ Result Run(const QString &program, const QStringList &arguments,
     result.out = process.readAllStandardOutput();
     result.err = process.readAllStandardError();
     return result;
-}
-
-QStringList Files(const QString &root) {
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext())
-        files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
 }
 
 QString DateStatement(const QString &folder) {
@@ -103,7 +93,7 @@ private slots:
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             expected << QStringLiteral("usr/share/icons/hicolor/%1x%1/apps/velmora.png").arg(size);
         expected.sort();
-        QCOMPARE(Files(m_root.path()), expected);
+        QCOMPARE(FilesBelow(m_root.path()), expected);
 
         const QString entry =
             QString::fromUtf8(ReadBytes(m_root.filePath("usr/share/applications/velmora.desktop")));

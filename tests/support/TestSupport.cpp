@@ -4,6 +4,7 @@
 #include "seams/Messages.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 
 QString SourceDir() {
@@ -26,6 +27,15 @@ void KeepTemporaryFilesIn(const QString &folder) {
 }
 QString BinDir() {
     return QStringLiteral(VELMORA_BIN_DIR);
+}
+
+QStringList FilesBelow(const QString &folder) {
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files << QDir(folder).relativeFilePath(it.next());
+    files.sort();
+    return files;
 }
 
 void PinShortDateFormat(const QString &format) {

@@ -25,6 +25,8 @@ bool FixturesRequired();
         }                                                                                          \
     } while (false)
 QString BinDir(); // build/bin
+// Every file below a folder, hidden ones too, as sorted paths relative to it.
+QStringList FilesBelow(const QString &folder);
 
 // What goes to the temporary folder (the report folder, shown workbooks) stays inside folder.
 void KeepTemporaryFilesIn(const QString &folder);
