@@ -1,8 +1,11 @@
 # Runs at build time: makes one compressed man page, section 1, either from a program's --help
-# through help2man (PROGRAM, NAME: the line under NAME) or from a page written by hand (PAGE).
+# through help2man (PROGRAM, NAME: the line under NAME) or from a page written by hand (PAGE, in
+# which @VERSION@ stands for the version when VERSION is given).
 # gzip -n keeps the name and time of the build out of the file, as Debian asks.
 
-if(PAGE)
+if(PAGE AND VERSION)
+  configure_file("${PAGE}" "${OUT}" @ONLY)
+elseif(PAGE)
   configure_file("${PAGE}" "${OUT}" COPYONLY)
 else()
   execute_process(

@@ -19,7 +19,7 @@ function(velmora_man_page name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "PROGRAM;SUMMARY;PAGE" "")
   set(out ${VELMORA_MAN_DIR}/${name}.1)
   if(arg_PAGE)
-    set(source -DPAGE=${arg_PAGE})
+    set(source -DPAGE=${arg_PAGE} -DVERSION=${PROJECT_VERSION})
     set(depends ${arg_PAGE})
   else()
     set(source -DPROGRAM=$<TARGET_FILE:${arg_PROGRAM}> -DHELP2MAN=${HELP2MAN}
