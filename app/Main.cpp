@@ -324,12 +324,10 @@ bool TUVELMORA::CreateListDate() {
 }
 
 bool TUVELMORA::SearchLang(const QString &language) const {
-    for (int i = 0; i < CLBLang->count(); ++i) {
-        const QListWidgetItem *item = CLBLang->item(i);
-        if (item->text() == language)
-            return item->checkState() == Qt::Checked;
-    }
-    return false;
+    return FirstMatchTicked(
+        CLBLang->count(), [this](qsizetype i) { return CLBLang->item(int(i))->text(); },
+        [this](qsizetype i) { return CLBLang->item(int(i))->checkState() == Qt::Checked; },
+        language);
 }
 
 int TUVELMORA::SelectedDateIndex() const {

@@ -6,7 +6,6 @@
 #include "playlist/Catalogue.h"
 #include "playlist/Statements.h"
 #include "report/ReportBuilder.h"
-#include "seams/Seam.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
 #include "spreadsheet/UExcel.h"
@@ -211,9 +210,15 @@ struct Runner::Impl {
     // removed.
     void setSeams() {
         PinDateFormat();
-        WorkbookShower.set([this](const office::Workbook &workbook) {
-            shownFile = viewer::WriteNewWorkbookFile(workbook, viewer::ShowFolder());
-            return office::ShowOutcome{office::ShowOutcome::Status::Opened, shownFile, {}};
+        WorkbookShower.set([this](const office::Workbook &workbook) -> Result<ShownWorkbook> {
+            const Result<QString> folder = viewer::ShowFolder();
+            if (!folder)
+                return folder.failure();
+            const Result<QString> file = viewer::WriteNewWorkbookFile(workbook, *folder);
+            if (!file)
+                return file.failure();
+            shownFile = *file;
+            return ShownWorkbook{shownFile, true};
         });
     }
 };
@@ -327,10 +332,6 @@ qint64 Runner::run(Work work) {
         header.today = d->date + 1;
         d->shownFile.clear();
         BuildReportWorkbook(d->report->table, d->report->firstTotalsRow, header);
-        // The stand-in keeps every workbook as the spreadsheet application would; start afresh
-        // so that runs do not pile them up (which puts the seams back too).
-        seams::ResetAll();
-        d->setSeams();
         if (d->shownFile.isEmpty())
             Fail(QStringLiteral("No workbook file was written"));
         const qint64 bytes = QFileInfo(d->shownFile).size();
@@ -342,8 +343,7 @@ qint64 Runner::run(Work work) {
     case Work::DayReport:
     case Work::MonthReports: {
         prepare(work);
-        // The command takes its workbooks from the stand-in itself: nothing may show them.
-        WorkbookShower.reset();
+        // The command hands its workbooks to a writer of its own, in place of this one.
         const int days = work == Work::DayReport ? 1 : kMonthDays;
         const qint64 bytes =
             RunReports(d->settings, d->db.lastDate.addDays(1 - days), d->db.lastDate);

@@ -214,11 +214,7 @@ void Application::close(const Workbook *workbook) {
 }
 
 std::vector<std::shared_ptr<Workbook>> Application::dueToShow() const {
-    std::vector<std::shared_ptr<Workbook>> due;
-    if (m_visible)
-        std::copy_if(m_workbooks.begin(), m_workbooks.end(), std::back_inserter(due),
-                     [](const auto &workbook) { return !workbook->shown(); });
-    return due;
+    return m_visible ? m_workbooks : std::vector<std::shared_ptr<Workbook>>();
 }
 
 void Application::reset() {

@@ -215,15 +215,6 @@ struct Chart {
 
 class Workbook;
 
-// What became of a workbook handed over to be shown: written and opened, written but nothing
-// could open it, or not written at all.
-struct ShowOutcome {
-    enum class Status { Opened, NotOpened, NotWritten };
-    Status status = Status::NotWritten;
-    QString file;  // the written file
-    QString error; // why it was not written, naming the path
-};
-
 class Worksheet {
 public:
     using CellKey = std::pair<int, int>; // row, column: the map runs row by row
@@ -295,13 +286,9 @@ public:
     // (made unique when this workbook has it already).
     void appendSheetCopy(const Worksheet &sheet);
 
-    bool shown() const { return m_shown; }
-    void setShown(bool shown) { m_shown = shown; }
-
 private:
     std::vector<std::shared_ptr<Worksheet>> m_sheets;
     int m_active = 1;
-    bool m_shown = false;
 };
 
 // The one application of the process: it outlives every use of the layer, so a second report
@@ -318,12 +305,13 @@ public:
     std::shared_ptr<Workbook> activeWorkbook() const { return m_active; }
     std::shared_ptr<Workbook> addWorkbook();
     // Closes a workbook without saving, as a program that is done with it does; the next one
-    // becomes active. References to it keep it alive, detached from the application.
+    // becomes active. References to it keep it alive, detached from the application. A workbook
+    // handed over to be shown is closed: the application keeps none it has shown.
     void close(const Workbook *workbook);
 
     bool visible() const { return m_visible; }
-    // Becoming visible makes every workbook that has not been shown yet due to be shown; showing
-    // it is for the layers above.
+    // Becoming visible makes every workbook it holds due to be shown; showing it is for the
+    // layers above.
     void setVisible(bool visible) { m_visible = visible; }
     std::vector<std::shared_ptr<Workbook>> dueToShow() const;
 

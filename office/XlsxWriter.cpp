@@ -234,9 +234,15 @@ private:
     std::map<QByteArray, lxw_format *> m_formats;
 };
 
-QString libraryError(const QString &path, lxw_error error) {
+QString fileError(const QString &path, const QString &reason) {
     return QStringLiteral("Cannot write the workbook to \"%1\": %2")
-        .arg(QDir::toNativeSeparators(path), QString::fromUtf8(lxw_strerror(error)));
+        .arg(QDir::toNativeSeparators(path), reason);
+}
+
+// A failure of the library becomes the error of the file it was writing.
+void check(lxw_error error, const QString &path) {
+    if (error)
+        throw FileError(fileError(path, QString::fromUtf8(lxw_strerror(error))));
 }
 
 // Writes one cell's value with its format; an empty value leaves a styled blank.
@@ -369,16 +375,16 @@ uint8_t chartMarker(ChartSeries::Marker marker) {
 constexpr double kChartWidthPx = 480;
 constexpr double kChartHeightPx = 288;
 
-QString writeChart(lxw_workbook *wb, lxw_worksheet *ws, const Worksheet &sheet, const Chart &c,
-                   const QString &path) {
+void writeChart(lxw_workbook *wb, lxw_worksheet *ws, const Worksheet &sheet, const Chart &c,
+                const QString &path) {
     lxw_chart *chart = workbook_add_chart(wb, LXW_CHART_LINE);
     if (!chart)
-        return libraryError(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
     const QByteArray sheetName = sheet.name().toUtf8();
     for (const ChartSeries &s : c.series) {
         lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
         if (!series)
-            return libraryError(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+            check(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
         chart_series_set_categories(series, sheetName.constData(), lxw_row_t(s.categories.r1 - 1),
                                     lxw_col_t(s.categories.c1 - 1), lxw_row_t(s.categories.r2 - 1),
                                     lxw_col_t(s.categories.c2 - 1));
@@ -425,41 +431,36 @@ QString writeChart(lxw_workbook *wb, lxw_worksheet *ws, const Worksheet &sheet, 
     lxw_chart_options options{};
     options.x_scale = c.widthPx / kChartWidthPx;
     options.y_scale = c.heightPx / kChartHeightPx;
-    if (lxw_error e = worksheet_insert_chart_opt(ws, lxw_row_t(c.row - 1), lxw_col_t(c.column - 1),
-                                                 chart, &options))
-        return libraryError(path, e);
-    return QString();
+    check(worksheet_insert_chart_opt(ws, lxw_row_t(c.row - 1), lxw_col_t(c.column - 1), chart,
+                                     &options),
+          path);
 }
 
-QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, bool active,
-                   const QString &path) {
+void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, bool active,
+                const QString &path) {
     lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name().toUtf8().constData());
     if (!ws)
-        return QStringLiteral("Cannot write the workbook to \"%1\": the sheet name \"%2\" is "
-                              "not accepted")
-            .arg(QDir::toNativeSeparators(path), sheet.name());
+        throw FileError(fileError(
+            path, QStringLiteral("the sheet name \"%1\" is not accepted").arg(sheet.name())));
     if (active)
         worksheet_activate(ws);
 
     for (const auto &[column, width] : sheet.columnWidths()) {
         const lxw_col_t c = lxw_col_t(column - 1);
-        if (lxw_error e = worksheet_set_column(ws, c, c, width, nullptr))
-            return libraryError(path, e);
+        check(worksheet_set_column(ws, c, c, width, nullptr), path);
     }
 
     for (const auto &[row, height] : wrappedRowHeights(sheet)) {
-        if (lxw_error e = worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr))
-            return libraryError(path, e);
+        check(worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr), path);
     }
 
     lxw_format *plain = formats.get(CellStyle(), NumberFormat::General);
     for (const Block &m : sheet.merges()) {
         const Cell &anchor = sheet.cell(m.r1, m.c1);
-        lxw_error e = worksheet_merge_range(ws, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1),
-                                            lxw_row_t(m.r2 - 1), lxw_col_t(m.c2 - 1), "",
-                                            formats.get(anchor.style, anchor.value.format));
-        if (e)
-            return libraryError(path, e);
+        check(worksheet_merge_range(ws, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1),
+                                    lxw_row_t(m.r2 - 1), lxw_col_t(m.c2 - 1), "",
+                                    formats.get(anchor.style, anchor.value.format)),
+              path);
     }
 
     // Row by row, so the shared strings come in reading order. Cells of a merged block keep
@@ -475,8 +476,7 @@ QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, b
         lxw_format *format = formats.get(cell.style, value.format);
         if (value.isEmpty() && !merged && format == plain)
             continue;
-        if (lxw_error e = writeValue(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), value, format))
-            return libraryError(path, e);
+        check(writeValue(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), value, format), path);
     }
     // The merge wrote its first cell's format into every cell of the block; the cells nobody
     // styled get the plain one back.
@@ -485,9 +485,7 @@ QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, b
             for (int c = m.c1; c <= m.c2; ++c) {
                 if (sheet.cells().count({r, c}))
                     continue;
-                if (lxw_error e =
-                        worksheet_write_blank(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), plain))
-                    return libraryError(path, e);
+                check(worksheet_write_blank(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), plain), path);
             }
         }
     }
@@ -500,15 +498,12 @@ QString writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, b
     if (page.landscape)
         worksheet_set_landscape(ws);
 
-    for (const Chart &chart : sheet.charts()) {
-        if (QString error = writeChart(wb, ws, sheet, chart, path); !error.isEmpty())
-            return error;
-    }
+    for (const Chart &chart : sheet.charts())
+        writeChart(wb, ws, sheet, chart, path);
 
     const Block sel = sheet.selection();
     worksheet_set_selection(ws, lxw_row_t(sel.r1 - 1), lxw_col_t(sel.c1 - 1), lxw_row_t(sel.r2 - 1),
                             lxw_col_t(sel.c2 - 1));
-    return QString();
 }
 
 // The library prints numbers with the C library, which follows the locale the application
@@ -549,86 +544,62 @@ private:
 };
 
 // The whole file, written by the library into a private folder and read back.
-QString buildFile(const Workbook &workbook, const QString &path, QByteArray *bytes) {
+QByteArray buildFile(const Workbook &workbook, const QString &path) {
     const ClassicNumbers classicNumbers;
     QTemporaryDir scratch;
     if (!scratch.isValid())
-        return QStringLiteral("Cannot write the workbook to \"%1\": no temporary folder (%2)")
-            .arg(QDir::toNativeSeparators(path), scratch.errorString());
+        throw FileError(
+            fileError(path, QStringLiteral("no temporary folder (%1)").arg(scratch.errorString())));
     const QString file = scratch.filePath(QStringLiteral("workbook.xlsx"));
     lxw_workbook_options options{};
     QByteArray tmpdir = QFile::encodeName(scratch.path());
     options.tmpdir = tmpdir.data();
     WorkbookHandle wb(workbook_new_opt(QFile::encodeName(file).constData(), &options));
     if (!wb)
-        return libraryError(path, LXW_ERROR_MEMORY_MALLOC_FAILED);
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
     lxw_doc_properties properties{};
     properties.created = kFixedCreated;
-    if (lxw_error e = workbook_set_properties(wb.get(), &properties))
-        return libraryError(path, e);
+    check(workbook_set_properties(wb.get(), &properties), path);
 
     Formats formats(wb.get());
-    for (int i = 1; i <= workbook.sheetCount(); ++i) {
-        const QString error =
-            writeSheet(wb.get(), formats, *workbook.sheet(i), i == workbook.activeIndex(), path);
-        if (!error.isEmpty())
-            return error;
-    }
+    for (int i = 1; i <= workbook.sheetCount(); ++i)
+        writeSheet(wb.get(), formats, *workbook.sheet(i), i == workbook.activeIndex(), path);
     // Closing writes the file and frees the workbook, whatever it returns.
-    const lxw_error closed = workbook_close(wb.release());
-    if (closed)
-        return libraryError(path, closed);
+    check(workbook_close(wb.release()), path);
 
     QFile written(file);
     if (!written.open(QIODevice::ReadOnly))
-        return QStringLiteral("Cannot write the workbook to \"%1\": %2")
-            .arg(QDir::toNativeSeparators(path), written.errorString());
-    *bytes = written.readAll();
-    return QString();
-}
-
-QString fileError(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot write the workbook to \"%1\": %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+        throw FileError(fileError(path, written.errorString()));
+    return written.readAll();
 }
 
 } // namespace
 
-QString WriteXlsx(const Workbook &workbook, const QString &path) {
-    QByteArray bytes;
-    if (QString error = buildFile(workbook, path, &bytes); !error.isEmpty())
-        return error;
+void WriteXlsx(const Workbook &workbook, const QString &path) {
+    const QByteArray bytes = buildFile(workbook, path);
     // Written beside the path and renamed over it once complete.
     QSaveFile out(path);
     if (!out.open(QIODevice::WriteOnly))
-        return fileError(path, out.errorString());
+        throw FileError(fileError(path, out.errorString()));
     if (out.write(bytes) != bytes.size() || !out.commit())
-        return fileError(path, out.errorString());
-    return QString();
+        throw FileError(fileError(path, out.errorString()));
 }
 
-QString WriteXlsxNew(const Workbook &workbook, const QString &path, bool *alreadyExists) {
-    if (alreadyExists)
-        *alreadyExists = false;
-    QByteArray bytes;
-    if (QString error = buildFile(workbook, path, &bytes); !error.isEmpty())
-        return error;
+void WriteXlsxNew(const Workbook &workbook, const QString &path) {
+    const QByteArray bytes = buildFile(workbook, path);
     const QFileInfo info(path);
     QTemporaryFile out(info.absolutePath() + QStringLiteral("/.velmora-XXXXXX.part"));
     if (!out.open())
-        return fileError(path, out.errorString());
+        throw FileError(fileError(path, out.errorString()));
     if (out.write(bytes) != bytes.size() || !out.flush())
-        return fileError(path, out.errorString());
+        throw FileError(fileError(path, out.errorString()));
     // The rename never replaces a file: an earlier report of the same name stays.
     if (!out.rename(path)) {
-        const bool exists = QFileInfo::exists(path);
-        if (alreadyExists)
-            *alreadyExists = exists;
-        return fileError(path,
-                         exists ? QStringLiteral("the file exists already") : out.errorString());
+        if (QFileInfo::exists(path))
+            throw FileExists(fileError(path, QStringLiteral("the file exists already")));
+        throw FileError(fileError(path, out.errorString()));
     }
     out.setAutoRemove(false);
-    return QString();
 }
 
 } // namespace office

@@ -43,11 +43,9 @@ void ReadLanguageList(Query &query, const QString &folderPrefix, const QStringLi
 }
 
 bool LanguageList::IsDomestic(const QString &language) const {
-    for (const Item &item : m_items) {
-        if (item.name == language)
-            return item.ticked;
-    }
-    return false;
+    return FirstMatchTicked(
+        m_items.size(), [this](qsizetype i) { return m_items.at(i).name; },
+        [this](qsizetype i) { return m_items.at(i).ticked; }, language);
 }
 
 bool CreateListDate(Query &query, CatalogueView &view) {

@@ -50,8 +50,20 @@ void ReadLanguageList(Query &query, const QString &folderPrefix, const QStringLi
                       const std::function<void(int count)> &sized,
                       const std::function<void(const QString &name, bool ticked)> &each);
 
-// The language list without a window, for deciding as the window's check list decides: the first
-// listed language of exactly that text tells by its tick; a language not listed is foreign.
+// How a language list decides whether a language counts as domestic: the first item of exactly
+// that text (letter case and blanks included) tells by its tick; a language not listed is
+// foreign. nameAt(i) and tickedAt(i) read item i of count. The window's check list and the
+// command's LanguageList both decide so.
+template <typename NameAt, typename TickedAt>
+bool FirstMatchTicked(qsizetype count, NameAt nameAt, TickedAt tickedAt, const QString &language) {
+    for (qsizetype i = 0; i < count; ++i) {
+        if (nameAt(i) == language)
+            return tickedAt(i);
+    }
+    return false;
+}
+
+// The language list without a window.
 class LanguageList {
 public:
     void Append(const QString &name, bool ticked) { m_items.append({name, ticked}); }

@@ -36,11 +36,11 @@ private:
 
 template <typename Signature> class Seam;
 
-template <typename Result, typename... Args> class Seam<Result(Args...)> final : public Resettable {
+template <typename Return, typename... Args> class Seam<Return(Args...)> final : public Resettable {
 public:
-    using Function = std::function<Result(Args...)>;
+    using Function = std::function<Return(Args...)>;
 
-    // real may be empty: then, until something is set, a call does nothing and returns Result{}.
+    // real may be empty: then, until something is set, a call does nothing and returns Return{}.
     explicit Seam(Function real = {}) : m_real(std::move(real)) {}
 
     // An empty function puts the real one back.
@@ -48,13 +48,13 @@ public:
     void reset() override { m_replacement = nullptr; }
     bool isSet() const { return bool(m_replacement); }
 
-    Result operator()(Args... args) const {
+    Return operator()(Args... args) const {
         if (m_replacement)
             return m_replacement(std::forward<Args>(args)...);
         if (m_real)
             return m_real(std::forward<Args>(args)...);
-        if constexpr (!std::is_void_v<Result>)
-            return Result{};
+        if constexpr (!std::is_void_v<Return>)
+            return Return{};
     }
 
 private:

@@ -1,6 +1,7 @@
 #include "spreadsheet/UExcel.h"
 
 #include "office/Automation.h"
+#include "office/XlsxWriter.h"
 #include "report/ReportTable.h"
 #include "seams/Messages.h"
 #include "spreadsheet/UExcelState.h"
@@ -121,9 +122,24 @@ void DrawBorders(int r1, int c1, int r2, int c2, std::uint8_t lineStyle, std::ui
     }
 }
 
+// Hands every workbook due to be shown to the shower and lets go of it. A workbook whose file
+// could not be written stays due, for the next report to try again; one that was saved but could
+// not be opened is named to the user.
+void HandOver(office::Application &application) {
+    for (const auto &workbook : application.dueToShow()) {
+        const Result<ShownWorkbook> shown = WorkbookShower(*workbook);
+        if (!shown)
+            throw office::FileError(shown.error());
+        application.close(workbook.get());
+        if (!shown->opened)
+            ShowErrorBox(QStringLiteral("Не могу подсоедениться к MS Excel\n") +
+                         QDir::toNativeSeparators(shown->file));
+    }
+}
+
 } // namespace
 
-seams::Seam<office::ShowOutcome(const office::Workbook &workbook)> WorkbookShower;
+seams::Seam<Result<ShownWorkbook>(const office::Workbook &workbook)> WorkbookShower;
 
 namespace UExcelTesting {
 seams::Seam<office::ApplicationRef(const QString &progId)> ActiveObjectLookup{
@@ -173,19 +189,8 @@ void FinishExcel() {
     LayerState &s = State();
     SetBusyCursor(false);
     s.ExcelApp.setVisible(true);
-    if (WorkbookShower.isSet()) {
-        for (const auto &workbook : s.ExcelApp.application()->dueToShow()) {
-            const office::ShowOutcome outcome = WorkbookShower(*workbook);
-            // A workbook whose file could not be written stays due, for the next report to try
-            // again; one that was saved but could not be opened is named to the user.
-            if (outcome.status == office::ShowOutcome::Status::NotWritten)
-                throw office::AutomationError(outcome.error);
-            workbook->setShown(true);
-            if (outcome.status == office::ShowOutcome::Status::NotOpened)
-                ShowErrorBox(QStringLiteral("Не могу подсоедениться к MS Excel\n") +
-                             QDir::toNativeSeparators(outcome.file));
-        }
-    }
+    if (WorkbookShower.isSet())
+        HandOver(*s.ExcelApp.application());
     s.ExcelSheet = office::SheetRef();
     if (s.ExcelServer)
         s.ExcelServer->disconnect();

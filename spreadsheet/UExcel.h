@@ -2,6 +2,7 @@
 
 #include "office/Workbook.h"
 #include "seams/Seam.h"
+#include "spreadsheet/Result.h"
 
 #include <QString>
 
@@ -9,10 +10,18 @@
 
 class ReportTable;
 
-// How FinishExcel shows the workbooks that are due to be shown: the window sets the viewer here.
-// With nothing set (a command that writes files itself) they stay due in the application, for
-// the caller to take from office::Application::instance().dueToShow().
-extern seams::Seam<office::ShowOutcome(const office::Workbook &workbook)> WorkbookShower;
+// A workbook handed over to be shown: the file it was written into, and whether something opened
+// that file.
+struct ShownWorkbook {
+    QString file;
+    bool opened = false;
+};
+
+// Where FinishExcel hands every workbook due to be shown: the window sets the viewer here, a
+// command its own writer. A workbook handed over is let go by the application; one that could
+// not be written (a failure) stays, and the failure is raised as office::FileError. With nothing
+// set, the workbooks stay in the application.
+extern seams::Seam<Result<ShownWorkbook>(const office::Workbook &workbook)> WorkbookShower;
 
 // The layer over the spreadsheet application: attach, add a workbook, name one sheet, write,
 // copy, format and frame blocks of it, then hand it over visible. Rows and columns count from 1;

@@ -469,7 +469,7 @@ private slots:
     void writtenFileReadsBack() {
         const auto workbook = richWorkbook();
         const QString path = m_tmp.filePath(QStringLiteral("rich.xlsx"));
-        QCOMPARE(WriteXlsx(*workbook, path), QString());
+        WriteXlsx(*workbook, path);
         const WorkbookDump d = DumpWorkbook(path);
         QVERIFY2(d.ok(), qPrintable(d.error));
 
@@ -578,7 +578,7 @@ private slots:
         tall.setWrapText(true);
         tall.merge();
         const QString path = m_tmp.filePath(QStringLiteral("rows.xlsx"));
-        QCOMPARE(WriteXlsx(*Application::instance().activeWorkbook(), path), QString());
+        WriteXlsx(*Application::instance().activeWorkbook(), path);
         const WorkbookDump d = DumpWorkbook(path);
         QVERIFY2(d.ok(), qPrintable(d.error));
         QVERIFY2(d.height(1) >= 45, qPrintable(QString::number(d.height(1)))); // three lines
@@ -607,7 +607,7 @@ private slots:
         workbook->sheet(1)->setPageSetup({fit, wide, tall, paper});
         const QString path =
             m_tmp.filePath(QStringLiteral("page-%1.xlsx").arg(QTest::currentDataTag()));
-        QCOMPARE(WriteXlsx(*workbook, path), QString());
+        WriteXlsx(*workbook, path);
         const WorkbookDump d = DumpWorkbook(path);
         QVERIFY2(d.ok(), qPrintable(d.error));
         const QJsonObject page = Part(d.root, "page");
@@ -623,9 +623,9 @@ private slots:
         const auto workbook = richWorkbook();
         const QString a = m_tmp.filePath(QStringLiteral("same-a.xlsx"));
         const QString b = m_tmp.filePath(QStringLiteral("same-b.xlsx"));
-        QCOMPARE(WriteXlsx(*workbook, a), QString());
+        WriteXlsx(*workbook, a);
         QTest::qWait(2100); // past the two-second grain of archive times
-        QCOMPARE(WriteXlsx(*workbook, b), QString());
+        WriteXlsx(*workbook, b);
         QFile fa(a), fb(b);
         QVERIFY(fa.open(QIODevice::ReadOnly) && fb.open(QIODevice::ReadOnly));
         QVERIFY(fa.readAll() == fb.readAll());
@@ -643,13 +643,21 @@ private slots:
     void writeFailuresNameThePathAndLeaveNothing() {
         const auto workbook = richWorkbook();
         const QString missing = m_tmp.filePath(QStringLiteral("no such folder/book.xlsx"));
-        QString error = WriteXlsx(*workbook, missing);
+        const auto errorOf = [&workbook](auto write, const QString &path) -> QString {
+            try {
+                write(*workbook, path);
+            } catch (const FileError &error) {
+                return error.message();
+            }
+            return QStringLiteral("no error");
+        };
+        QString error = errorOf(WriteXlsx, missing);
         QVERIFY(error.contains(QDir::toNativeSeparators(missing)));
         QVERIFY(!QFileInfo::exists(missing));
 
         const QString folder = m_tmp.filePath(QStringLiteral("a folder.xlsx"));
         QVERIFY(QDir().mkdir(folder));
-        error = WriteXlsx(*workbook, folder);
+        error = errorOf(WriteXlsx, folder);
         QVERIFY(error.contains(QDir::toNativeSeparators(folder)));
         QVERIFY(QFileInfo(folder).isDir());
 
@@ -658,14 +666,13 @@ private slots:
         QFile f(earlier);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("earlier") == 7);
         f.close();
-        bool exists = false;
-        error = WriteXlsxNew(*workbook, earlier, &exists);
-        QVERIFY(exists);
+        QVERIFY_THROWS_EXCEPTION(FileExists, WriteXlsxNew(*workbook, earlier));
+        error = errorOf(WriteXlsxNew, earlier);
         QVERIFY(error.contains(QDir::toNativeSeparators(earlier)));
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), QByteArray("earlier"));
         f.close();
-        QCOMPARE(WriteXlsx(*workbook, earlier), QString());
+        WriteXlsx(*workbook, earlier);
         QVERIFY(DumpWorkbook(earlier).ok());
         // No scratch files are left beside the reports.
         const QStringList left =
@@ -681,8 +688,13 @@ private slots:
         const QString path = m_tmp.filePath(QStringLiteral("comma.xlsx"));
         QTemporaryDir locales;
         QString error;
-        const QString skipped =
-            RunUnderCommaLocale(locales.path(), [&] { error = WriteXlsx(*workbook, path); });
+        const QString skipped = RunUnderCommaLocale(locales.path(), [&] {
+            try {
+                WriteXlsx(*workbook, path);
+            } catch (const FileError &e) {
+                error = e.message();
+            }
+        });
         if (!skipped.isEmpty())
             QSKIP(qPrintable(skipped));
         QCOMPARE(error, QString());
@@ -701,7 +713,7 @@ private slots:
     void libreOfficeOpensTheFile() {
         const auto workbook = richWorkbook();
         const QString path = m_tmp.filePath(QStringLiteral("for-libreoffice.xlsx"));
-        QCOMPARE(WriteXlsx(*workbook, path), QString());
+        WriteXlsx(*workbook, path);
         QTemporaryDir out;
         const QString error = ConvertWithLibreOffice(path, QStringLiteral("pdf"), out.path());
         QVERIFY2(error.isEmpty(), qPrintable(error));

@@ -500,9 +500,8 @@ private slots:
         QFETCH(QString, when);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
-        QString error;
-        const auto options = ParseReportArguments({when}, FixedToday, &error);
-        QVERIFY2(options, qPrintable(error));
+        const auto options = ParseReportArguments({when}, FixedToday);
+        QVERIFY2(options, qPrintable(options.error()));
         QCOMPARE(options->from, from);
         QCOMPARE(options->to, to);
         QCOMPARE(options->outDir, QStringLiteral("."));
@@ -511,12 +510,11 @@ private slots:
     }
 
     void everyOption() {
-        QString error;
         const auto options = ParseReportArguments(
             {"--ini", "/etc/v.ini", "--hours=6-9", "--domestic", "Українська", "--out", "/tmp/r",
              "--domestic=English", "--one-workbook", "--pdf", "2006-06-01..2006-06-30"},
-            FixedToday, &error);
-        QVERIFY2(options, qPrintable(error));
+            FixedToday);
+        QVERIFY2(options, qPrintable(options.error()));
         QCOMPARE(options->iniFile, QStringLiteral("/etc/v.ini"));
         QCOMPARE(options->startHour, 6);
         QCOMPARE(options->endHour, 9);
@@ -525,15 +523,14 @@ private slots:
         QVERIFY(options->oneWorkbook && options->pdf && !options->help);
 
         // As the hour boxes take them: an hour past 23 is 23.
-        const auto clamped =
-            ParseReportArguments({"--hours", "20-99", "today"}, FixedToday, &error);
-        QVERIFY2(clamped, qPrintable(error));
+        const auto clamped = ParseReportArguments({"--hours", "20-99", "today"}, FixedToday);
+        QVERIFY2(clamped, qPrintable(clamped.error()));
         QCOMPARE(clamped->startHour, 20);
         QCOMPARE(clamped->endHour, 23);
 
         // --help needs nothing else; a date after -- may look like an option.
-        QVERIFY(ParseReportArguments({"--help"}, FixedToday, &error)->help);
-        QVERIFY(ParseReportArguments({"--", "today"}, FixedToday, &error));
+        QVERIFY(ParseReportArguments({"--help"}, FixedToday)->help);
+        QVERIFY(ParseReportArguments({"--", "today"}, FixedToday));
     }
 
     void usageErrors_data() {
@@ -560,9 +557,9 @@ private slots:
     void usageErrors() {
         QFETCH(QStringList, arguments);
         QFETCH(QString, says);
-        QString error;
-        QVERIFY(!ParseReportArguments(arguments, FixedToday, &error));
-        QVERIFY2(error.contains(says), qPrintable(error));
+        const auto options = ParseReportArguments(arguments, FixedToday);
+        QVERIFY(!options);
+        QVERIFY2(options.error().contains(says), qPrintable(options.error()));
     }
 };
 

@@ -2,6 +2,7 @@
 // its operations, seen through the application's own state and through the written workbook.
 
 #include "office/Automation.h"
+#include "office/XlsxWriter.h"
 #include "report/ReportTable.h"
 #include "spreadsheet/UExcel.h"
 #include "spreadsheet/UExcelState.h"
@@ -522,11 +523,14 @@ private slots:
         QVERIFY(UExcelTesting::App().isEmpty());
         QVERIFY(UExcelTesting::Sheet().isEmpty());
         QCOMPARE(m_seam.cursor, QList<bool>{false});
+        // Handed over, the workbook is the viewer's: the application keeps none.
+        QVERIFY(Application::instance().workbooks().empty());
 
         // A second report adds a second workbook to the same application.
         start(QStringLiteral("Отчет за 19.06.2006"));
         FinishExcel();
-        QCOMPARE(Application::instance().workbooks().size(), size_t(2));
+        QVERIFY(Application::instance().running());
+        QVERIFY(Application::instance().workbooks().empty());
         QCOMPARE(m_viewer.shown.size(), 2);
         QCOMPARE(QFileInfo(m_viewer.shown.at(1)).fileName(),
                  QStringLiteral("Отчет за 19.06.2006 (2).xlsx"));
@@ -540,7 +544,7 @@ private slots:
         const QStringList lines = m_seam.errorBoxes.at(0).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0), kConnectFailed);
-        QCOMPARE(lines.at(1), QDir::toNativeSeparators(viewer::ShowFolder() +
+        QCOMPARE(lines.at(1), QDir::toNativeSeparators(viewer::ShowFolder().value() +
                                                        QStringLiteral("/Nothing starts.xlsx")));
         QVERIFY(QFileInfo::exists(lines.at(1)));
         // Shown once: the next report does not write it again.
@@ -558,11 +562,11 @@ private slots:
         try {
             FinishExcel();
             QFAIL("a linked folder was used");
-        } catch (const AutomationError &e) {
+        } catch (const FileError &e) {
             QVERIFY(e.message().contains(QDir::toNativeSeparators(folder)));
         }
         QVERIFY(m_viewer.shown.isEmpty());
-        QVERIFY(!Application::instance().workbooks().front()->shown());
+        QCOMPARE(Application::instance().workbooks().size(), size_t(1));
         QVERIFY(linked.restore());
         // The workbook was not lost: the next report writes it too.
         start(QStringLiteral("Next"));
@@ -571,7 +575,7 @@ private slots:
         QCOMPARE(QFileInfo(m_viewer.shown.at(0)).fileName(), QStringLiteral("Kept.xlsx"));
     }
 
-    // A command that writes its own files sets no shower: the workbook waits to be taken.
+    // With nothing to hand it to, the workbook stays with the application.
     void withoutAShowerTheWorkbookStaysDue() {
         WorkbookShower.reset();
         start(QStringLiteral("Headless"));

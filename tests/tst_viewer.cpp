@@ -16,7 +16,6 @@
 #include <QUrl>
 #include <QtTest>
 
-using office::ShowOutcome;
 using office::Workbook;
 
 namespace {
@@ -48,12 +47,12 @@ private slots:
 
     void showingWritesANewFileEachTime() {
         const auto workbook = namedWorkbook(QStringLiteral("Отчет за 19.06.2006"));
-        const ShowOutcome first = viewer::ShowWorkbook(*workbook);
-        const ShowOutcome second = viewer::ShowWorkbook(*workbook);
-        QCOMPARE(first.status, ShowOutcome::Status::Opened);
-        QCOMPARE(second.status, ShowOutcome::Status::Opened);
-        const QString folder = viewer::ShowFolder();
-        QCOMPARE(m_viewer.shown, (QStringList{first.file, second.file}));
+        const Result<ShownWorkbook> first = viewer::ShowWorkbook(*workbook);
+        const Result<ShownWorkbook> second = viewer::ShowWorkbook(*workbook);
+        QVERIFY(first && first->opened);
+        QVERIFY(second && second->opened);
+        const QString folder = viewer::ShowFolder().value();
+        QCOMPARE(m_viewer.shown, (QStringList{first->file, second->file}));
         QCOMPARE(m_viewer.shown.at(0), folder + QStringLiteral("/Отчет за 19.06.2006.xlsx"));
         QCOMPARE(m_viewer.shown.at(1), folder + QStringLiteral("/Отчет за 19.06.2006 (2).xlsx"));
         QVERIFY(DumpWorkbook(m_viewer.shown.at(1)).ok());
@@ -66,11 +65,12 @@ private slots:
 
     void nothingToStartStillWritesTheFile() {
         viewer::StartViewer.set([](const QString &) { return false; });
-        const ShowOutcome outcome =
+        const Result<ShownWorkbook> outcome =
             viewer::ShowWorkbook(*namedWorkbook(QStringLiteral("Nothing starts")));
-        QCOMPARE(outcome.status, ShowOutcome::Status::NotOpened);
-        QCOMPARE(outcome.file, viewer::ShowFolder() + QStringLiteral("/Nothing starts.xlsx"));
-        QVERIFY(QFileInfo::exists(outcome.file));
+        QVERIFY(outcome && !outcome->opened);
+        QCOMPARE(outcome->file,
+                 viewer::ShowFolder().value() + QStringLiteral("/Nothing starts.xlsx"));
+        QVERIFY(QFileInfo::exists(outcome->file));
     }
 
     void aFolderThatIsNotOursIsRefused() {
@@ -78,14 +78,13 @@ private slots:
         QVERIFY(linked.linked());
         const QString &folder = linked.folder;
         const auto workbook = namedWorkbook(QStringLiteral("Refused"));
-        const ShowOutcome refused = viewer::ShowWorkbook(*workbook);
-        QCOMPARE(refused.status, ShowOutcome::Status::NotWritten);
-        QVERIFY2(refused.error.contains(QDir::toNativeSeparators(folder)),
-                 qPrintable(refused.error));
-        QVERIFY(refused.file.isEmpty());
+        const Result<ShownWorkbook> refused = viewer::ShowWorkbook(*workbook);
+        QVERIFY(!refused);
+        QVERIFY2(refused.error().contains(QDir::toNativeSeparators(folder)),
+                 qPrintable(refused.error()));
         QVERIFY(m_viewer.shown.isEmpty());
         QVERIFY(linked.restore());
-        QCOMPARE(viewer::ShowWorkbook(*workbook).status, ShowOutcome::Status::Opened);
+        QVERIFY(viewer::ShowWorkbook(*workbook)->opened);
         QCOMPARE(m_viewer.shown.size(), 1);
     }
 
@@ -163,7 +162,7 @@ private slots:
         Workbook workbook(1);
         workbook.sheet(1)->cellForWrite(1, 1).value =
             office::CellValue::makeText(QStringLiteral("Звіт"));
-        QCOMPARE(office::WriteXlsx(workbook, file), QString());
+        office::WriteXlsx(workbook, file);
         QProcessEnvironment given = QProcessEnvironment::systemEnvironment();
         given.remove(QStringLiteral("LC_CTYPE"));
         given.insert(QStringLiteral("LC_ALL"), QStringLiteral("xx_XX.UTF-8"));

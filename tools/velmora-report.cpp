@@ -10,10 +10,10 @@
 
 int main(int argc, char *argv[]) {
     QCoreApplication app(argc, argv);
-    QString error;
-    const auto options = ParseReportArguments(app.arguments().mid(1), Today(), &error);
+    const Result<ReportOptions> options = ParseReportArguments(app.arguments().mid(1), Today());
     if (!options) {
-        std::fprintf(stderr, "velmora-report: %s\n\n%s", error.toUtf8().constData(), kReportUsage);
+        std::fprintf(stderr, "velmora-report: %s\n\n%s", options.error().toUtf8().constData(),
+                     kReportUsage);
         return 2;
     }
     if (options->help) {

@@ -18,6 +18,10 @@ namespace {
 constexpr int kBaseTimeoutMs = 180'000;
 constexpr int kPerWorkbookTimeoutMs = 20'000;
 
+QString Native(const QString &path) {
+    return QDir::toNativeSeparators(path);
+}
+
 QString Tail(const QByteArray &output) {
     QString text = QString::fromLocal8Bit(output).trimmed();
     const qsizetype lastLine = text.lastIndexOf(QLatin1Char('\n'));
@@ -26,114 +30,135 @@ QString Tail(const QByteArray &output) {
     return text.left(300);
 }
 
-} // namespace
+// One conversion's private folder: the workbooks go into in/ as 1.xlsx, 2.xlsx, ..., the
+// spreadsheet application writes 1.pdf, 2.pdf, ... into out/ and keeps its profile beside them.
+struct WorkFolder {
+    QTemporaryDir dir;
+    QString in;
+    QString out;
+    QString madeOf(qsizetype i) const { return out + QStringLiteral("/%1.pdf").arg(i + 1); }
+};
 
-PdfConversion ConvertToPdf(const QStringList &workbooks) {
-    PdfConversion result;
-    if (workbooks.isEmpty())
-        return result;
-    const QString program = SpreadsheetProgram();
-    if (program.isEmpty()) {
-        result.error = QStringLiteral("No PDF made: LibreOffice is not installed (no soffice or "
-                                      "libreoffice on PATH); the workbooks stay as written");
-        return result;
-    }
-    QTemporaryDir work;
-    if (!work.isValid()) {
-        result.error =
-            QStringLiteral("No PDF made: no temporary folder (%1)").arg(work.errorString());
-        return result;
-    }
-    const QString in = work.filePath(QStringLiteral("in"));
-    const QString out = work.filePath(QStringLiteral("out"));
-    if (!QDir().mkpath(in) || !QDir().mkpath(out)) {
-        result.error = QStringLiteral("No PDF made: cannot make folders in \"%1\"")
-                           .arg(QDir::toNativeSeparators(work.path()));
-        return result;
-    }
-    // The workbooks go in under plain ASCII names: whatever the user's folder and the report's
-    // name are spelled in, the child only ever sees names it cannot misread.
-    QStringList arguments = {
-        QStringLiteral("--headless"),
-        QStringLiteral("--norestore"),
-        QStringLiteral("--nolockcheck"),
-        QStringLiteral("--nodefault"),
-        // A profile of its own: a LibreOffice the user has open keeps its profile locked, and
-        // would otherwise take the job over, or refuse it.
-        QStringLiteral("-env:UserInstallation=") +
-            QString::fromLatin1(QUrl::fromLocalFile(work.filePath(QStringLiteral("profile")))
-                                    .toEncoded(QUrl::FullyEncoded)),
-        QStringLiteral("--convert-to"),
-        QStringLiteral("pdf"),
-        QStringLiteral("--outdir"),
-        out,
-    };
+Result<void> MakeWorkFolder(WorkFolder &work) {
+    if (!work.dir.isValid())
+        return Failure{
+            QStringLiteral("No PDF made: no temporary folder (%1)").arg(work.dir.errorString())};
+    work.in = work.dir.filePath(QStringLiteral("in"));
+    work.out = work.dir.filePath(QStringLiteral("out"));
+    if (!QDir().mkpath(work.in) || !QDir().mkpath(work.out))
+        return Failure{QStringLiteral("No PDF made: cannot make folders in \"%1\"")
+                           .arg(Native(work.dir.path()))};
+    return {};
+}
+
+// The workbooks go in under plain ASCII names: whatever the user's folder and the report's name
+// are spelled in, the child only ever sees names it cannot misread. Returns the copies.
+Result<QStringList> CopyWorkbooksIn(const QStringList &workbooks, const WorkFolder &work) {
+    QStringList copies;
     for (qsizetype i = 0; i < workbooks.size(); ++i) {
-        const QString copy = in + QStringLiteral("/%1.xlsx").arg(i + 1);
-        if (!QFile::copy(workbooks.at(i), copy)) {
-            result.error = QStringLiteral("No PDF made: cannot read \"%1\"")
-                               .arg(QDir::toNativeSeparators(workbooks.at(i)));
-            return result;
-        }
-        arguments.append(copy);
+        const QString copy = work.in + QStringLiteral("/%1.xlsx").arg(i + 1);
+        if (!QFile::copy(workbooks.at(i), copy))
+            return Failure{
+                QStringLiteral("No PDF made: cannot read \"%1\"").arg(Native(workbooks.at(i)))};
+        copies.append(copy);
     }
+    return copies;
+}
 
+QStringList ConversionArguments(const WorkFolder &work, const QStringList &copies) {
+    return QStringList{
+               QStringLiteral("--headless"),
+               QStringLiteral("--norestore"),
+               QStringLiteral("--nolockcheck"),
+               QStringLiteral("--nodefault"),
+               // A profile of its own: a LibreOffice the user has open keeps its profile locked,
+               // and would otherwise take the job over, or refuse it.
+               QStringLiteral("-env:UserInstallation=") +
+                   QString::fromLatin1(
+                       QUrl::fromLocalFile(work.dir.filePath(QStringLiteral("profile")))
+                           .toEncoded(QUrl::FullyEncoded)),
+               QStringLiteral("--convert-to"),
+               QStringLiteral("pdf"),
+               QStringLiteral("--outdir"),
+               work.out,
+           } +
+           copies;
+}
+
+// Runs the conversion to its end; returns the last line the child said.
+Result<QString> RunConversion(const QString &program, const QStringList &arguments,
+                              const WorkFolder &work, qsizetype workbookCount) {
     QProcess office;
     // Under C or another locale without UTF-8 the child would misread a path outside ASCII; its
     // own paths are ASCII, save the temporary folder's.
     office.setProcessEnvironment(ViewerEnvironment(QProcessEnvironment::systemEnvironment()));
-    office.setWorkingDirectory(work.path());
+    office.setWorkingDirectory(work.dir.path());
     office.setProcessChannelMode(QProcess::MergedChannels);
     office.setStandardInputFile(QProcess::nullDevice());
     office.start(program, arguments);
-    if (!office.waitForStarted()) {
-        result.error = QStringLiteral("No PDF made: cannot start \"%1\": %2")
-                           .arg(QDir::toNativeSeparators(program), office.errorString());
-        return result;
-    }
-    const int timeout = kBaseTimeoutMs + kPerWorkbookTimeoutMs * int(workbooks.size());
+    if (!office.waitForStarted())
+        return Failure{QStringLiteral("No PDF made: cannot start \"%1\": %2")
+                           .arg(Native(program), office.errorString())};
+    const int timeout = kBaseTimeoutMs + kPerWorkbookTimeoutMs * int(workbookCount);
     if (!office.waitForFinished(timeout)) {
         office.kill();
         office.waitForFinished();
-        result.error = QStringLiteral("No PDF made: LibreOffice did not finish within %1 s")
-                           .arg(timeout / 1000);
-        return result;
+        return Failure{QStringLiteral("No PDF made: LibreOffice did not finish within %1 s")
+                           .arg(timeout / 1000)};
     }
-    const QString said = Tail(office.readAll());
+    return Tail(office.readAll());
+}
 
+// Moves the PDF made of the workbook beside it, named as the workbook or the next free name.
+Result<QString> PlaceBeside(const QString &made, const QString &workbook, const QString &said) {
+    if (!QFileInfo::exists(made))
+        return Failure{QStringLiteral("No PDF made of \"%1\": LibreOffice %2")
+                           .arg(Native(workbook), said.isEmpty()
+                                                      ? QStringLiteral("wrote nothing")
+                                                      : QStringLiteral("said: ") + said)};
+    const QFileInfo info(workbook);
+    const QString cannotWrite =
+        QStringLiteral("Cannot write the PDF of \"%1\" beside it").arg(Native(workbook));
+    // Rename never replaces a file (across file systems Qt copies, which does not either).
+    return PlaceUnderFreeName(
+        info.absolutePath() + QLatin1Char('/') + info.completeBaseName(), QStringLiteral(".pdf"),
+        [&](const QString &name) -> Result<bool> {
+            if (QFile::rename(made, name))
+                return true;
+            if (QFileInfo::exists(name))
+                return false;
+            return Failure{cannotWrite};
+        },
+        cannotWrite);
+}
+
+} // namespace
+
+Result<void> ConvertToPdf(const QStringList &workbooks,
+                          const std::function<void(const QString &pdf)> &placed) {
+    if (workbooks.isEmpty())
+        return {};
+    const QString program = SpreadsheetProgram();
+    if (program.isEmpty())
+        return Failure{QStringLiteral("No PDF made: LibreOffice is not installed (no soffice or "
+                                      "libreoffice on PATH); the workbooks stay as written")};
+    WorkFolder work;
+    if (const Result<void> made = MakeWorkFolder(work); !made)
+        return made;
+    const Result<QStringList> copies = CopyWorkbooksIn(workbooks, work);
+    if (!copies)
+        return copies.failure();
+    const Result<QString> said =
+        RunConversion(program, ConversionArguments(work, *copies), work, workbooks.size());
+    if (!said)
+        return said.failure();
     for (qsizetype i = 0; i < workbooks.size(); ++i) {
-        const QString made = out + QStringLiteral("/%1.pdf").arg(i + 1);
-        const QFileInfo workbook(workbooks.at(i));
-        const QString base =
-            workbook.absolutePath() + QLatin1Char('/') + workbook.completeBaseName();
-        if (!QFileInfo::exists(made)) {
-            result.error = QStringLiteral("No PDF made of \"%1\": LibreOffice %2")
-                               .arg(QDir::toNativeSeparators(workbooks.at(i)),
-                                    said.isEmpty() ? QStringLiteral("wrote nothing")
-                                                   : QStringLiteral("said: ") + said);
-            return result;
-        }
-        // Named as its workbook, or the next free name: rename never replaces a file (across
-        // file systems Qt copies, which does not either).
-        QString target;
-        for (int n = 1; n <= 9999 && target.isEmpty(); ++n) {
-            const QString candidate = NumberedFileName(base, n, QStringLiteral(".pdf"));
-            const QFileInfo info(candidate);
-            if (info.exists() || info.isSymLink())
-                continue;
-            if (QFile::rename(made, candidate))
-                target = candidate;
-            else if (!QFileInfo::exists(candidate))
-                break;
-        }
-        if (target.isEmpty()) {
-            result.error = QStringLiteral("Cannot write the PDF of \"%1\" beside it")
-                               .arg(QDir::toNativeSeparators(workbooks.at(i)));
-            return result;
-        }
-        result.written.append(target);
+        const Result<QString> pdf = PlaceBeside(work.madeOf(i), workbooks.at(i), *said);
+        if (!pdf)
+            return pdf.failure();
+        placed(*pdf);
     }
-    return result;
+    return {};
 }
 
 } // namespace viewer

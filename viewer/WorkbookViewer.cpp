@@ -19,8 +19,6 @@
 
 namespace viewer {
 
-using office::AutomationError;
-
 namespace {
 
 bool StartRealViewer(const QString &file) {
@@ -145,74 +143,83 @@ QString FileNameForSheet(const QString &sheetName) {
     return name;
 }
 
-QString ShowFolder() {
+Result<QString> ShowFolder() {
     const QString base = QStandardPaths::writableLocation(QStandardPaths::TempLocation);
     const QString folder = base + QStringLiteral("/velmora-") + userNameForFolder();
+    const QString native = QDir::toNativeSeparators(folder);
     const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
                                          QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
     QFileInfo info(folder);
     if (!info.exists() && !info.isSymLink()) {
         // Made owner-only from the start; another process may make it at the same moment.
         if (!QDir().mkdir(folder, ownerOnly) && !QFileInfo(folder).isDir())
-            throw AutomationError(QStringLiteral("Cannot make the folder \"%1\" for workbooks")
-                                      .arg(QDir::toNativeSeparators(folder)));
+            return Failure{
+                QStringLiteral("Cannot make the folder \"%1\" for workbooks").arg(native)};
         info.refresh();
     }
     // The temporary folder is shared: a folder of this name that is a link, or that someone
     // else made, could let them read or replace the reports.
     if (info.isSymLink() || !info.isDir() || !ownedByCurrentUser(info))
-        throw AutomationError(
+        return Failure{
             QStringLiteral("The folder \"%1\" for workbooks is not a private folder of this user")
-                .arg(QDir::toNativeSeparators(folder)));
+                .arg(native)};
 #ifdef Q_OS_UNIX
     if ((info.permissions() & ~ownerOnly).toInt() != 0 && !QFile::setPermissions(folder, ownerOnly))
-        throw AutomationError(QStringLiteral("Cannot make the folder \"%1\" private")
-                                  .arg(QDir::toNativeSeparators(folder)));
+        return Failure{QStringLiteral("Cannot make the folder \"%1\" private").arg(native)};
 #endif
     return folder;
 }
 
-QString NumberedFileName(const QString &base, int n, const QString &extension) {
-    return base + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + extension;
+Result<QString> PlaceUnderFreeName(const QString &base, const QString &extension,
+                                   const std::function<Result<bool>(const QString &name)> &place,
+                                   const QString &noFreeName) {
+    for (int n = 1; n <= 9999; ++n) {
+        const QString candidate =
+            base + (n > 1 ? QStringLiteral(" (%1)").arg(n) : QString()) + extension;
+        const QFileInfo info(candidate);
+        if (info.exists() || info.isSymLink())
+            continue;
+        const Result<bool> placed = place(candidate);
+        if (!placed)
+            return placed.failure();
+        if (*placed)
+            return candidate;
+    }
+    return Failure{noFreeName};
 }
 
-QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder) {
+Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder) {
     const auto first = workbook.sheet(1);
     return WriteNewWorkbookFile(workbook, folder, first ? first->name() : QString());
 }
 
-QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
-                             const QString &name) {
+Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
+                                     const QString &name) {
     const QString base = FileNameForSheet(name);
-    for (int n = 1; n <= 9999; ++n) {
-        const QString candidate =
-            NumberedFileName(folder + QLatin1Char('/') + base, n, QStringLiteral(".xlsx"));
-        const QFileInfo info(candidate);
-        if (info.exists() || info.isSymLink())
-            continue;
-        bool exists = false;
-        const QString error = office::WriteXlsxNew(workbook, candidate, &exists);
-        if (error.isEmpty())
-            return candidate;
-        if (!exists)
-            throw AutomationError(error);
-    }
-    throw AutomationError(QStringLiteral("Cannot find a free file name for \"%1\" in \"%2\"")
-                              .arg(base, QDir::toNativeSeparators(folder)));
+    return PlaceUnderFreeName(
+        folder + QLatin1Char('/') + base, QStringLiteral(".xlsx"),
+        [&workbook](const QString &file) -> Result<bool> {
+            try {
+                office::WriteXlsxNew(workbook, file);
+                return true;
+            } catch (const office::FileExists &) {
+                return false;
+            } catch (const office::FileError &error) {
+                return Failure{error.message()};
+            }
+        },
+        QStringLiteral("Cannot find a free file name for \"%1\" in \"%2\"")
+            .arg(base, QDir::toNativeSeparators(folder)));
 }
 
-office::ShowOutcome ShowWorkbook(const office::Workbook &workbook) {
-    office::ShowOutcome outcome;
-    try {
-        outcome.file = WriteNewWorkbookFile(workbook, ShowFolder());
-    } catch (const AutomationError &error) {
-        outcome.status = office::ShowOutcome::Status::NotWritten;
-        outcome.error = error.message();
-        return outcome;
-    }
-    outcome.status = StartViewer(outcome.file) ? office::ShowOutcome::Status::Opened
-                                               : office::ShowOutcome::Status::NotOpened;
-    return outcome;
+Result<ShownWorkbook> ShowWorkbook(const office::Workbook &workbook) {
+    const Result<QString> folder = ShowFolder();
+    if (!folder)
+        return folder.failure();
+    const Result<QString> file = WriteNewWorkbookFile(workbook, *folder);
+    if (!file)
+        return file.failure();
+    return ShownWorkbook{*file, StartViewer(*file)};
 }
 
 } // namespace viewer

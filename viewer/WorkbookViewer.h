@@ -2,13 +2,18 @@
 
 #include "office/Workbook.h"
 #include "seams/Seam.h"
+#include "spreadsheet/Result.h"
+#include "spreadsheet/UExcel.h"
 
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Showing a finished workbook to the user: writing it into a file of the user's own and starting
 // a program that opens it. Above the core: the window and the commands use it, the core does not.
+// Nothing here throws: a failure comes back as a Result with the message for the user.
 namespace viewer {
 
 // Starts something that shows the file, without waiting for it; returns whether something was
@@ -16,21 +21,30 @@ namespace viewer {
 // document, failing that the desktop's default application for .xlsx. Tests receive the file.
 extern seams::Seam<bool(const QString &file)> StartViewer;
 
-// The per-user folder that shown workbooks are written into (made owner-only on first use).
-// Raises office::AutomationError when it cannot be made or is not safely ours.
-QString ShowFolder();
+// The per-user folder that shown workbooks are written into (made owner-only on first use); a
+// failure when it cannot be made or is not safely ours.
+Result<QString> ShowFolder();
 
 // Writes the workbook into a new file of folder, named after its first sheet and never
-// overwriting an earlier one (" (2)", " (3)", ...). Returns the file's path; raises
-// office::AutomationError naming the path when the file cannot be written.
-QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder);
+// overwriting an earlier one (" (2)", " (3)", ...). Returns the file's path, or a failure naming
+// the path.
+Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder);
 // The same under a name of the caller's (made safe as a sheet's name is).
-QString WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
-                             const QString &name);
+Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
+                                     const QString &name);
 
-// Writes the workbook into ShowFolder() and hands the file to StartViewer. Never raises: what
-// happened comes back for the caller to tell the user.
-office::ShowOutcome ShowWorkbook(const office::Workbook &workbook);
+// The window's WorkbookShower: writes the workbook into ShowFolder() and hands the file to
+// StartViewer.
+Result<ShownWorkbook> ShowWorkbook(const office::Workbook &workbook);
+
+// Makes a new file under base + extension, or under the first free name after it (base " (2)",
+// " (3)", ... before the extension), and never replaces a file. place(name) makes the file under
+// a name that was free when looked at, and answers whether it still was (false: another process
+// took it meanwhile, and the next name is tried). Returns the name used; noFreeName when every
+// name is taken.
+Result<QString> PlaceUnderFreeName(const QString &base, const QString &extension,
+                                   const std::function<Result<bool>(const QString &name)> &place,
+                                   const QString &noFreeName);
 
 // How the real viewer starts the spreadsheet application: the program found on PATH, its
 // arguments and its environment. An empty program when none is installed.
@@ -49,10 +63,6 @@ QString SpreadsheetProgram();
 // the system lacks): the spreadsheet application reads file names in its locale's encoding and
 // would not find a report named in Cyrillic otherwise.
 QProcessEnvironment ViewerEnvironment(QProcessEnvironment environment);
-
-// The n-th name a new file tries so that it never replaces an earlier one: base and extension
-// for n = 1, then base " (2)", " (3)", ... before the extension.
-QString NumberedFileName(const QString &base, int n, const QString &extension);
 
 // A sheet name made safe for a file name on every platform.
 QString FileNameForSheet(const QString &sheetName);

@@ -25,7 +25,7 @@ void ViewerRecorder::clear() {
 }
 
 LinkedShowFolder::LinkedShowFolder()
-    : folder(viewer::ShowFolder()), m_moved(folder + QStringLiteral(".moved")) {
+    : folder(viewer::ShowFolder().value()), m_moved(folder + QStringLiteral(".moved")) {
     m_linked = QDir().rename(folder, m_moved) && QFile::link(m_moved, folder);
 }
 

@@ -11,6 +11,8 @@
 #include "settings/SettingsPath.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
+#include "spreadsheet/Result.h"
+#include "spreadsheet/UExcel.h"
 #include "tools/report/ReportOptions.h"
 #include "viewer/PdfConversion.h"
 #include "viewer/WorkbookViewer.h"
@@ -33,12 +35,6 @@ void Say(FILE *stream, const QString &line) {
     std::fputc('\n', stream);
     std::fflush(stream);
 }
-
-// The command stops on the first error; it carries the line to say.
-struct Stop : std::runtime_error {
-    explicit Stop(const QString &line) : std::runtime_error(line.toStdString()) {}
-    QString line() const { return QString::fromStdString(what()); }
-};
 
 QString Native(const QString &path) {
     return QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath());
@@ -63,164 +59,234 @@ QString NoSongsLine(const QDate &date, int startHour, int endHour) {
         .arg(endHour);
 }
 
-// The report workbook of one date, laid out exactly as the window's report lays it out, taken
-// from the spreadsheet stand-in instead of being shown.
-std::shared_ptr<office::Workbook> LayOut(const ReportData &report, const ReportHeader &header) {
-    BuildReportWorkbook(report.table, report.firstTotalsRow, header);
-    office::Application &application = office::Application::instance();
-    const auto due = application.dueToShow();
-    if (due.empty())
-        throw Stop(QStringLiteral("the report workbook of %1 was not made")
-                       .arg(DaysToDate(header.broadcastDate).toString(Qt::ISODate)));
-    const std::shared_ptr<office::Workbook> workbook = due.back();
-    workbook->setShown(true);
-    // A month of reports need not stay in memory once each is written.
-    application.close(workbook.get());
-    return workbook;
-}
+// What the reports are made from, once the settings and the options agree.
+struct Plan {
+    StationParms settings;
+    int startHour = 0;
+    int endHour = 0;
+    QString tablesPrefix; // the folder of the tables, as the statements name it
+    QString playList;
+    LanguageList languages;
+    QString outDir; // absolute, and there
+};
 
 // The settings as the window reads them; a file named on the command line must be there.
-StationParms LoadSettings(const QString &path, bool named) {
+Result<StationParms> LoadSettings(const QString &path, bool named) {
     const QFileInfo info(path);
     if (named && !info.isFile())
-        throw Stop(QStringLiteral("no settings file \"%1\"").arg(Native(path)));
+        return Failure{QStringLiteral("no settings file \"%1\"").arg(Native(path))};
     if (info.exists()) {
         QFile file(path);
         if (!info.isFile() || !file.open(QIODevice::ReadOnly))
-            throw Stop(QStringLiteral("cannot read the settings file \"%1\"").arg(Native(path)));
+            return Failure{
+                QStringLiteral("cannot read the settings file \"%1\"").arg(Native(path))};
     }
-    StationParms parms = LoadParms(path);
-    // As the window's hour boxes show a stored hour: moved into 0..23.
-    parms.StartHour = std::clamp(parms.StartHour, 0, 23);
-    parms.EndHour = std::clamp(parms.EndHour, 0, 23);
+    Result<StationParms> parms = Attempt([&path] { return LoadParms(path); });
+    if (parms) {
+        // As the window's hour boxes show a stored hour: moved into 0..23.
+        parms->StartHour = std::clamp(parms->StartHour, 0, 23);
+        parms->EndHour = std::clamp(parms->EndHour, 0, 23);
+    }
     return parms;
 }
+
+// The hours of --hours, else of the settings file.
+Result<void> ChooseHours(const ReportOptions &options, const QString &iniFile, Plan &plan) {
+    plan.startHour = options.startHour.value_or(plan.settings.StartHour);
+    plan.endHour = options.endHour.value_or(plan.settings.EndHour);
+    if (plan.startHour > plan.endHour)
+        return Failure{QStringLiteral("bad settings value in \"%1\": StartHour %2 comes after "
+                                      "EndHour %3")
+                           .arg(Native(iniFile))
+                           .arg(plan.startHour)
+                           .arg(plan.endHour)};
+    return {};
+}
+
+Result<void> FindTables(const QString &iniFile, Plan &plan) {
+    const QString &folder = plan.settings.Path;
+    AddTrailingBackslash(folder, plan.tablesPrefix);
+    plan.playList = plan.tablesPrefix + kPlayListTable;
+    if (!folder.isEmpty() && !QFileInfo(folder).isDir())
+        return Failure{QStringLiteral("the folder of the tables \"%1\" is not there (Path in "
+                                      "\"%2\")")
+                           .arg(QDir::toNativeSeparators(folder), Native(iniFile))};
+    if (!TableFileExists(plan.playList))
+        return Failure{QStringLiteral("no playlist table %1 in \"%2\"")
+                           .arg(kPlayListTable, QDir::toNativeSeparators(plan.tablesPrefix.isEmpty()
+                                                                             ? QStringLiteral(".")
+                                                                             : folder))};
+    return {};
+}
+
+// The language list as the window would show it, ticked from --domestic or the settings file.
+Result<void> ReadLanguages(const ReportOptions &options, Plan &plan) {
+    QStringList domestic = plan.settings.DomesticLanguages;
+    if (options.domestic) {
+        domestic.clear();
+        for (const QString &name : *options.domestic)
+            domestic.append(name.left(kLanguageNameLength));
+    }
+    return Attempt([&] {
+        Query query;
+        ReadLanguageList(
+            query, plan.tablesPrefix, domestic, [](int) {},
+            [&plan](const QString &name, bool ticked) { plan.languages.Append(name, ticked); });
+    });
+}
+
+Result<void> MakeOutputFolder(const QString &outDir, Plan &plan) {
+    if (!QDir().mkpath(outDir) || !QFileInfo(outDir).isDir())
+        return Failure{QStringLiteral("cannot make the output folder \"%1\"")
+                           .arg(QDir::toNativeSeparators(outDir))};
+    plan.outDir = QFileInfo(outDir).absoluteFilePath();
+    return {};
+}
+
+Result<Plan> MakePlan(const ReportOptions &options) {
+    const QString iniFile =
+        options.iniFile.isEmpty() ? settings::WindowSettingsFilePath() : options.iniFile;
+    Result<StationParms> settings = LoadSettings(iniFile, !options.iniFile.isEmpty());
+    if (!settings)
+        return settings.failure();
+    Plan plan;
+    plan.settings = *settings;
+    if (const Result<void> hours = ChooseHours(options, iniFile, plan); !hours)
+        return hours.failure();
+    if (const Result<void> tables = FindTables(iniFile, plan); !tables)
+        return tables.failure();
+    if (const Result<void> languages = ReadLanguages(options, plan); !languages)
+        return languages.failure();
+    if (const Result<void> folder = MakeOutputFolder(options.outDir, plan); !folder)
+        return folder.failure();
+    return plan;
+}
+
+// Lays out the report of each date of the range as the window does and takes the workbook the
+// layer hands over: into a file of its own, or as a sheet of the one workbook of the range.
+// Tells each date on out as it finishes.
+class ReportWriter {
+public:
+    ReportWriter(const Plan &plan, const ReportOptions &options, FILE *out)
+        : m_plan(plan), m_options(options), m_out(out), m_next(options.from) {}
+
+    // The workbooks written, in date order.
+    Result<QStringList> Run() {
+        WorkbookShower.set([this](const office::Workbook &workbook) { return Take(workbook); });
+        const auto unsetShower = qScopeGuard([] { WorkbookShower.reset(); });
+        const Result<void> built = Attempt([this] {
+            Query query;
+            BuildReportTables(
+                query, m_plan.playList, m_options.from, m_options.to, m_plan.startHour,
+                m_plan.endHour,
+                [this](const QString &language) { return m_plan.languages.IsDomestic(language); },
+                [this](const QDate &date, ReportData &report) { Report(date, report); });
+        });
+        if (!built)
+            return built.failure();
+        NoSongsUntil(m_options.to.addDays(1));
+        if (m_options.oneWorkbook) {
+            if (const Result<void> written = WriteOneWorkbook(); !written)
+                return written.failure();
+        }
+        return m_written;
+    }
+
+private:
+    void Report(const QDate &date, ReportData &report) {
+        NoSongsUntil(date);
+        // A date whose interval aired only jingles is told with the dates after it.
+        if (report.songs() == 0)
+            return;
+        m_next = date.addDays(1);
+        const StationParms &s = m_plan.settings;
+        const ReportHeader header{s.TRK, s.Freq, s.Town, s.FIO, DateToDays(date), m_today};
+        BuildReportWorkbook(report.table, report.firstTotalsRow, header);
+        if (m_options.oneWorkbook) {
+            m_pendingLines.append(SongsLine(date, report));
+            return;
+        }
+        Say(m_out, SongsLine(date, report) + Native(m_written.last()));
+    }
+
+    // The layer's hand-over.
+    Result<ShownWorkbook> Take(const office::Workbook &workbook) {
+        // The file is what the command is for: there is nothing to open.
+        if (m_options.oneWorkbook)
+            return Attempt([&] {
+                m_combined.appendSheetCopy(*workbook.sheet(1));
+                return ShownWorkbook{QString(), true};
+            });
+        const Result<QString> file = viewer::WriteNewWorkbookFile(workbook, m_plan.outDir);
+        if (!file)
+            return file.failure();
+        m_written.append(*file);
+        return ShownWorkbook{*file, true};
+    }
+
+    void NoSongsUntil(const QDate &end) {
+        for (; m_next < end; m_next = m_next.addDays(1)) {
+            const QString line = NoSongsLine(m_next, m_plan.startHour, m_plan.endHour);
+            if (m_options.oneWorkbook)
+                m_pendingLines.append(line);
+            else
+                Say(m_out, line);
+        }
+    }
+
+    // --one-workbook: the lines are said once the file is there.
+    Result<void> WriteOneWorkbook() {
+        QString file;
+        if (m_combined.sheetCount() > 0) {
+            const QString name =
+                QStringLiteral("Отчет за %1 - %2")
+                    .arg(ShortDateText(m_options.from), ShortDateText(m_options.to));
+            const Result<QString> written =
+                viewer::WriteNewWorkbookFile(m_combined, m_plan.outDir, name);
+            if (!written)
+                return written.failure();
+            file = *written;
+            m_written.append(file);
+        }
+        for (const QString &line : m_pendingLines)
+            Say(m_out, line.endsWith(QLatin1String("file: ")) ? line + Native(file) : line);
+        return {};
+    }
+
+    const Plan &m_plan;
+    const ReportOptions &m_options;
+    FILE *m_out;
+    const double m_today = DateToDays(Today());
+    QDate m_next; // the first date not told yet
+    office::Workbook m_combined{0};
+    QStringList m_pendingLines;
+    QStringList m_written;
+};
 
 } // namespace
 
 int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *err) {
     const auto Error = [err](const QString &line) {
-        Say(err, QStringLiteral("velmora-report: ") + line);
+        Say(err, QStringLiteral("velmora-report: ") + QString(line).replace(u'\n', u' '));
+        return 1;
     };
-    // Whatever the layers below would show in a box goes to standard error instead.
-    seams::ErrorBox.set(
-        [Error](const QString &text) { Error(QString(text).replace(u'\n', u' ')); });
-    seams::ApplicationError.set(
-        [Error](const QString &text) { Error(QString(text).replace(u'\n', u' ')); });
-    const auto unsetMessages = qScopeGuard([] {
-        seams::ErrorBox.reset();
-        seams::ApplicationError.reset();
-    });
+    // Nobody is there to close a box: what the layers below would show in one ends the run, and
+    // is told on standard error.
+    seams::ErrorBox.set([](const QString &text) { throw std::runtime_error(text.toStdString()); });
+    const auto unsetBox = qScopeGuard([] { seams::ErrorBox.reset(); });
 
-    QStringList written;
-    try {
-        const QString iniFile =
-            options.iniFile.isEmpty() ? settings::WindowSettingsFilePath() : options.iniFile;
-        const StationParms settings = LoadSettings(iniFile, !options.iniFile.isEmpty());
-
-        const int startHour = options.startHour.value_or(settings.StartHour);
-        const int endHour = options.endHour.value_or(settings.EndHour);
-        if (startHour > endHour)
-            throw Stop(QStringLiteral("bad settings value in \"%1\": StartHour %2 comes after "
-                                      "EndHour %3")
-                           .arg(Native(iniFile))
-                           .arg(startHour)
-                           .arg(endHour));
-        QStringList domestic = settings.DomesticLanguages;
-        if (options.domestic) {
-            domestic.clear();
-            for (const QString &name : *options.domestic)
-                domestic.append(name.left(kLanguageNameLength));
-        }
-
-        QString prefix;
-        AddTrailingBackslash(settings.Path, prefix);
-        const QString playList = prefix + kPlayListTable;
-        if (!settings.Path.isEmpty() && !QFileInfo(settings.Path).isDir())
-            throw Stop(QStringLiteral("the folder of the tables \"%1\" is not there (Path in "
-                                      "\"%2\")")
-                           .arg(QDir::toNativeSeparators(settings.Path), Native(iniFile)));
-        if (!TableFileExists(playList))
-            throw Stop(QStringLiteral("no playlist table %1 in \"%2\"")
-                           .arg(kPlayListTable,
-                                QDir::toNativeSeparators(prefix.isEmpty() ? QStringLiteral(".")
-                                                                          : settings.Path)));
-
-        Query query;
-        LanguageList languages;
-        ReadLanguageList(
-            query, prefix, domestic, [](int) {},
-            [&languages](const QString &name, bool ticked) { languages.Append(name, ticked); });
-
-        if (!QDir().mkpath(options.outDir) || !QFileInfo(options.outDir).isDir())
-            throw Stop(QStringLiteral("cannot make the output folder \"%1\"")
-                           .arg(QDir::toNativeSeparators(options.outDir)));
-        const QString outDir = QFileInfo(options.outDir).absoluteFilePath();
-
-        const double today = DateToDays(Today());
-        office::Workbook combined(0);
-        QStringList pendingLines; // --one-workbook: said once the file is there
-        QDate next = options.from;
-        const auto noSongsUntil = [&](const QDate &end) {
-            for (; next < end; next = next.addDays(1)) {
-                if (options.oneWorkbook)
-                    pendingLines.append(NoSongsLine(next, startHour, endHour));
-                else
-                    Say(out, NoSongsLine(next, startHour, endHour));
-            }
-        };
-
-        BuildReportTables(
-            query, playList, options.from, options.to, startHour, endHour,
-            [&languages](const QString &language) { return languages.IsDomestic(language); },
-            [&](const QDate &date, ReportData &report) {
-                noSongsUntil(date);
-                // A date whose interval aired only jingles is told with the dates after it.
-                if (report.songs() == 0)
-                    return;
-                next = date.addDays(1);
-                const ReportHeader header{settings.TRK, settings.Freq,    settings.Town,
-                                          settings.FIO, DateToDays(date), today};
-                const auto workbook = LayOut(report, header);
-                if (options.oneWorkbook) {
-                    combined.appendSheetCopy(*workbook->sheet(1));
-                    pendingLines.append(SongsLine(date, report));
-                    return;
-                }
-                const QString file = viewer::WriteNewWorkbookFile(*workbook, outDir);
-                written.append(file);
-                Say(out, SongsLine(date, report) + Native(file));
-            });
-        noSongsUntil(options.to.addDays(1));
-
-        if (options.oneWorkbook) {
-            QString file;
-            if (combined.sheetCount() > 0) {
-                const QString base =
-                    QStringLiteral("Отчет за %1 - %2")
-                        .arg(ShortDateText(options.from), ShortDateText(options.to));
-                file = viewer::WriteNewWorkbookFile(combined, outDir, base);
-                written.append(file);
-            }
-            for (QString line : pendingLines)
-                Say(out, line.endsWith(QLatin1String("file: ")) ? line + Native(file) : line);
-        }
-    } catch (const Stop &stop) {
-        Error(stop.line());
-        return 1;
-    } catch (const std::exception &error) {
-        Error(QString::fromUtf8(error.what()).replace(u'\n', u' '));
-        return 1;
-    }
-
-    if (options.pdf && !written.isEmpty()) {
-        const viewer::PdfConversion pdf = viewer::ConvertToPdf(written);
-        for (const QString &file : pdf.written)
-            Say(out, QStringLiteral("pdf: %1").arg(Native(file)));
-        if (!pdf.error.isEmpty()) {
-            Error(pdf.error);
-            return 1;
-        }
+    const Result<Plan> plan = MakePlan(options);
+    if (!plan)
+        return Error(plan.error());
+    const Result<QStringList> written = ReportWriter(*plan, options, out).Run();
+    if (!written)
+        return Error(written.error());
+    if (options.pdf) {
+        const Result<void> pdfs = viewer::ConvertToPdf(*written, [out](const QString &pdf) {
+            Say(out, QStringLiteral("pdf: %1").arg(Native(pdf)));
+        });
+        if (!pdfs)
+            return Error(pdfs.error());
     }
     return 0;
 }

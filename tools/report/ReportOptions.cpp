@@ -1,5 +1,6 @@
 #include "tools/report/ReportOptions.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
 
 const char kReportUsage[] =
@@ -40,6 +41,66 @@ const char kReportUsage[] =
 
 namespace {
 
+// The options as the parser knows them; every one is spelled with two dashes.
+struct Options {
+    QCommandLineOption ini{QStringLiteral("ini"), QString(), QStringLiteral("FILE")};
+    QCommandLineOption hours{QStringLiteral("hours"), QString(), QStringLiteral("FROM-TO")};
+    QCommandLineOption domestic{QStringLiteral("domestic"), QString(), QStringLiteral("NAME")};
+    QCommandLineOption out{QStringLiteral("out"), QString(), QStringLiteral("DIR")};
+    QCommandLineOption oneWorkbook{QStringLiteral("one-workbook")};
+    QCommandLineOption pdf{QStringLiteral("pdf")};
+    QCommandLineOption help{QStringLiteral("help")};
+
+    QList<QCommandLineOption> all() const {
+        return {ini, hours, domestic, out, oneWorkbook, pdf, help};
+    }
+    bool takesValue(const QString &name) const {
+        for (const QCommandLineOption &option : all()) {
+            if (option.names().contains(name))
+                return !option.valueName().isEmpty();
+        }
+        return false;
+    }
+};
+
+// The argument a name came from, as typed ("--pfd", "--pfd=x", "-x").
+QString ArgumentNaming(const QStringList &arguments, const QString &name) {
+    for (const QString &argument : arguments) {
+        if (argument == QLatin1String("--"))
+            break;
+        QString named = argument;
+        while (named.startsWith(QLatin1Char('-')))
+            named.remove(0, 1);
+        if (!argument.startsWith(QLatin1Char('-')) || named.section(QLatin1Char('='), 0, 0) != name)
+            continue;
+        return argument;
+    }
+    return QStringLiteral("--") + name;
+}
+
+// Why the parser refused the arguments, in the command's own words.
+QString RefusalOf(const QCommandLineParser &parser, const Options &options,
+                  const QStringList &arguments) {
+    if (!parser.unknownOptionNames().isEmpty())
+        return QStringLiteral("unknown option %1")
+            .arg(ArgumentNaming(arguments, parser.unknownOptionNames().first()));
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments.at(i);
+        if (argument == QLatin1String("--"))
+            break;
+        if (!argument.startsWith(QLatin1String("--")))
+            continue;
+        const qsizetype eq = argument.indexOf(QLatin1Char('='));
+        const QString name = eq > 0 ? argument.left(eq) : argument;
+        const bool takesValue = options.takesValue(name.mid(2));
+        if (!takesValue && eq > 0)
+            return QStringLiteral("%1 takes no value").arg(name);
+        if (takesValue && eq < 0 && ++i >= arguments.size())
+            return QStringLiteral("%1 needs a value").arg(name);
+    }
+    return parser.errorText();
+}
+
 std::optional<QDate> ParseDay(const QString &text, const QDate &today) {
     if (text == QLatin1String("today"))
         return today;
@@ -63,118 +124,88 @@ std::optional<int> ParseHour(const QString &text) {
     return std::min(text.toInt(), 23);
 }
 
-} // namespace
-
-std::optional<ReportOptions> ParseReportArguments(const QStringList &arguments, const QDate &today,
-                                                  QString *error) {
-    const auto fail = [error](const QString &reason) {
-        if (error)
-            *error = reason;
-        return std::nullopt;
-    };
-    ReportOptions options;
-    QStringList positional;
-    bool optionsEnded = false;
-    for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString &argument = arguments.at(i);
-        if (optionsEnded || !argument.startsWith(QLatin1String("--"))) {
-            positional.append(argument);
-            continue;
-        }
-        if (argument == QLatin1String("--")) {
-            optionsEnded = true;
-            continue;
-        }
-        QString name = argument;
-        std::optional<QString> inlineValue;
-        if (const qsizetype eq = argument.indexOf(QLatin1Char('=')); eq > 0) {
-            name = argument.left(eq);
-            inlineValue = argument.mid(eq + 1);
-        }
-        const auto value = [&]() -> std::optional<QString> {
-            if (inlineValue)
-                return inlineValue;
-            if (i + 1 >= arguments.size())
-                return std::nullopt;
-            return arguments.at(++i);
-        };
-        const auto flag = [&](bool &target) {
-            if (inlineValue)
-                return false;
-            target = true;
-            return true;
-        };
-
-        if (name == QLatin1String("--help")) {
-            if (!flag(options.help))
-                return fail(QStringLiteral("%1 takes no value").arg(name));
-        } else if (name == QLatin1String("--one-workbook")) {
-            if (!flag(options.oneWorkbook))
-                return fail(QStringLiteral("%1 takes no value").arg(name));
-        } else if (name == QLatin1String("--pdf")) {
-            if (!flag(options.pdf))
-                return fail(QStringLiteral("%1 takes no value").arg(name));
-        } else if (name == QLatin1String("--ini") || name == QLatin1String("--out") ||
-                   name == QLatin1String("--hours") || name == QLatin1String("--domestic")) {
-            const std::optional<QString> text = value();
-            if (!text)
-                return fail(QStringLiteral("%1 needs a value").arg(name));
-            if (name == QLatin1String("--ini")) {
-                if (text->isEmpty())
-                    return fail(QStringLiteral("--ini needs a file name"));
-                options.iniFile = *text;
-            } else if (name == QLatin1String("--out")) {
-                if (text->isEmpty())
-                    return fail(QStringLiteral("--out needs a folder name"));
-                options.outDir = *text;
-            } else if (name == QLatin1String("--domestic")) {
-                // An empty name could never match a listed language, so it is a typing slip.
-                if (text->isEmpty())
-                    return fail(QStringLiteral("--domestic needs a language name"));
-                if (!options.domestic)
-                    options.domestic.emplace();
-                options.domestic->append(*text);
-            } else {
-                const QStringList parts = text->split(QLatin1Char('-'));
-                const std::optional<int> start =
-                    parts.size() == 2 ? ParseHour(parts[0]) : std::nullopt;
-                const std::optional<int> end =
-                    parts.size() == 2 ? ParseHour(parts[1]) : std::nullopt;
-                if (!start || !end)
-                    return fail(
-                        QStringLiteral("--hours takes two hours as FROM-TO, such as 6-9: %1")
-                            .arg(*text));
-                if (*start > *end)
-                    return fail(QStringLiteral("--hours: the first hour comes after the last: %1")
-                                    .arg(*text));
-                options.startHour = start;
-                options.endHour = end;
-            }
-        } else {
-            return fail(QStringLiteral("unknown option %1").arg(argument));
-        }
+// --hours FROM-TO; the last one given counts, but each must be an interval.
+Result<void> ReadHours(const QStringList &values, ReportOptions &options) {
+    for (const QString &text : values) {
+        const QStringList parts = text.split(QLatin1Char('-'));
+        const std::optional<int> start = parts.size() == 2 ? ParseHour(parts[0]) : std::nullopt;
+        const std::optional<int> end = parts.size() == 2 ? ParseHour(parts[1]) : std::nullopt;
+        if (!start || !end)
+            return Failure{
+                QStringLiteral("--hours takes two hours as FROM-TO, such as 6-9: %1").arg(text)};
+        if (*start > *end)
+            return Failure{
+                QStringLiteral("--hours: the first hour comes after the last: %1").arg(text)};
+        options.startHour = start;
+        options.endHour = end;
     }
+    return {};
+}
 
-    if (options.help)
-        return options;
+// The options that take a value; an empty one is a typing slip.
+Result<void> ReadValues(const QCommandLineParser &parser, const Options &o,
+                        ReportOptions &options) {
+    for (const QString &file : parser.values(o.ini)) {
+        if (file.isEmpty())
+            return Failure{QStringLiteral("--ini needs a file name")};
+        options.iniFile = file;
+    }
+    for (const QString &folder : parser.values(o.out)) {
+        if (folder.isEmpty())
+            return Failure{QStringLiteral("--out needs a folder name")};
+        options.outDir = folder;
+    }
+    if (parser.isSet(o.domestic)) {
+        options.domestic = parser.values(o.domestic);
+        // An empty name could never match a listed language.
+        if (options.domestic->contains(QString()))
+            return Failure{QStringLiteral("--domestic needs a language name")};
+    }
+    return ReadHours(parser.values(o.hours), options);
+}
+
+// DATE or FROM..TO.
+Result<void> ReadDates(const QStringList &positional, const QDate &today, ReportOptions &options) {
     if (positional.isEmpty())
-        return fail(QStringLiteral("a date or a range of dates is needed"));
+        return Failure{QStringLiteral("a date or a range of dates is needed")};
     if (positional.size() > 1)
-        return fail(QStringLiteral("one date or one range only: %1").arg(positional.join(u' ')));
-
+        return Failure{QStringLiteral("one date or one range only: %1").arg(positional.join(u' '))};
     const QString &when = positional.first();
     const qsizetype dots = when.indexOf(QLatin1String(".."));
-    const QString first = dots < 0 ? when : when.left(dots);
-    const QString last = dots < 0 ? when : when.mid(dots + 2);
-    const std::optional<QDate> from = ParseDay(first, today);
-    const std::optional<QDate> to = ParseDay(last, today);
+    const std::optional<QDate> from = ParseDay(dots < 0 ? when : when.left(dots), today);
+    const std::optional<QDate> to = ParseDay(dots < 0 ? when : when.mid(dots + 2), today);
     if (!from || !to)
-        return fail(
+        return Failure{
             QStringLiteral("not a date (yyyy-MM-dd, today, yesterday) or a range FROM..TO: %1")
-                .arg(when));
+                .arg(when)};
     if (*from > *to)
-        return fail(QStringLiteral("the range starts after it ends: %1").arg(when));
+        return Failure{QStringLiteral("the range starts after it ends: %1").arg(when)};
     options.from = *from;
     options.to = *to;
+    return {};
+}
+
+} // namespace
+
+Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const QDate &today) {
+    const Options o;
+    QCommandLineParser parser;
+    // -x is an option spelled short, not a date.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    parser.addOptions(o.all());
+    // The parser expects the program's name first.
+    if (!parser.parse(QStringList{QStringLiteral("velmora-report")} + arguments))
+        return Failure{RefusalOf(parser, o, arguments)};
+
+    ReportOptions options;
+    options.oneWorkbook = parser.isSet(o.oneWorkbook);
+    options.pdf = parser.isSet(o.pdf);
+    options.help = parser.isSet(o.help);
+    if (const Result<void> values = ReadValues(parser, o, options); !values)
+        return values.failure();
+    if (options.help)
+        return options;
+    if (const Result<void> dates = ReadDates(parser.positionalArguments(), today, options); !dates)
+        return dates.failure();
     return options;
 }

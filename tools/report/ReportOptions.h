@@ -1,5 +1,7 @@
 #pragma once
 
+#include "spreadsheet/Result.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,8 +24,7 @@ struct ReportOptions {
 
 // The arguments after the program's name. today stands in for the clock, so a range of
 // "yesterday" is the same in a test on any day. Returns the options, or the reason they are
-// not usable in error (a usage error).
-std::optional<ReportOptions> ParseReportArguments(const QStringList &arguments, const QDate &today,
-                                                  QString *error);
+// not usable (a usage error).
+Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const QDate &today);
 
 extern const char kReportUsage[];
