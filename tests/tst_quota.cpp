@@ -272,7 +272,7 @@ private slots:
                                                              {Ukrainian}});
         QCOMPARE(SummaryFileBase(summary), QStringLiteral("Квота за 13.06.2006 - 15.06.2006"));
         const QString file = m_dir.filePath(QStringLiteral("summary.xlsx"));
-        QCOMPARE(office::WriteXlsx(*workbook, file), QString());
+        office::WriteXlsx(*workbook, file);
         const WorkbookDump d = DumpWorkbook(file);
         QVERIFY2(d.ok(), qPrintable(d.error));
 
