@@ -19,7 +19,11 @@ QDate DaysToDate(double days) {
 seams::Seam<QString()> ShortDateFormat{
     [] { return QLocale::system().dateFormat(QLocale::ShortFormat); }};
 
-seams::Seam<QDate()> Today{[] { return QDate::currentDate(); }};
+seams::Seam<QDateTime()> Clock{[] { return QDateTime::currentDateTime(); }};
+
+QDate Today() {
+    return Clock().date();
+}
 
 QString ShortDateText(const QDate &date) {
     return QLocale::system().toString(date, ShortDateFormat());

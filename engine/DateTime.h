@@ -3,6 +3,7 @@
 #include "seams/Seam.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 
 #include <optional>
@@ -18,8 +19,11 @@ QDate DaysToDate(double days);
 // The system's short date format. Tests pin others to check locales with two-digit years or
 // slashes.
 extern seams::Seam<QString()> ShortDateFormat;
-// Today's date, by the system's clock.
-extern seams::Seam<QDate()> Today;
+// The system's clock: the date and time of day where the program runs. Tests set a moment of
+// their own.
+extern seams::Seam<QDateTime()> Clock;
+// Today's date by the clock, as the user's own calendar has it.
+QDate Today();
 
 QString ShortDateText(double days);
 QString ShortDateText(const QDate &date);
