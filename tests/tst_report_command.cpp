@@ -14,6 +14,7 @@
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
+#include "tools/report/ReportCommand.h"
 #include "tools/report/ReportOptions.h"
 
 #include <QDir>
@@ -25,7 +26,11 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <QtTest>
+
+#include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -363,6 +368,33 @@ private slots:
         checkSettingsUntouched();
     }
 
+    // Ended while it converts (a scheduled job stopped, Ctrl+C), the command takes the spreadsheet
+    // application and everything that started with it along, and ends as it was asked to. The
+    // stand-in launcher's program proper never finishes, as a LibreOffice that hangs would not.
+    void interruptedPdfLeavesNothingRunning() {
+        QTemporaryDir bin;
+        const QString pidFile = bin.filePath(QStringLiteral("program-proper.pid"));
+        QVERIFY(WriteStandInOffice(bin.path(), pidFile));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin.path() + u':' + env.value(QStringLiteral("PATH")));
+        const QString out = Out(QStringLiteral("interrupted"));
+        QProcess command;
+        command.setProcessEnvironment(env);
+        command.start(BinDir() + QStringLiteral("/velmora-report"),
+                      {QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                       QStringLiteral("--pdf"), QStringLiteral("2006-06-29")});
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(pidFile), 120000);
+        const qint64 programProper = ReadBytes(pidFile).trimmed().toLongLong();
+        const auto leaveNothing = qScopeGuard([programProper] { KillProcess(programProper); });
+        QVERIFY(ProcessRunning(programProper));
+
+        command.terminate();
+        QVERIFY(command.waitForFinished(120000));
+        QCOMPARE(command.exitStatus(), QProcess::CrashExit); // ended by the signal it was sent
+        QVERIFY(!ProcessRunning(programProper));
+        QCOMPARE(QDir(out).entryList({QStringLiteral("*.xlsx")}, QDir::Files).size(), 1);
+    }
+
     // As a new user would: the demo database and its settings file, every date of it in one
     // range, each workbook read back whole.
     void demoDatabaseRange() {
@@ -479,6 +511,50 @@ private slots:
         QCOMPARE(ReadBytes(ini), settings);
         QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("out"))) ||
                 QDir(dir.filePath(QStringLiteral("out"))).isEmpty());
+    }
+
+    // "today" and "yesterday" are the clock's dates as the station's calendar has them: just
+    // before and at midnight (in a zone two hours ahead of UTC, so a date taken by UTC is a day
+    // off), over a year's end and a leap day.
+    void todayAndYesterdayByTheClock_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("yesterday");
+        QTest::addColumn<QDate>("today");
+        const QTimeZone station(2 * 3600);
+        QTest::newRow("just before midnight, 31 December")
+            << QDateTime(QDate(2023, 12, 31), QTime(23, 59, 59, 999), station)
+            << QDate(2023, 12, 30) << QDate(2023, 12, 31);
+        QTest::newRow("midnight, 1 January") << QDateTime(QDate(2024, 1, 1), QTime(0, 0), station)
+                                             << QDate(2023, 12, 31) << QDate(2024, 1, 1);
+        QTest::newRow("1 March of a leap year")
+            << QDateTime(QDate(2024, 3, 1), QTime(0, 0, 0, 1), station) << QDate(2024, 2, 29)
+            << QDate(2024, 3, 1);
+        QTest::newRow("1 March of another year")
+            << QDateTime(QDate(2023, 3, 1), QTime(0, 30), station) << QDate(2023, 2, 28)
+            << QDate(2023, 3, 1);
+    }
+    void todayAndYesterdayByTheClock() {
+        QFETCH(QDateTime, now);
+        QFETCH(QDate, yesterday);
+        QFETCH(QDate, today);
+        Clock.set([now] { return now; });
+        const auto resetClock = qScopeGuard([] { Clock.reset(); });
+        std::unique_ptr<FILE, int (*)(FILE *)> out(std::tmpfile(), &std::fclose);
+        std::unique_ptr<FILE, int (*)(FILE *)> err(std::tmpfile(), &std::fclose);
+        QVERIFY(out && err);
+        const int status =
+            RunReportProgram({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"),
+                              Out(QStringLiteral("clock")), QStringLiteral("yesterday..today")},
+                             out.get(), err.get());
+        QCOMPARE(status, 0);
+        QFile said;
+        std::rewind(out.get());
+        QVERIFY(said.open(out.get(), QIODevice::ReadOnly));
+        const auto line = [](const QDate &date) {
+            return date.toString(Qt::ISODate) + QStringLiteral("  no songs in hours 6-9: no file");
+        };
+        QCOMPARE(QString::fromUtf8(said.readAll()).split(u'\n', Qt::SkipEmptyParts),
+                 (QStringList{line(yesterday), line(today)}));
     }
 
     void datesAndRanges_data() {

@@ -2,10 +2,12 @@
 // earlier one, and handed to the program that opens it. What happens comes back as a value.
 
 #include "office/XlsxWriter.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/OwnProcessGroup.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
+#include "viewer/PdfConversion.h"
 #include "viewer/WorkbookViewer.h"
 
 #include <QDir>
@@ -181,6 +183,32 @@ private slots:
         QVERIFY(office.waitForFinished(300000));
         QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("Отчет за 19.06.2006.csv"))),
                  office.readAll().constData());
+    }
+
+    // A conversion still running at its time limit is ended with everything it started: here a
+    // stand-in launcher whose program proper never finishes, as a LibreOffice that hangs would not.
+    void pdfTimeLimitEndsEverythingStarted() {
+        QTemporaryDir dir;
+        const QString pidFile = dir.filePath(QStringLiteral("program-proper.pid"));
+        QVERIFY(WriteStandInOffice(dir.path(), pidFile));
+        const QByteArray path = qgetenv("PATH");
+        qputenv("PATH", QFile::encodeName(dir.path()) + ':' + path);
+        const auto restorePath = qScopeGuard([path] { qputenv("PATH", path); });
+        const QString file = dir.filePath(QStringLiteral("Отчет за 19.06.2006.xlsx"));
+        office::WriteXlsx(Workbook(1), file);
+
+        QStringList placed;
+        const Result<void> converted = viewer::ConvertToPdf(
+            {file}, [&placed](const QString &pdf) { placed << pdf; }, std::chrono::seconds(10));
+        QVERIFY(!converted);
+        QVERIFY2(converted.error().contains(QStringLiteral("did not finish within 10 s")),
+                 qPrintable(converted.error()));
+        QVERIFY(placed.isEmpty());
+        QVERIFY2(QFileInfo::exists(pidFile),
+                 "the stand-in started its program proper within the time limit");
+        const qint64 programProper = ReadBytes(pidFile).trimmed().toLongLong();
+        const auto leaveNothing = qScopeGuard([programProper] { KillProcess(programProper); });
+        QVERIFY(!ProcessRunning(programProper));
     }
 };
 

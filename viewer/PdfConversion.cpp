@@ -1,5 +1,6 @@
 #include "viewer/PdfConversion.h"
 
+#include "viewer/Platform.h"
 #include "viewer/WorkbookViewer.h"
 
 #include <QDir>
@@ -14,9 +15,11 @@ namespace viewer {
 
 namespace {
 
+using std::chrono::milliseconds;
+
 // A first start makes a whole new profile, which takes a while on a busy machine.
-constexpr int kBaseTimeoutMs = 180'000;
-constexpr int kPerWorkbookTimeoutMs = 20'000;
+constexpr milliseconds kBaseTimeLimit{180'000};
+constexpr milliseconds kTimePerWorkbook{20'000};
 
 QString Native(const QString &path) {
     return QDir::toNativeSeparators(path);
@@ -85,10 +88,14 @@ QStringList ConversionArguments(const WorkFolder &work, const QStringList &copie
            copies;
 }
 
-// Runs the conversion to its end; returns the last line the child said.
+// Runs the conversion to its end; returns the last line the child said. The child leads a
+// process group of its own: LibreOffice's launcher starts its program proper as a child, and that
+// restarts itself on a new profile, so ending the launcher alone would leave them running.
 Result<QString> RunConversion(const QString &program, const QStringList &arguments,
-                              const WorkFolder &work, qsizetype workbookCount) {
+                              const WorkFolder &work, milliseconds timeLimit,
+                              platform::DeferredInterrupts &interrupts) {
     QProcess office;
+    platform::LeadOwnGroup(office);
     // Under C or another locale without UTF-8 the child would misread a path outside ASCII; its
     // own paths are ASCII, save the temporary folder's.
     office.setProcessEnvironment(ViewerEnvironment(QProcessEnvironment::systemEnvironment()));
@@ -99,12 +106,15 @@ Result<QString> RunConversion(const QString &program, const QStringList &argumen
     if (!office.waitForStarted())
         return Failure{QStringLiteral("No PDF made: cannot start \"%1\": %2")
                            .arg(Native(program), office.errorString())};
-    const int timeout = kBaseTimeoutMs + kPerWorkbookTimeoutMs * int(workbookCount);
-    if (!office.waitForFinished(timeout)) {
-        office.kill();
-        office.waitForFinished();
+    const qint64 group = office.processId();
+    interrupts.watch(group);
+    const bool finished = office.waitForFinished(int(timeLimit.count()));
+    if (!finished || interrupts.interrupted()) {
+        platform::EndGroup(office, group);
+        if (interrupts.interrupted())
+            return Failure{QStringLiteral("No PDF made: interrupted")};
         return Failure{QStringLiteral("No PDF made: LibreOffice did not finish within %1 s")
-                           .arg(timeout / 1000)};
+                           .arg(double(timeLimit.count()) / 1000)};
     }
     return Tail(office.readAll());
 }
@@ -136,12 +146,21 @@ Result<QString> PlaceBeside(const QString &made, const QString &workbook, const 
 
 Result<void> ConvertToPdf(const QStringList &workbooks,
                           const std::function<void(const QString &pdf)> &placed) {
+    return ConvertToPdf(workbooks, placed, kBaseTimeLimit + kTimePerWorkbook * workbooks.size());
+}
+
+Result<void> ConvertToPdf(const QStringList &workbooks,
+                          const std::function<void(const QString &pdf)> &placed,
+                          milliseconds timeLimit) {
     if (workbooks.isEmpty())
         return {};
     const QString program = SpreadsheetProgram();
     if (program.isEmpty())
         return Failure{QStringLiteral("No PDF made: LibreOffice is not installed (no soffice or "
                                       "libreoffice on PATH); the workbooks stay as written")};
+    // Made before the work folder, so that a deferred interrupt reaches the program after the
+    // folder is gone.
+    platform::DeferredInterrupts interrupts;
     WorkFolder work;
     if (const Result<void> made = MakeWorkFolder(work); !made)
         return made;
@@ -149,7 +168,7 @@ Result<void> ConvertToPdf(const QStringList &workbooks,
     if (!copies)
         return copies.failure();
     const Result<QString> said =
-        RunConversion(program, ConversionArguments(work, *copies), work, workbooks.size());
+        RunConversion(program, ConversionArguments(work, *copies), work, timeLimit, interrupts);
     if (!said)
         return said.failure();
     for (qsizetype i = 0; i < workbooks.size(); ++i) {

@@ -1,6 +1,7 @@
 #include "viewer/WorkbookViewer.h"
 
 #include "office/XlsxWriter.h"
+#include "viewer/Platform.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -10,12 +11,6 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
-
-#ifdef Q_OS_UNIX
-#include <langinfo.h>
-#include <locale.h>
-#include <unistd.h>
-#endif
 
 namespace viewer {
 
@@ -51,55 +46,27 @@ QString userNameForFolder() {
     return name.isEmpty() ? QStringLiteral("user") : name;
 }
 
-bool ownedByCurrentUser(const QFileInfo &info) {
-#ifdef Q_OS_UNIX
-    return info.ownerId() == uint(::getuid());
-#else
-    Q_UNUSED(info);
-    return true; // the per-user temporary folder of Windows is private already
-#endif
-}
-
-#ifdef Q_OS_UNIX
-// Whether the locale of that name is installed and encodes characters in UTF-8.
-bool IsUtf8Locale(const QString &name) {
-    const locale_t locale = newlocale(LC_CTYPE_MASK, name.toLocal8Bit().constData(), locale_t(0));
-    if (locale == locale_t(0))
-        return false;
-    const bool utf8 = qstrcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
-    freelocale(locale);
-    return utf8;
-}
-#endif
-
 } // namespace
 
 seams::Seam<bool(const QString &file)> StartViewer{StartRealViewer};
 
 QProcessEnvironment ViewerEnvironment(QProcessEnvironment environment) {
-#ifdef Q_OS_UNIX
-    // The character type comes from LC_ALL, else LC_CTYPE, else LANG; nothing set is "C".
-    // LC_ALL overrides every category, so where it is set it has to change; otherwise only
-    // LC_CTYPE does, and the application still speaks the user's language.
-    const bool all = !environment.value(QStringLiteral("LC_ALL")).isEmpty();
-    QString name;
-    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-        name = environment.value(QLatin1String(variable));
-        if (!name.isEmpty())
-            break;
-    }
-    if (!IsUtf8Locale(name.isEmpty() ? QStringLiteral("C") : name))
-        environment.insert(all ? QStringLiteral("LC_ALL") : QStringLiteral("LC_CTYPE"),
-                           QStringLiteral("C.UTF-8"));
-#endif
-    return environment;
+    return platform::WithUtf8CharacterType(std::move(environment));
 }
 
 QString SpreadsheetProgram() {
-    for (const char *name : {"soffice", "libreoffice"}) {
-        const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
-        if (!program.isEmpty())
+    const QStringList names = {QStringLiteral("soffice"), QStringLiteral("libreoffice")};
+    for (const QString &name : names) {
+        if (const QString program = QStandardPaths::findExecutable(name); !program.isEmpty())
             return program;
+    }
+    // An empty list of folders would mean PATH again.
+    if (const QStringList folders = platform::ProgramFolders(); !folders.isEmpty()) {
+        for (const QString &name : names) {
+            const QString program = QStandardPaths::findExecutable(name, folders);
+            if (!program.isEmpty())
+                return program;
+        }
     }
     return QString();
 }
@@ -159,14 +126,12 @@ Result<QString> ShowFolder() {
     }
     // The temporary folder is shared: a folder of this name that is a link, or that someone
     // else made, could let them read or replace the reports.
-    if (info.isSymLink() || !info.isDir() || !ownedByCurrentUser(info))
+    if (info.isSymLink() || !info.isDir() || !platform::OwnedByCurrentUser(info))
         return Failure{
             QStringLiteral("The folder \"%1\" for workbooks is not a private folder of this user")
                 .arg(native)};
-#ifdef Q_OS_UNIX
-    if ((info.permissions() & ~ownerOnly).toInt() != 0 && !QFile::setPermissions(folder, ownerOnly))
+    if (!platform::MakeOwnerOnly(folder))
         return Failure{QStringLiteral("Cannot make the folder \"%1\" private").arg(native)};
-#endif
     return folder;
 }
 

@@ -81,3 +81,24 @@ bool ProcessRunning(qint64 pid) {
     return false;
 #endif
 }
+
+bool WriteStandInOffice(const QString &folder, const QString &pidFile) {
+    QFile script(folder + QStringLiteral("/soffice"));
+    if (!script.open(QIODevice::WriteOnly))
+        return false;
+    // The id is written whole before the file gets its name, so a reader never sees half of it.
+    const QByteArray text =
+        "#!/bin/sh\n"
+        "sh -c 'echo $$ > \"$1.part\" && mv \"$1.part\" \"$1\" && exec sleep 600' "
+        "program-proper \"" +
+        QFile::encodeName(pidFile) +
+        "\" &\n"
+        "wait\n";
+    return script.write(text) == text.size() && script.flush() &&
+           script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+void KillProcess(qint64 pid) {
+    if (pid > 0 && ProcessRunning(pid))
+        QProcess::execute(QStringLiteral("kill"), {QStringLiteral("-KILL"), QString::number(pid)});
+}

@@ -27,3 +27,12 @@ private:
 
 // Whether a process of that id is running (neither gone nor only waiting to be reaped).
 bool ProcessRunning(qint64 pid);
+
+// Writes into folder an executable "soffice" that stands in for LibreOffice's launcher: it starts
+// a program proper that never finishes and waits for it, as the real launcher waits for its
+// program. The program proper writes its process id into pidFile once it runs. Put folder first
+// on PATH. False when the file could not be written.
+bool WriteStandInOffice(const QString &folder, const QString &pidFile);
+
+// Ends the process of that id, if it still runs (a stand-in a test started, left behind).
+void KillProcess(qint64 pid);

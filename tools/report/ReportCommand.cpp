@@ -290,3 +290,17 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
     }
     return 0;
 }
+
+int RunReportProgram(const QStringList &arguments, std::FILE *out, std::FILE *err) {
+    const Result<ReportOptions> options = ParseReportArguments(arguments, Today());
+    if (!options) {
+        std::fprintf(err, "velmora-report: %s\n\n%s", options.error().toUtf8().constData(),
+                     kReportUsage);
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(kReportUsage, out);
+        return 0;
+    }
+    return RunReportCommand(*options, out, err);
+}

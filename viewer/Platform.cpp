@@ -1,0 +1,186 @@
+#include "viewer/Platform.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+#ifdef Q_OS_UNIX
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <langinfo.h>
+#include <locale.h>
+#include <unistd.h>
+#endif
+
+namespace viewer::platform {
+
+#ifdef Q_OS_UNIX
+
+namespace {
+
+// Whether the locale of that name is installed and encodes characters in UTF-8.
+bool IsUtf8Locale(const QString &name) {
+    const locale_t locale = newlocale(LC_CTYPE_MASK, name.toLocal8Bit().constData(), locale_t(0));
+    if (locale == locale_t(0))
+        return false;
+    const bool utf8 = qstrcmp(nl_langinfo_l(CODESET, locale), "UTF-8") == 0;
+    freelocale(locale);
+    return utf8;
+}
+
+constexpr int kDeferred[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+constexpr int kDeferredCount = int(std::size(kDeferred));
+
+// What the handler may touch: a lock-free group id and the signal that came.
+std::atomic<pid_t> g_group{0};
+volatile std::sig_atomic_t g_signal = 0;
+struct sigaction g_previous[kDeferredCount];
+bool g_installed[kDeferredCount] = {};
+
+void OnInterrupt(int signal) {
+    const pid_t group = g_group.load();
+    if (group > 0)
+        ::kill(-group, SIGKILL);
+    g_signal = signal;
+}
+
+bool GroupGone(pid_t group) {
+    return ::kill(-group, 0) != 0 && errno == ESRCH;
+}
+
+} // namespace
+
+bool OwnedByCurrentUser(const QFileInfo &info) {
+    return info.ownerId() == uint(::getuid());
+}
+
+bool MakeOwnerOnly(const QString &folder) {
+    const QFile::Permissions ownerOnly = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner |
+                                         QFile::ReadUser | QFile::WriteUser | QFile::ExeUser;
+    return (QFileInfo(folder).permissions() & ~ownerOnly).toInt() == 0 ||
+           QFile::setPermissions(folder, ownerOnly);
+}
+
+QProcessEnvironment WithUtf8CharacterType(QProcessEnvironment environment) {
+    // The character type comes from LC_ALL, else LC_CTYPE, else LANG; nothing set is "C".
+    // LC_ALL overrides every category, so where it is set it has to change; otherwise only
+    // LC_CTYPE does, and the application still speaks the user's language.
+    const bool all = !environment.value(QStringLiteral("LC_ALL")).isEmpty();
+    QString name;
+    for (const char *variable : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        name = environment.value(QLatin1String(variable));
+        if (!name.isEmpty())
+            break;
+    }
+    if (!IsUtf8Locale(name.isEmpty() ? QStringLiteral("C") : name))
+        environment.insert(all ? QStringLiteral("LC_ALL") : QStringLiteral("LC_CTYPE"),
+                           QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
+QStringList ProgramFolders() {
+    return {};
+}
+
+void LeadOwnGroup(QProcess &process) {
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+}
+
+void EndGroup(QProcess &process, qint64 leader) {
+    const pid_t group = pid_t(leader);
+    if (group <= 0)
+        return;
+    // While any process of the group is left its id cannot name another group.
+    ::kill(-group, SIGKILL);
+    process.waitForFinished(-1);
+    // Killed processes need a moment to go; what outlives a generous bound is not waited for.
+    QElapsedTimer clock;
+    clock.start();
+    while (!GroupGone(group) && clock.elapsed() < 10'000)
+        QThread::msleep(10);
+}
+
+DeferredInterrupts::DeferredInterrupts() {
+    g_group = 0;
+    g_signal = 0;
+    for (int i = 0; i < kDeferredCount; ++i) {
+        struct sigaction previous = {};
+        g_installed[i] = false;
+        if (::sigaction(kDeferred[i], nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action = {};
+        action.sa_handler = OnInterrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        g_installed[i] = ::sigaction(kDeferred[i], &action, &g_previous[i]) == 0;
+    }
+}
+
+DeferredInterrupts::~DeferredInterrupts() {
+    g_group = 0;
+    for (int i = 0; i < kDeferredCount; ++i) {
+        if (g_installed[i])
+            ::sigaction(kDeferred[i], &g_previous[i], nullptr);
+        g_installed[i] = false;
+    }
+    if (const int signal = g_signal) {
+        g_signal = 0;
+        ::raise(signal);
+    }
+}
+
+void DeferredInterrupts::watch(qint64 group) {
+    g_group = pid_t(group);
+    if (g_signal && group > 0)
+        ::kill(-pid_t(group), SIGKILL);
+}
+
+bool DeferredInterrupts::interrupted() const {
+    return g_signal != 0;
+}
+
+#else
+
+bool OwnedByCurrentUser(const QFileInfo &) {
+    return true;
+}
+
+bool MakeOwnerOnly(const QString &) {
+    return true;
+}
+
+QProcessEnvironment WithUtf8CharacterType(QProcessEnvironment environment) {
+    return environment;
+}
+
+QStringList ProgramFolders() {
+    QStringList folders;
+    for (const char *variable : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
+        const QString base = qEnvironmentVariable(variable);
+        const QString folder = base + QStringLiteral("/LibreOffice/program");
+        if (!base.isEmpty() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+void LeadOwnGroup(QProcess &) {}
+
+// Not tried: LibreOffice's soffice.exe starts soffice.bin, which outlives a killed launcher; a
+// job object would end both (docs/windows.md).
+void EndGroup(QProcess &process, qint64) {
+    process.kill();
+    process.waitForFinished(-1);
+}
+
+DeferredInterrupts::DeferredInterrupts() = default;
+DeferredInterrupts::~DeferredInterrupts() = default;
+void DeferredInterrupts::watch(qint64) {}
+bool DeferredInterrupts::interrupted() const {
+    return false;
+}
+
+#endif
+
+} // namespace viewer::platform
