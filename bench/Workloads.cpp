@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 extern "C" {
@@ -64,7 +65,7 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 FilePtr OpenForReading(const QString &path) {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     FilePtr file(_wfopen(reinterpret_cast<const wchar_t *>(path.utf16()), L"rb"));
 #else
     FilePtr file(std::fopen(QFile::encodeName(path).constData(), "rb"));
@@ -179,11 +180,7 @@ qint64 RunReports(const QString &settings, const QDate &from, const QDate &to) {
     options.from = from;
     options.to = to;
     options.outDir = out.path();
-#ifdef Q_OS_WIN
-    FilePtr quiet(std::fopen("NUL", "w"));
-#else
-    FilePtr quiet(std::fopen("/dev/null", "w"));
-#endif
+    FilePtr quiet(std::fopen(QFile::encodeName(QProcess::nullDevice()).constData(), "w"));
     if (RunReportCommand(options, quiet.get(), stderr) != 0)
         Fail(QStringLiteral("The report command failed for %1..%2")
                  .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)));

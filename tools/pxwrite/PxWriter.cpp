@@ -61,7 +61,7 @@ struct FileCloser {
 using FilePtr = std::unique_ptr<FILE, FileCloser>;
 
 FILE *OpenForWriting(const QString &path) {
-#ifdef _WIN32
+#ifdef Q_OS_WIN
     return _wfopen(reinterpret_cast<const wchar_t *>(path.utf16()), L"wb+");
 #else
     return std::fopen(QFile::encodeName(path).constData(), "wb+");
