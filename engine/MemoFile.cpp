@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QThread>
 
 namespace paradox {
 
@@ -46,11 +45,19 @@ MemoFile::MemoFile(const QString &tablePath) : m_tablePath(tablePath) {
 
 MemoFile::~MemoFile() = default;
 
+QString MemoFile::message(const QString &fieldName, const QString &why) const {
+    return QStringLiteral("Field \"%1\" of table \"%2\" cannot be read: its memo file \"%3\" %4")
+        .arg(fieldName, m_tablePath, m_path, why);
+}
+
+void MemoFile::refuse(const QString &fieldName, const QString &why) const {
+    throw DbError(message(fieldName, why).toStdString());
+}
+
 void MemoFile::fail(const QString &fieldName, const QString &why) const {
-    throw DbError(QStringLiteral("Field \"%1\" of table \"%2\" cannot be read: its memo file "
-                                 "\"%3\" %4")
-                      .arg(fieldName, m_tablePath, m_path, why)
-                      .toStdString());
+    if (!m_lastAttempt)
+        throw Inconsistent(message(fieldName, why).toStdString());
+    throw DbError(message(fieldName, why).toStdString());
 }
 
 QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldName) {
@@ -69,27 +76,28 @@ QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldNa
                               .toStdString());
         return QByteArray(reinterpret_cast<const char *>(field), int(size));
     }
-    try {
-        return readOnce(reference, size, fieldName);
-    } catch (const DbError &) {
-        // A memo file that is there but does not hold together may be in the middle of a write.
-        if (!m_file)
+    // A memo file that is there but does not hold together may be in the middle of a write, or
+    // replaced by a new one: it is opened afresh for the next attempt.
+    return ReadPatiently([&](bool last) {
+        m_lastAttempt = last;
+        try {
+            return readOnce(reference, size, fieldName);
+        } catch (const Inconsistent &) {
+            m_file.reset();
             throw;
-        m_file.reset();
-    }
-    QThread::msleep(kRetryPauseMs);
-    return readOnce(reference, size, fieldName);
+        }
+    });
 }
 
 QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fieldName) {
     if (!m_file) {
         const QString found = FindFileIgnoringCase(m_path);
         if (found.isEmpty())
-            fail(fieldName, QStringLiteral("does not exist"));
+            refuse(fieldName, QStringLiteral("does not exist"));
         m_path = found;
         auto file = std::make_unique<QFile>(found);
-        if (!file->open(QIODevice::ReadOnly))
-            fail(fieldName, QStringLiteral("cannot be opened: %1").arg(file->errorString()));
+        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            refuse(fieldName, QStringLiteral("cannot be opened: %1").arg(file->errorString()));
         m_file = std::move(file);
     }
     const qint64 fileSize = m_file->size();
@@ -97,7 +105,8 @@ QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fi
     const int index = int(reference & 0xff);
     if (block < kBlock || block + kBlock > fileSize)
         fail(fieldName, QStringLiteral("is damaged: a reference points outside it"));
-    uchar head[kIndexStart + kIndexEntries * kIndexEntry];
+    // The whole block, so that no index entry is read from outside it.
+    uchar head[kBlock];
     if (!m_file->seek(block) ||
         m_file->read(reinterpret_cast<char *>(head), sizeof head) != qint64(sizeof head))
         fail(fieldName, QStringLiteral("cannot be read: %1").arg(m_file->errorString()));

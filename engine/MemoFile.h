@@ -26,17 +26,20 @@ public:
 
     // The value of a field whose record bytes are `field`: from the leader in the record when it
     // all fits there, otherwise from the memo file. Throws DbError naming the table, the field and
-    // the memo file when it cannot be read, after one more try a moment later (the file may be
-    // being written).
+    // the memo file when it cannot be read; a memo file that does not hold together is read
+    // again as ReadPatiently says (it may be being written).
     QByteArray read(const uchar *field, int length, const QString &fieldName);
 
 private:
     QByteArray readOnce(quint32 reference, quint32 size, const QString &fieldName);
-    [[noreturn]] void fail(const QString &fieldName, const QString &why) const;
+    QString message(const QString &fieldName, const QString &why) const;
+    [[noreturn]] void refuse(const QString &fieldName, const QString &why) const; // at once
+    [[noreturn]] void fail(const QString &fieldName, const QString &why) const;   // maybe mid-write
 
     QString m_tablePath;
     QString m_path; // the memo file found, or the name it should have
     std::unique_ptr<QFile> m_file;
+    bool m_lastAttempt = true;
 };
 
 } // namespace paradox

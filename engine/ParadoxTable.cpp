@@ -5,8 +5,10 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QStringDecoder>
+#include <QThread>
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 
 namespace paradox {
@@ -107,7 +109,23 @@ QString FindFileIgnoringCase(const QString &path) {
     return {};
 }
 
-Table::Table(const QString &path) {
+namespace {
+std::atomic<unsigned long> g_firstPauseMs{ReadPatience().firstPauseMs};
+std::atomic<unsigned long> g_totalMs{ReadPatience().totalMs};
+} // namespace
+
+void SetReadPatience(const ReadPatience &patience) {
+    g_firstPauseMs = patience.firstPauseMs;
+    g_totalMs = patience.totalMs;
+}
+
+ReadPatience CurrentReadPatience() {
+    return {g_firstPauseMs, g_totalMs};
+}
+
+seams::Seam<void(unsigned long ms)> RetryPause([](unsigned long ms) { QThread::msleep(ms); });
+
+Table::Table(const QString &path, bool lastAttempt) : m_lastAttempt(lastAttempt) {
     const QString found = FindFileIgnoringCase(path);
     if (found.isEmpty()) {
         if (QFileInfo(path).isDir())
@@ -118,30 +136,52 @@ Table::Table(const QString &path) {
     }
     m_path = found;
     m_file = std::make_unique<QFile>(found);
-    if (!m_file->open(QIODevice::ReadOnly))
-        fail(QStringLiteral("cannot be opened: %1").arg(m_file->errorString()));
-    // A header is at most 64 KiB (its size is a 16-bit word). The size is taken after the
-    // header: a writer grows the file before its header counts the new block.
-    const qint64 sizeBefore = m_file->size();
-    m_header = m_file->read(qMin<qint64>(sizeBefore, 0x10000));
-    if (m_header.size() != qMin<qint64>(sizeBefore, 0x10000))
-        fail(QStringLiteral("cannot be read: %1").arg(m_file->errorString()));
+    if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        refuse(QStringLiteral("cannot be opened: %1").arg(m_file->errorString()));
+    // A header is at most 64 KiB (its size is a 16-bit word); no more is read than the file holds.
     m_size = m_file->size();
+    m_header = m_file->read(qMin<qint64>(m_size, 0x10000));
+    if (m_header.size() != qMin<qint64>(m_size, 0x10000))
+        notATable(QStringLiteral("cannot be read: %1").arg(m_file->errorString()));
     parse();
 }
 
 Table::~Table() = default;
 
-void Table::fail(const QString &why) const {
+void Table::refuse(const QString &why) const {
     throw DbError(QStringLiteral("Table \"%1\" %2").arg(m_path, why).toStdString());
 }
 
-void Table::damaged(const QString &why) const {
-    throw DamagedTable(QStringLiteral("Table \"%1\" %2").arg(m_path, why).toStdString());
+void Table::notATable(const QString &why) const {
+    const QString message = QStringLiteral("Table \"%1\" %2").arg(m_path, why);
+    if (!m_lastAttempt)
+        throw Inconsistent(message.toStdString());
+    throw DbError(message.toStdString());
 }
 
-void Table::inconsistent(const QString &why) const {
-    throw Inconsistent(QStringLiteral("Table \"%1\" %2").arg(m_path, why).toStdString());
+void Table::damaged(const QString &why) const {
+    const QString message = QStringLiteral("Table \"%1\" %2").arg(m_path, why);
+    if (!m_lastAttempt)
+        throw Inconsistent(message.toStdString());
+    throw DamagedTable(message.toStdString());
+}
+
+void Table::checkUnchanged() const {
+    QByteArray now;
+    if (m_file->seek(0))
+        now = m_file->read(m_headerSize);
+    if (m_file->size() != m_size || now != m_header.left(m_headerSize))
+        damaged(QStringLiteral("is damaged: it changed while it was read"));
+}
+
+void Table::confirm(qint64 records, bool lastRecordBlank) const {
+    checkUnchanged();
+    if (records != m_recordCount)
+        damaged(QStringLiteral("is damaged: its header counts %1 records, its data blocks hold %2")
+                    .arg(m_recordCount)
+                    .arg(records));
+    if (lastRecordBlank && !m_lastAttempt)
+        damaged(QStringLiteral("is damaged: its last record is blank"));
 }
 
 int Table::columnIndex(const QString &name) const {
@@ -162,9 +202,9 @@ void Table::parse() {
 // The fixed part of the header: what kind of file, its sizes, its password and code page.
 // Returns where the field descriptors begin.
 int Table::parseHead(const uchar *h) {
-    const QString notATable = QStringLiteral("is not a Paradox table");
+    const QString notTable = QStringLiteral("is not a Paradox table");
     if (m_header.size() < kOldHeaderEnd)
-        fail(notATable);
+        notATable(notTable);
     m_version = h[kFileVersion];
     const int fileType = h[kFileType];
     m_headerSize = ReadWord(h + kHeaderSize);
@@ -174,7 +214,7 @@ int Table::parseHead(const uchar *h) {
     // 0: a keyed table, 2: an unkeyed one; the other types are index files.
     if (m_version < kMinVersion || m_version > kMaxVersion || (fileType != 0 && fileType != 2) ||
         blockKiB < 1 || blockKiB > 32 || m_recordSize < 1 || fieldCount < 1)
-        fail(notATable);
+        notATable(notTable);
     m_blockSize = blockKiB * 1024;
     m_columns.resize(fieldCount);
     const bool v4 = m_version >= kFirstV4;
@@ -187,7 +227,7 @@ int Table::parseHead(const uchar *h) {
     // From 4.0 on, the first word holds 0xff00ff00 in a table without a password.
     if ((v4 ? encryption2 != 0 || (encryption1 != 0 && encryption1 != 0xff00ff00u)
             : encryption1 != 0))
-        fail(QStringLiteral("is encrypted (password-protected) and cannot be read"));
+        refuse(QStringLiteral("is encrypted (password-protected) and cannot be read"));
 
     m_codePage = v4 ? ReadWord(h + kCodePage) : 0;
     m_codePageTable = &CodePage(m_codePage);
@@ -245,11 +285,11 @@ void Table::parseBlocks(const uchar *h) {
     m_firstBlock = ReadWord(h + kFirstBlock);
     m_recordCount = ReadDWord(h + kNumRecords);
     if (m_headerSize + qint64(m_fileBlocks) * m_blockSize > m_size)
-        inconsistent(
+        damaged(
             QStringLiteral("is damaged: the file is shorter than its %1 data blocks (truncated?)")
                 .arg(m_fileBlocks));
     if (m_firstBlock > m_fileBlocks)
-        inconsistent(QStringLiteral("is damaged: its block chain leaves the file"));
+        damaged(QStringLiteral("is damaged: its block chain leaves the file"));
 }
 
 namespace {
@@ -258,28 +298,15 @@ constexpr qint64 kWindowBytes = 1 << 20;
 } // namespace
 
 Table::BlockReader::BlockReader(const Table &table)
-    : m_table(table), m_blocks(table.m_fileBlocks),
-      m_visited(static_cast<size_t>(table.m_fileBlocks) + 1, false), m_block(table.m_firstBlock) {}
-
-// A writer grows the file before it links a new block, possibly after the header was read: a
-// block past the header's count may lie in the file as it is now.
-bool Table::BlockReader::inFile(int block) {
-    if (block <= m_blocks)
-        return true;
-    const qint64 blocks = (m_table.m_file->size() - m_table.m_headerSize) / m_table.m_blockSize;
-    if (blocks > m_blocks) {
-        m_blocks = static_cast<int>(qMin<qint64>(blocks, 0xffff));
-        m_visited.resize(static_cast<size_t>(m_blocks) + 1, false);
-    }
-    return block <= m_blocks;
-}
+    : m_table(table), m_visited(static_cast<size_t>(table.m_fileBlocks) + 1, false),
+      m_block(table.m_firstBlock) {}
 
 // The bytes of the block at offset, read with the blocks after it when the chain runs forward
 // (the usual case), or alone when it jumps back.
 const uchar *Table::BlockReader::load(qint64 offset) {
     const qint64 blockSize = m_table.m_blockSize;
     if (offset < m_windowStart || offset + blockSize > m_windowEnd) {
-        const qint64 dataEnd = m_table.m_headerSize + qint64(m_blocks) * blockSize;
+        const qint64 dataEnd = m_table.m_headerSize + qint64(m_table.m_fileBlocks) * blockSize;
         qint64 length = blockSize;
         if (offset >= m_windowEnd)
             length = qMax(blockSize, kWindowBytes / blockSize * blockSize);
@@ -287,7 +314,7 @@ const uchar *Table::BlockReader::load(qint64 offset) {
         m_window.resize(static_cast<size_t>(length));
         if (!m_table.m_file->seek(offset) ||
             m_table.m_file->read(reinterpret_cast<char *>(m_window.data()), length) != length)
-            m_table.inconsistent(
+            m_table.damaged(
                 QStringLiteral("is damaged: data block at byte %1 cannot be read").arg(offset));
         m_windowStart = offset;
         m_windowEnd = offset + length;
@@ -299,30 +326,30 @@ bool Table::BlockReader::next(const uchar *&records, int &count) {
     const Table &t = m_table;
     const int maxRecords = (t.m_blockSize - kBlockHeader) / t.m_recordSize;
     while (m_block != 0) {
-        if (!inFile(m_block))
-            t.inconsistent(QStringLiteral("is damaged: its block chain leaves the file"));
+        if (m_block > t.m_fileBlocks)
+            t.damaged(QStringLiteral("is damaged: its block chain leaves the file"));
         if (m_visited[m_block])
-            t.inconsistent(QStringLiteral("is damaged: its block chain runs in a circle"));
+            t.damaged(QStringLiteral("is damaged: its block chain runs in a circle"));
         m_visited[m_block] = true;
         const uchar *b = load(t.m_headerSize + qint64(m_block - 1) * t.m_blockSize);
         // Only the first block has no block before it: a later one without is one a writer has
         // linked but not yet filled.
         if (m_previous != 0 && ReadWord(b + 2) == 0)
-            t.inconsistent(
-                QStringLiteral("is damaged: data block %1 is linked but empty").arg(m_block));
+            t.damaged(QStringLiteral("is damaged: data block %1 is linked but empty").arg(m_block));
         m_previous = m_block;
         const int lastOffset = static_cast<qint16>(ReadWord(b + 4));
         count = 0;
         if (lastOffset >= 0) {
             if (lastOffset % t.m_recordSize != 0 || lastOffset / t.m_recordSize + 1 > maxRecords)
-                t.inconsistent(QStringLiteral("is damaged: data block %1 has a wrong record count")
-                                   .arg(m_block));
+                t.damaged(QStringLiteral("is damaged: data block %1 has a wrong record count")
+                              .arg(m_block));
             count = lastOffset / t.m_recordSize + 1;
         }
         m_block = ReadWord(b);
         m_seen += count;
         if (count > 0) {
             records = b + kBlockHeader;
+            m_lastBlank = IsBlank(records + (count - 1) * t.m_recordSize, t.m_recordSize);
             return true;
         }
     }

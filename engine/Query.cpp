@@ -67,8 +67,8 @@ struct FieldAccess {
             cannot(as);
     }
     paradox::FieldValue value() const {
-        return {column.type, bytes, column.length, *result.codePage, result.memoFile.get(),
-                column.name};
+        return {column.type,           bytes,      column.length, *result.codePage,
+                result.memoFile.get(), column.name};
     }
     double number() const { return bytes ? value().number() : 0; }
 
@@ -213,10 +213,6 @@ static void CheckActive(const std::shared_ptr<const QueryResult> &result) {
 int Query::RecordCount() const {
     CheckActive(m_result);
     return static_cast<int>(m_result->rowCount);
-}
-
-QString Query::Warning() const {
-    return m_result ? m_result->warning : QString();
 }
 
 bool Query::Eof() const {

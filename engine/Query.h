@@ -58,9 +58,6 @@ public:
     bool Active() const;
 
     int RecordCount() const;
-    // Empty, or one line saying that the table's header counts other than its data blocks hold
-    // (a table being appended to): the rows are what the data blocks hold.
-    QString Warning() const;
     bool Eof() const;
     void Next();
 

@@ -26,8 +26,6 @@ public:
     QString tablePath;
     // Where memo-file fields are read from, on first need.
     std::shared_ptr<paradox::MemoFile> memoFile;
-    // Set when the table's header counts other than its data blocks hold.
-    QString warning;
 
     const uchar *cell(qint64 row, int column) const {
         return data.data() + row * rowSize + columns[static_cast<size_t>(column)].offset;

@@ -3,7 +3,6 @@
 #include "engine/DateTime.h"
 
 #include <QLocale>
-#include <QThread>
 
 #include <algorithm>
 #include <cmath>
@@ -408,7 +407,7 @@ std::unique_ptr<QueryResult> EmptyResult(const Table &table, const RowLayout &la
 // A DISTINCT result checks each new row against the rows kept so far, so only distinct rows
 // are ever held. Returns the number of rows.
 size_t Scan(const Table &table, const RowLayout &layout, const Node *where, bool distinct,
-            std::vector<uchar> &data, qint64 &records) {
+            std::vector<uchar> &data) {
     const std::vector<Column> &columns = table.columns();
     const size_t width = static_cast<size_t>(layout.rowSize);
     auto rowView = [&data, width](size_t row) {
@@ -420,7 +419,7 @@ size_t Scan(const Table &table, const RowLayout &layout, const Node *where, bool
     size_t rows = 0;
     std::vector<uchar> row(width);
     std::vector<uchar> previous; // the last row a DISTINCT result saw: rows often come in runs
-    records = table.forEachRecord([&](const uchar *record) {
+    table.forEachRecord([&](const uchar *record) {
         if (where && where->eval(record) != Tri::True)
             return;
         for (const Kept &k : layout.kept) {
@@ -504,24 +503,37 @@ void Sort(const RowLayout &layout, const std::vector<SortKey> &sortKeys,
     data.swap(sorted);
 }
 
-std::unique_ptr<QueryResult> ExecuteOnce(const Select &select) {
-    const Table table(select.tablePath);
-    const Compiler compiler(select, table);
-    RowLayout layout = KeptFields(select, table, compiler);
-    const std::vector<SortKey> sortKeys = SortKeys(select, table, compiler, layout);
-    const std::unique_ptr<Node> where = select.where ? compiler.compile(*select.where) : nullptr;
+// The statement's tables and fields, checked against a table whose header may be caught in the
+// middle of a write: a field that seems missing then is a reason to read again, not an error.
+struct Plan {
+    RowLayout layout;
+    std::vector<SortKey> sortKeys;
+    std::unique_ptr<Node> where;
+};
 
-    std::unique_ptr<QueryResult> result = EmptyResult(table, layout);
-    qint64 records = 0;
+Plan MakePlan(const Select &select, const Table &table) {
+    const Compiler compiler(select, table);
+    try {
+        Plan plan;
+        plan.layout = KeptFields(select, table, compiler);
+        plan.sortKeys = SortKeys(select, table, compiler, plan.layout);
+        plan.where = select.where ? compiler.compile(*select.where) : nullptr;
+        return plan;
+    } catch (const paradox::Inconsistent &) {
+        throw;
+    } catch (const DbError &) {
+        table.checkUnchanged();
+        throw;
+    }
+}
+
+std::unique_ptr<QueryResult> ExecuteOnce(const Select &select, bool lastAttempt) {
+    const Table table(select.tablePath, lastAttempt);
+    Plan plan = MakePlan(select, table);
+    std::unique_ptr<QueryResult> result = EmptyResult(table, plan.layout);
     result->rowCount = static_cast<qint64>(
-        Scan(table, layout, where.get(), select.distinct, result->data, records));
-    if (records != table.recordCount())
-        result->warning = QStringLiteral("Table \"%1\" counts %2 records in its header, its data "
-                                         "blocks hold %3; the data blocks were read")
-                              .arg(table.path())
-                              .arg(table.recordCount())
-                              .arg(records);
-    Sort(layout, sortKeys, table.codePageTable(), *result);
+        Scan(table, plan.layout, plan.where.get(), select.distinct, result->data));
+    Sort(plan.layout, plan.sortKeys, table.codePageTable(), *result);
     result->data.shrink_to_fit();
     return result;
 }
@@ -529,14 +541,10 @@ std::unique_ptr<QueryResult> ExecuteOnce(const Select &select) {
 } // namespace
 
 std::unique_ptr<QueryResult> Execute(const Select &select) {
-    // A table another program is appending to can be caught half-written; a moment later it
-    // holds together again. Only a table that is still inconsistent then is damaged.
-    try {
-        return ExecuteOnce(select);
-    } catch (const paradox::Inconsistent &) {
-        QThread::msleep(paradox::kRetryPauseMs);
-    }
-    return ExecuteOnce(select);
+    // A table another program is writing can be caught half-written; a moment later it holds
+    // together again. Only a table that is still inconsistent then is damaged.
+    return paradox::ReadPatiently(
+        [&select](bool lastAttempt) { return ExecuteOnce(select, lastAttempt); });
 }
 
 } // namespace sql

@@ -1,5 +1,7 @@
 #include "fuzz/FuzzSupport.h"
 
+#include "engine/ParadoxTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -28,4 +30,22 @@ QString WriteFuzzFile(const QString &name, const QByteArray &bytes) {
         std::abort();
     }
     return path;
+}
+
+namespace {
+int g_reached = 0;
+} // namespace
+
+void FuzzReached() {
+    ++g_reached;
+}
+
+int FuzzReachedCount() {
+    return g_reached;
+}
+
+void FuzzWithoutPauses() {
+    paradox::ReadPatience patience;
+    patience.firstPauseMs = 0;
+    paradox::SetReadPatience(patience);
 }

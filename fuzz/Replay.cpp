@@ -2,6 +2,8 @@
 // its command line, or in a folder named there, so that the corpora are tests of their own.
 // Options (arguments that begin with "-") are libFuzzer's and are ignored.
 
+#include "fuzz/FuzzSupport.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -53,7 +55,8 @@ int main(int argc, char **argv) {
             ++runs;
         }
     }
-    std::printf("%d inputs ran\n", runs);
-    // An empty corpus is a mistake in the test's set-up, not a pass.
-    return ok && runs > 0 ? 0 : 1;
+    std::printf("%d inputs ran, %d got past the reader's first check\n", runs, FuzzReachedCount());
+    // An empty corpus, or one of which nothing reaches the reader, is a mistake in the test's
+    // set-up, not a pass.
+    return ok && runs > 0 && FuzzReachedCount() > 0 ? 0 : 1;
 }

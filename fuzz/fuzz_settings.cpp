@@ -71,6 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } else {
         return 0;
     }
+    FuzzReached();
 
     const IniFile after(path);
     int i = 0;

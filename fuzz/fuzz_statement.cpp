@@ -20,6 +20,7 @@ QString TablePath(const char *name) {
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    FuzzWithoutPauses();
     const QDate day(2006, 6, 19);
     pxw::WritePlaylist(TablePath("p.db"),
                        {{day, 6, 0, 180000, false, QStringLiteral("Пісня"), QStringLiteral("Queen"),
@@ -69,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const DbError &) {
         return 0;
     }
+    FuzzReached();
     Query query;
     query.SQL = QStringList{statement};
     try {

@@ -11,6 +11,7 @@
 #include <cstdint>
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+    FuzzWithoutPauses();
     return 0;
 }
 
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     static const QByteArray separator = "\n--- memo file ---\n";
     const qsizetype memo = input.indexOf(separator);
-    const QString path = WriteFuzzFile(QStringLiteral("t.db"), input.left(memo));
+    const QString path = WriteFuzzFile(QStringLiteral("t.db"), memo < 0 ? input : input.left(memo));
     if (memo < 0)
         QFile::remove(FuzzDir() + QStringLiteral("/t.mb"));
     else
@@ -31,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     } catch (const DbError &) {
         return 0;
     }
+    FuzzReached();
     int rows = 0;
     for (; !query.Eof(); query.Next(), ++rows) {
         for (int i = 0; i < query.FieldCount(); ++i) {

@@ -37,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         FUZZ_CHECK(cell == office::CellValue::makeText(text.mid(1)), text);
 
     if (const auto date = ParseShortDate(text)) {
+        FuzzReached();
         FUZZ_CHECK(date->isValid(), text);
         const double days = DateToDays(*date);
         FUZZ_CHECK(DaysToDate(days) == *date, text);

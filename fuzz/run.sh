@@ -10,7 +10,7 @@ set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "$1" && pwd)
 seconds=${2:-60}
-targets="table statement settings typed_input"
+targets="table memo statement settings typed_input"
 export LC_ALL=ru_RU.UTF-8 LANG=ru_RU.UTF-8 TZ=UTC
 
 mkdir -p "$build/fuzz-artifacts"

@@ -46,7 +46,7 @@ case "$mode" in
     if command -v clang++ >/dev/null 2>&1; then
         CC=clang CXX=clang++ cmake -S "$top" -B "$top/build-fuzz" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
             -DVELMORA_LIBFUZZER=ON -DVELMORA_SANITIZE=ON -DVELMORA_BENCH=OFF >/dev/null
-        cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz_table fuzz_statement \
+        cmake --build "$top/build-fuzz" -j "$jobs" --target fuzz_table fuzz_memo fuzz_statement \
             fuzz_settings fuzz_typed_input
         "$top/fuzz/run.sh" "$top/build-fuzz" 60
     else

@@ -192,6 +192,30 @@ QString WriteSeveralBlocks(const QTemporaryDir &dir) {
     return path;
 }
 
+// Every field of every row as velmora-sql prints it.
+QStringList RowTexts(Query &query) {
+    QStringList rows;
+    for (; !query.Eof(); query.Next()) {
+        QStringList fields;
+        for (int i = 0; i < query.FieldCount(); ++i)
+            fields << query.Fields(i).CsvText();
+        rows << fields.join(QLatin1Char(','));
+    }
+    return rows;
+}
+
+// The same of a table's bytes, written at path for the moment.
+QStringList RowTexts(const QString &path, const QByteArray &bytes) {
+    const QByteArray before = ReadBytes(path);
+    WriteBytes(path, bytes);
+    Query query;
+    query.SQL << Sql(path);
+    query.Open();
+    const QStringList rows = RowTexts(query);
+    WriteBytes(path, before);
+    return rows;
+}
+
 using Damage = std::function<void(QByteArray &)>;
 
 } // namespace
@@ -203,6 +227,12 @@ namespace {} // namespace
 class TestParadox : public QObject {
     Q_OBJECT
 private slots:
+    // A damaged table is read again for the whole patience, without waiting for it.
+    void init() {
+        seams::ResetAll();
+        paradox::RetryPause.set([](unsigned long) {});
+    }
+
     void fixturesAgreeWithPxlib_data() {
         QTest::addColumn<QString>("path");
         const QDir dir(FixturesDir());
@@ -419,39 +449,93 @@ private slots:
         ExpectError(Sql(path), path); // the message names the table
     }
 
-    // A table being appended to may count a record more or fewer than its blocks hold: the data
-    // blocks decide, the query says so in its warning, and velmora-sql warns on one line.
-    void staleHeaderCountReadsTheDataBlocks_data() {
+    // A table caught in the middle of a write is read again after pauses that double, and a
+    // read that holds together at last is used. One that stays inconsistent for the whole
+    // patience fails with its last attempt's message; velmora-sql says so on one line.
+    void caughtMidWriteIsReadAgain_data() {
         QTest::addColumn<int>("counted");
-        QTest::newRow("one more") << 41;
-        QTest::newRow("one fewer") << 39;
-        QTest::newRow("none") << 0;
+        QTest::addColumn<QString>("lastRecord"); // "kept", or "blank" and also counted
+        QTest::addColumn<int>("settledAfter");   // pauses; -1: never
+        QTest::addColumn<QString>("error");
+        const QString counts =
+            QStringLiteral("its header counts %1 records, its data blocks hold 40");
+        QTest::newRow("counts one more, settles") << 41 << "kept" << 3 << QString();
+        QTest::newRow("counts one fewer, settles") << 39 << "kept" << 1 << QString();
+        QTest::newRow("counts none, never settles") << 0 << "kept" << -1 << counts.arg(0);
+        QTest::newRow("counts one more, never settles") << 41 << "kept" << -1 << counts.arg(41);
+        QTest::newRow("blank record counted, filled") << 40 << "blank" << 2 << QString();
+        // A blank record is a record after all, once the writer has had its time.
+        QTest::newRow("blank record counted, stays blank") << 40 << "blank" << -1 << QString();
     }
-    void staleHeaderCountReadsTheDataBlocks() {
+    void caughtMidWriteIsReadAgain() {
         QFETCH(int, counted);
+        QFETCH(QString, lastRecord);
+        QFETCH(int, settledAfter);
+        QFETCH(QString, error);
         QTemporaryDir dir;
         const QString path = WriteSeveralBlocks(dir);
+        const QByteArray whole = ReadBytes(path);
+        QByteArray caught = whole;
+        PutLittleEndian(caught, 0x06, quint32(counted), 4);
+        const int recordSize = int(LittleEndian(whole, 0, 2));
+        const int lastBlock = int(LittleEndian(whole, 0x0c, 2));
+        const int lastAt = BlockOffset(whole, lastBlock) + 6 +
+                           int(LittleEndian(whole, BlockOffset(whole, lastBlock) + 4, 2));
+        if (lastRecord == QLatin1String("blank"))
+            caught.replace(lastAt, recordSize, QByteArray(recordSize, '\0'));
+        WriteBytes(path, caught);
+
+        QList<unsigned long> pauses;
+        paradox::RetryPause.set([&](unsigned long ms) {
+            pauses << ms;
+            if (pauses.size() == settledAfter)
+                WriteBytes(path, whole);
+        });
         Query query;
         query.SQL << Sql(path);
-        query.Open();
-        QCOMPARE(query.Warning(), QString()); // a table at rest
+        try {
+            query.Open();
+            QVERIFY2(error.isEmpty(), "an inconsistent table was read");
+        } catch (const DamagedTable &e) {
+            const QString message = QString::fromUtf8(e.what());
+            QVERIFY2(!error.isEmpty() && message.contains(error) && message.contains(path),
+                     e.what());
+        }
+        // Pauses from the first, doubling, the last cut to the patience left.
+        const paradox::ReadPatience patience;
+        QList<unsigned long> expected;
+        for (unsigned long pause = patience.firstPauseMs, waited = 0; waited < patience.totalMs;
+             pause *= 2) {
+            expected << qMin(pause, patience.totalMs - waited);
+            waited += expected.last();
+        }
+        QCOMPARE(pauses, settledAfter < 0 ? expected : expected.mid(0, settledAfter));
+        if (error.isEmpty()) {
+            // The table as written, or with its last record blank when that stayed so.
+            QStringList rows = RowTexts(path, whole);
+            if (settledAfter < 0)
+                rows.last() = QStringList(rows.last().count(QLatin1Char(',')) + 1, QString())
+                                  .join(QLatin1Char(','));
+            QCOMPARE(RowTexts(query), rows);
+        }
+        if (settledAfter >= 0)
+            return;
 
-        QByteArray bytes = ReadBytes(path);
-        PutLittleEndian(bytes, 0x06, quint16(counted), 2);
-        WriteBytes(path, bytes);
-        query.Open();
-        QCOMPARE(query.RecordCount(), 40);
-        QVERIFY2(query.Warning().contains(path), qPrintable(query.Warning()));
-        QVERIFY(query.Warning().contains(QStringLiteral("counts %1 records").arg(counted)));
-
+        // velmora-sql, with the real pauses, on the table that stays so.
+        paradox::RetryPause.reset();
         QProcess tool;
         tool.start(BinDir() + QStringLiteral("/velmora-sql"), {Sql(path)});
         QVERIFY(tool.waitForFinished(30000));
-        QCOMPARE(tool.exitCode(), 0);
-        QCOMPARE(tool.readAllStandardOutput().count('\n'), 41);
-        const QByteArray warning = tool.readAllStandardError();
-        QVERIFY2(warning.startsWith("velmora-sql: warning: ") && warning.count('\n') == 1,
-                 warning.constData());
+        const QByteArray message = tool.readAllStandardError();
+        QCOMPARE(tool.exitCode(), error.isEmpty() ? 0 : 1);
+        if (error.isEmpty()) {
+            QCOMPARE(message, QByteArray());
+            QCOMPARE(tool.readAllStandardOutput().count('\n'), 41);
+            return;
+        }
+        QVERIFY2(message.startsWith("velmora-sql: Table \"") && message.count('\n') == 1 &&
+                     message.contains(error.toUtf8()),
+                 message.constData());
     }
 
     // Random bytes anywhere in a table: the reader either reads it or refuses it with a

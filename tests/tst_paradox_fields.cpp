@@ -2,6 +2,7 @@
 // and memo files and values built here byte by byte (pxlib cannot write or read memo files).
 
 #include "engine/DateTime.h"
+#include "engine/ParadoxTable.h"
 #include "engine/Query.h"
 #include "playlist/Statements.h"
 #include "report/ReportBuilder.h"
@@ -201,6 +202,12 @@ QStringList ReportRows(const QString &path) {
 class TestParadoxFields : public QObject {
     Q_OBJECT
 private slots:
+    // A damaged memo file is read again for the whole patience, without waiting for it.
+    void init() {
+        seams::ResetAll();
+        paradox::RetryPause.set([](unsigned long) {});
+    }
+
     // What other readers' published tests say these tables hold.
     void fixtureKnownValues() {
         REQUIRE_FIXTURES();
@@ -397,6 +404,32 @@ private slots:
         query.Next();
         QVERIFY(query.FieldByName("Note").IsNull());
         QCOMPARE(query.FieldByName("Note").AsString(), QString());
+    }
+
+    // A memo file caught while its writer has not yet added the block a value lies in is read
+    // again, opened afresh, once the pause is over.
+    void memoCaughtMidWriteIsReadAgain() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("notes.db");
+        const QString memoPath = dir.filePath("notes.mb");
+        HandMadeTable table(path, {{"Note", pxw::Type::Alpha, 30}}, {{std::monostate()}});
+        table.setType(0, kMemo, 30);
+        MemoFileBuilder memo;
+        const QByteArray value = Cp1251(QStringLiteral("Пісня з концерту"));
+        const quint32 reference = memo.small({value})[0];
+        table.setField(0, 0, BlobField(30, value, reference));
+        table.save();
+        WriteBytes(memoPath, memo.bytes.left(4096));
+        int pauses = 0;
+        paradox::RetryPause.set([&](unsigned long) {
+            if (++pauses == 1)
+                WriteBytes(memoPath, memo.bytes);
+        });
+        Query query;
+        query.SQL << Sql(path);
+        query.Open();
+        QCOMPARE(query.FieldByName("Note").AsString(), QStringLiteral("Пісня з концерту"));
+        QCOMPARE(pauses, 1);
     }
 
     void bcdValues_data() {

@@ -26,8 +26,8 @@ const char kUsage[] =
     "exponent; memo and formatted memo as their text (read from the table's .MB file);\n"
     "BLOB, graphic, OLE and bytes as lowercase hexadecimal. A field without a value is\n"
     "empty.\n"
-    "A table whose header counts other records than its data blocks hold (one being\n"
-    "written) is read as its data blocks say, with a one-line warning on standard error.\n"
+    "A table or memo file caught in the middle of a write is read again until it holds\n"
+    "together, for up to about 2 seconds; one that stays inconsistent is damaged.\n"
     "On an error: one line on standard error and exit status 1.\n";
 
 QString CsvField(const QString &text) {
@@ -99,9 +99,6 @@ int main(int argc, char *argv[]) {
         Query query;
         query.SQL = QStringList{statement};
         query.Open();
-        if (!query.Warning().isEmpty())
-            std::fprintf(stderr, "velmora-sql: warning: %s\n",
-                         query.Warning().simplified().toUtf8().constData());
         PrintResult(query);
     } catch (const std::exception &error) {
         QString message = QString::fromUtf8(error.what()).simplified();
