@@ -105,8 +105,11 @@ void TUVELMORA::CreateControls() {
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PC->addTab(TabSheet1, QStringLiteral("Построение отчета"));
     PC->addTab(TabSheet2, QStringLiteral("Настройка"));
+    CreateReportTab();
+    CreateSettingsTab();
+}
 
-    // The report tab.
+void TUVELMORA::CreateReportTab() {
     LBDate = Place<QListWidget>(TabSheet1, "LBDate", 0, 0, 153, 333);
     LBDate->setSelectionMode(QAbstractItemView::SingleSelection);
     LBDate->setSortingEnabled(false);
@@ -124,6 +127,29 @@ void TUVELMORA::CreateControls() {
     CLBLang->setSortingEnabled(false);
     CLBLang->setCursor(Qt::PointingHandCursor);
 
+    CreateMemo();
+
+    Panel1 = Place<QFrame>(TabSheet1, "Panel1", 160, 272, 193, 61);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    Panel1->setLineWidth(1);
+    Label6 =
+        PlaceLabel(Panel1, "Label6", 15, 8, 156, 13, QStringLiteral("Выводить данные в интервале"));
+    RxS = Place<SpinEdit>(Panel1, "RxS", 28, 28, 53, 21);
+    RxS->SetBounds(0, 23);
+    RxS->setToolTip(QStringLiteral("Начиная с"));
+    RxE = Place<SpinEdit>(Panel1, "RxE", 108, 28, 53, 21);
+    RxE->SetBounds(0, 23);
+    RxE->setToolTip(QStringLiteral("Последний час, включенный в отчет"));
+
+    QWidget::setTabOrder(LBDate, BtnExec);
+    QWidget::setTabOrder(BtnExec, CLBLang);
+    QWidget::setTabOrder(CLBLang, Memo1);
+    QWidget::setTabOrder(Memo1, RxS);
+    QWidget::setTabOrder(RxS, RxE);
+}
+
+// The three fixed lines under the lists, read-only and centred on the tab's colour.
+void TUVELMORA::CreateMemo() {
     Memo1 = Place<QTextEdit>(TabSheet1, "Memo1", 0, 352, 365, 65);
     Memo1->setReadOnly(true);
     Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -152,26 +178,9 @@ void TUVELMORA::CreateControls() {
         cursor.movePosition(QTextCursor::Start);
         Memo1->setTextCursor(cursor);
     }
+}
 
-    Panel1 = Place<QFrame>(TabSheet1, "Panel1", 160, 272, 193, 61);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    Panel1->setLineWidth(1);
-    Label6 =
-        PlaceLabel(Panel1, "Label6", 15, 8, 156, 13, QStringLiteral("Выводить данные в интервале"));
-    RxS = Place<SpinEdit>(Panel1, "RxS", 28, 28, 53, 21);
-    RxS->SetBounds(0, 23);
-    RxS->setToolTip(QStringLiteral("Начиная с"));
-    RxE = Place<SpinEdit>(Panel1, "RxE", 108, 28, 53, 21);
-    RxE->SetBounds(0, 23);
-    RxE->setToolTip(QStringLiteral("Последний час, включенный в отчет"));
-
-    QWidget::setTabOrder(LBDate, BtnExec);
-    QWidget::setTabOrder(BtnExec, CLBLang);
-    QWidget::setTabOrder(CLBLang, Memo1);
-    QWidget::setTabOrder(Memo1, RxS);
-    QWidget::setTabOrder(RxS, RxE);
-
-    // The settings tab.
+void TUVELMORA::CreateSettingsTab() {
     Label1 =
         PlaceLabel(TabSheet2, "Label1", 12, 8, 116, 13, QStringLiteral("Путь к папке с базами"));
     DEPath = Place<DirectoryEdit>(TabSheet2, "DEPath", 12, 24, 333, 21);

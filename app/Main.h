@@ -91,6 +91,9 @@ protected:
 
 private:
     void CreateControls();
+    void CreateReportTab();
+    void CreateMemo();
+    void CreateSettingsTab();
     // Shows every caption and memo line whole under the window's font, whatever its metrics.
     void FitTexts();
 };

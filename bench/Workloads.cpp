@@ -316,7 +316,7 @@ qint64 Runner::run(Work work) {
         Query query;
         const ReportData report =
             BuildReportTable(query, db.playList, d->date, startHour(), endHour(), d->isDomestic);
-        return report.firstTotalsRow - 2; // the items listed
+        return report.songs();
     }
     case Work::Workbook: {
         prepare(work);

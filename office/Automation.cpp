@@ -348,10 +348,6 @@ void RangeRef::setWrapText(bool on) const {
 ColumnRef::ColumnRef(std::shared_ptr<Worksheet> sheet, int column)
     : m_sheet(std::move(sheet)), m_column(column) {}
 
-double ColumnRef::columnWidth() const {
-    return sheetOf(m_sheet).columnWidth(m_column).value_or(8.43);
-}
-
 void ColumnRef::setColumnWidth(double width) const {
     Worksheet &sheet = sheetOf(m_sheet);
     if (!(width >= 0 && width <= 255))

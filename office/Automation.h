@@ -104,7 +104,6 @@ private:
 class ColumnRef {
 public:
     ColumnRef() = default;
-    double columnWidth() const;
     void setColumnWidth(double width) const;
 
 private:

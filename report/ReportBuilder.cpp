@@ -15,14 +15,15 @@ namespace {
 constexpr double SecondsPerDay = 86'400.0;
 
 void WriteHeaders(ReportTable &table) {
-    table.SetCell(0, 0, QStringLiteral("№ з/п"));
-    table.SetCell(1, 0, QStringLiteral("Час выходу"));
-    table.SetCell(2, 0, QStringLiteral("Назва музичного твору"));
-    table.SetCell(3, 0, QStringLiteral("Тривалiсть звучання (хронометраж)"));
-    table.SetCell(5, 0, QStringLiteral("Автор або виконавець (вiтчизняний чи iноземний)"));
-    table.SetCell(6, 0, QStringLiteral("Результати монiторингу"));
-    table.SetCell(3, 1, QStringLiteral("Вiтчизняного виробництва"));
-    table.SetCell(4, 1, QStringLiteral("Iноземного виробництва"));
+    using reportlayout::kHeader, reportlayout::kSubHeader;
+    table.SetCell(0, kHeader, QStringLiteral("№ з/п"));
+    table.SetCell(1, kHeader, QStringLiteral("Час выходу"));
+    table.SetCell(2, kHeader, QStringLiteral("Назва музичного твору"));
+    table.SetCell(3, kHeader, QStringLiteral("Тривалiсть звучання (хронометраж)"));
+    table.SetCell(5, kHeader, QStringLiteral("Автор або виконавець (вiтчизняний чи iноземний)"));
+    table.SetCell(6, kHeader, QStringLiteral("Результати монiторингу"));
+    table.SetCell(3, kSubHeader, QStringLiteral("Вiтчизняного виробництва"));
+    table.SetCell(4, kSubHeader, QStringLiteral("Iноземного виробництва"));
 }
 
 // The air-time clock starts each hour afresh at its full hour, as a time of day.
@@ -40,14 +41,14 @@ ReportData FillReport(Query &query, int rowsExpected, const DomesticTest &isDome
     ReportTable &table = data.table;
     // Room for every row expected, the header and totals rows and the empty last row; the
     // table grows when more come and is cut to what was written at the end.
-    table.SetRowCount(rowsExpected + 5);
+    table.SetRowCount(reportlayout::TableRows(rowsExpected));
     WriteHeaders(table);
 
     double clock = 0;
     double domestic = 0;
     double foreign = 0;
     int previousHour = -1;
-    int r = 2;
+    int r = reportlayout::kFirstSong;
     while (!query.Eof() && takes()) {
         const int hour = query.FieldByName(QStringLiteral("FHour")).AsInteger();
         if (hour != previousHour) {
@@ -67,9 +68,9 @@ ReportData FillReport(Query &query, int rowsExpected, const DomesticTest &isDome
             continue;
         }
 
-        if (r + 3 > table.RowCount())
-            table.SetRowCount(std::max(r + 3, 2 * table.RowCount()));
-        table.SetCell(0, r, QString::number(r - 1));
+        if (r + reportlayout::kAfterSongs > table.RowCount())
+            table.SetRowCount(std::max(r + reportlayout::kAfterSongs, 2 * table.RowCount()));
+        table.SetCell(0, r, QString::number(r - reportlayout::kFirstSong + 1));
         table.SetCell(1, r, airTime);
         table.SetCell(2, r, query.FieldByName(QStringLiteral("FName")).AsString());
         table.SetCell(5, r, query.FieldByName(QStringLiteral("FArtist")).AsString());
@@ -85,7 +86,7 @@ ReportData FillReport(Query &query, int rowsExpected, const DomesticTest &isDome
         ++r;
     }
     // The items, the two totals rows and one empty row.
-    table.SetRowCount(r + 3);
+    table.SetRowCount(r + reportlayout::kAfterSongs);
     data.firstTotalsRow = r;
     data.domestic = domestic;
     data.foreign = foreign;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/ReportRows.h"
 #include "report/ReportTable.h"
 
 #include <QDate>
@@ -15,7 +16,7 @@ struct ReportData {
     // What the totals rows say, in days, and how many songs are listed.
     double domestic = 0;
     double foreign = 0;
-    int songs() const { return firstTotalsRow - 2; }
+    int songs() const { return firstTotalsRow - reportlayout::kFirstSong; }
 };
 
 using DomesticTest = std::function<bool(const QString &language)>;
