@@ -14,6 +14,7 @@
 #include "spreadsheet/Result.h"
 #include "spreadsheet/UExcel.h"
 #include "tools/report/ReportOptions.h"
+#include "tools/report/SummaryCommand.h"
 #include "viewer/PdfConversion.h"
 #include "viewer/WorkbookViewer.h"
 
@@ -67,7 +68,10 @@ struct Plan {
     QString tablesPrefix; // the folder of the tables, as the statements name it
     QString playList;
     LanguageList languages;
-    QString outDir; // absolute, and there
+    QStringList domestic;          // the names ticked, from --domestic or the settings file
+    QSet<QString> listed;          // every name of the language list
+    std::optional<QuotaRule> rule; // --summary, --summary-only
+    QString outDir;                // absolute, and there
 };
 
 // The settings as the window reads them; a file named on the command line must be there.
@@ -103,6 +107,20 @@ Result<void> ChooseHours(const ReportOptions &options, const QString &iniFile, P
     return {};
 }
 
+// The quota rule of --summary: the settings file's section Quota with the options in the place
+// of its keys, checked with the other settings, before anything is written.
+Result<void> ChooseQuotaRule(const ReportOptions &options, const QString &iniFile, Plan &plan) {
+    if (!options.summary.wanted())
+        return {};
+    const Result<QuotaRule> rule =
+        Attempt([&] { return SummaryRule(plan.settings, options.summary); });
+    if (!rule)
+        return Failure{
+            QStringLiteral("bad quota setting in \"%1\": %2").arg(Native(iniFile), rule.error())};
+    plan.rule = *rule;
+    return {};
+}
+
 Result<void> FindTables(const QString &iniFile, Plan &plan) {
     const QString &folder = plan.settings.Path;
     AddTrailingBackslash(folder, plan.tablesPrefix);
@@ -121,17 +139,20 @@ Result<void> FindTables(const QString &iniFile, Plan &plan) {
 
 // The language list as the window would show it, ticked from --domestic or the settings file.
 Result<void> ReadLanguages(const ReportOptions &options, Plan &plan) {
-    QStringList domestic = plan.settings.DomesticLanguages;
+    plan.domestic = plan.settings.DomesticLanguages;
     if (options.domestic) {
-        domestic.clear();
+        plan.domestic.clear();
         for (const QString &name : *options.domestic)
-            domestic.append(name.left(kLanguageNameLength));
+            plan.domestic.append(name.left(kLanguageNameLength));
     }
     return Attempt([&] {
         Query query;
         ReadLanguageList(
-            query, plan.tablesPrefix, domestic, [](int) {},
-            [&plan](const QString &name, bool ticked) { plan.languages.Append(name, ticked); });
+            query, plan.tablesPrefix, plan.domestic, [](int) {},
+            [&plan](const QString &name, bool ticked) {
+                plan.languages.Append(name, ticked);
+                plan.listed.insert(name);
+            });
     });
 }
 
@@ -153,6 +174,8 @@ Result<Plan> MakePlan(const ReportOptions &options) {
     plan.settings = *settings;
     if (const Result<void> hours = ChooseHours(options, iniFile, plan); !hours)
         return hours.failure();
+    if (const Result<void> rule = ChooseQuotaRule(options, iniFile, plan); !rule)
+        return rule.failure();
     if (const Result<void> tables = FindTables(iniFile, plan); !tables)
         return tables.failure();
     if (const Result<void> languages = ReadLanguages(options, plan); !languages)
@@ -162,13 +185,41 @@ Result<Plan> MakePlan(const ReportOptions &options) {
     return plan;
 }
 
+// The summary of the range, from one statement over all its hours, with a warning line on err for
+// each date whose songs lack a listed language.
+Result<QuotaSummary> Summarise(const Plan &plan, const ReportOptions &options, FILE *err) {
+    const Result<QuotaSummary> summary = Attempt([&] {
+        Query query;
+        const LanguageList &languages = plan.languages;
+        return BuildQuotaSummary(
+            query, plan.playList, options.from, options.to, *plan.rule,
+            LanguageKinds([&languages](const QString &l) { return languages.IsDomestic(l); },
+                          plan.listed));
+    });
+    if (summary) {
+        for (const QString &warning : UnlistedWarnings(*summary))
+            Say(err, QStringLiteral("velmora-report: ") + warning);
+    }
+    return summary;
+}
+
+// A date's line with the day's verdict after the date, so that it still ends with its file.
+QString WithVerdict(const QuotaSummary *summary, const QDate &date, const QString &line) {
+    if (!summary)
+        return line;
+    const QuotaDay &day = summary->days.at(summary->from.daysTo(date));
+    return line.left(10) + QStringLiteral("  ") + VerdictText(summary->rule, day.intervals) +
+           line.mid(10);
+}
+
 // Lays out the report of each date of the range as the window does and takes the workbook the
 // layer hands over: into a file of its own, or as a sheet of the one workbook of the range.
 // Tells each date on out as it finishes.
 class ReportWriter {
 public:
-    ReportWriter(const Plan &plan, const ReportOptions &options, FILE *out)
-        : m_plan(plan), m_options(options), m_out(out), m_next(options.from) {}
+    ReportWriter(const Plan &plan, const ReportOptions &options, const QuotaSummary *summary,
+                 FILE *out)
+        : m_plan(plan), m_options(options), m_summary(summary), m_out(out), m_next(options.from) {}
 
     // The workbooks written, in date order.
     Result<QStringList> Run() {
@@ -203,10 +254,11 @@ private:
         const ReportHeader header{s.TRK, s.Freq, s.Town, s.FIO, DateToDays(date), m_today};
         BuildReportWorkbook(report.table, report.firstTotalsRow, header);
         if (m_options.oneWorkbook) {
-            m_pendingLines.append(SongsLine(date, report));
+            m_pendingLines.append(WithVerdict(m_summary, date, SongsLine(date, report)));
             return;
         }
-        Say(m_out, SongsLine(date, report) + Native(m_written.last()));
+        Say(m_out,
+            WithVerdict(m_summary, date, SongsLine(date, report)) + Native(m_written.last()));
     }
 
     // The layer's hand-over.
@@ -226,7 +278,8 @@ private:
 
     void NoSongsUntil(const QDate &end) {
         for (; m_next < end; m_next = m_next.addDays(1)) {
-            const QString line = NoSongsLine(m_next, m_plan.startHour, m_plan.endHour);
+            const QString line = WithVerdict(m_summary, m_next,
+                                             NoSongsLine(m_next, m_plan.startHour, m_plan.endHour));
             if (m_options.oneWorkbook)
                 m_pendingLines.append(line);
             else
@@ -255,6 +308,7 @@ private:
 
     const Plan &m_plan;
     const ReportOptions &m_options;
+    const QuotaSummary *m_summary; // null without --summary
     FILE *m_out;
     const double m_today = DateToDays(Today());
     QDate m_next; // the first date not told yet
@@ -278,11 +332,35 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
     const Result<Plan> plan = MakePlan(options);
     if (!plan)
         return Error(plan.error());
-    const Result<QStringList> written = ReportWriter(*plan, options, out).Run();
-    if (!written)
-        return Error(written.error());
+    std::optional<QuotaSummary> summary;
+    if (plan->rule) {
+        Result<QuotaSummary> summarised = Summarise(*plan, options, err);
+        if (!summarised)
+            return Error(summarised.error());
+        summary = std::move(*summarised);
+    }
+    QStringList written;
+    if (options.summary.only) {
+        for (QDate date = options.from; date <= options.to; date = date.addDays(1))
+            Say(out, WithVerdict(&*summary, date, date.toString(Qt::ISODate)));
+    } else {
+        const Result<QStringList> reports =
+            ReportWriter(*plan, options, summary ? &*summary : nullptr, out).Run();
+        if (!reports)
+            return Error(reports.error());
+        written = *reports;
+    }
+    if (summary) {
+        const Result<SummaryFiles> files =
+            WriteSummaryFiles(*summary, plan->settings, plan->domestic, plan->outDir);
+        if (!files)
+            return Error(files.error());
+        written.append(files->workbook);
+        Say(out, QStringLiteral("summary: %1").arg(Native(files->workbook)));
+        Say(out, QStringLiteral("csv: %1").arg(Native(files->csv)));
+    }
     if (options.pdf) {
-        const Result<void> pdfs = viewer::ConvertToPdf(*written, [out](const QString &pdf) {
+        const Result<void> pdfs = viewer::ConvertToPdf(written, [out](const QString &pdf) {
             Say(out, QStringLiteral("pdf: %1").arg(Native(pdf)));
         });
         if (!pdfs)

@@ -25,6 +25,16 @@ const char kReportUsage[] =
     "  --out DIR        where the files go (default: the current folder); made when missing.\n"
     "  --one-workbook   one workbook for the range, one sheet per date in date order.\n"
     "  --pdf            a PDF beside each workbook, converted by LibreOffice without a window.\n"
+    "  --summary        besides the reports, one summary of the domestic quota for the\n"
+    "                   range: a workbook with a chart, and a CSV file beside it.\n"
+    "  --summary-only   the summary instead of the reports.\n"
+    "  --threshold N    the quota in percent, 0 to 100, instead of the settings file's\n"
+    "                   (section Quota, key Threshold; default 35).\n"
+    "  --interval H-H   an interval of start hours, both included, 0 to 23; repeat it for\n"
+    "                   more. Replaces the settings file's list (Intervals; default\n"
+    "                   7-13,15-21). The whole day is always the first interval.\n"
+    "  --basis B        songs or time: the share that decides whether the quota is met\n"
+    "                   (Basis; default songs).\n"
     "  --help           this text.\n"
     "\n"
     "Each workbook is named after its sheet (\"Отчет за 19.06.2006.xlsx\"); an existing file\n"
@@ -33,9 +43,15 @@ const char kReportUsage[] =
     "Standard output: one line per date as it finishes: the date, the number of songs, the\n"
     "domestic and foreign durations, the domestic share of the music time and the file. A\n"
     "date without songs in the interval says so and gets no file.\n"
+    "With --summary or --summary-only, each date's line starts with the day's verdict\n"
+    "(\"quota 35% by songs: met\", or \"NOT met in\" and the intervals that missed), then\n"
+    "the summary's files follow (\"summary: \", \"csv: \"); songs whose language is empty\n"
+    "or not in the language list are named on standard error, one warning line per date.\n"
+    "A missed quota leaves the exit status 0.\n"
     "\n"
     "Exit status: 0 when every report was written; 1 on an error (a missing folder or\n"
-    "table, a damaged table, an output folder that cannot be written, a bad settings value,\n"
+    "table, a damaged table, an output folder that cannot be written, a bad settings value\n"
+    "(a quota setting too, before anything is written),\n"
     "no LibreOffice for --pdf), told in one line on standard error, reports already written\n"
     "staying; 2 on bad options, with this text.\n";
 
@@ -50,9 +66,15 @@ struct Options {
     QCommandLineOption oneWorkbook{QStringLiteral("one-workbook")};
     QCommandLineOption pdf{QStringLiteral("pdf")};
     QCommandLineOption help{QStringLiteral("help")};
+    QCommandLineOption summary{QStringLiteral("summary")};
+    QCommandLineOption summaryOnly{QStringLiteral("summary-only")};
+    QCommandLineOption threshold{QStringLiteral("threshold"), QString(), QStringLiteral("N")};
+    QCommandLineOption interval{QStringLiteral("interval"), QString(), QStringLiteral("H-H")};
+    QCommandLineOption basis{QStringLiteral("basis"), QString(), QStringLiteral("B")};
 
     QList<QCommandLineOption> all() const {
-        return {ini, hours, domestic, out, oneWorkbook, pdf, help};
+        return {ini,  hours,   domestic,    out,       oneWorkbook, pdf,
+                help, summary, summaryOnly, threshold, interval,    basis};
     }
     bool takesValue(const QString &name) const {
         for (const QCommandLineOption &option : all()) {
@@ -161,6 +183,11 @@ Result<void> ReadValues(const QCommandLineParser &parser, const Options &o,
         if (options.domestic->contains(QString()))
             return Failure{QStringLiteral("--domestic needs a language name")};
     }
+    if (parser.isSet(o.threshold))
+        options.summary.threshold = parser.values(o.threshold).constLast();
+    if (parser.isSet(o.basis))
+        options.summary.basis = parser.values(o.basis).constLast();
+    options.summary.intervals = parser.values(o.interval);
     return ReadHours(parser.values(o.hours), options);
 }
 
@@ -201,10 +228,17 @@ Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const Q
     options.oneWorkbook = parser.isSet(o.oneWorkbook);
     options.pdf = parser.isSet(o.pdf);
     options.help = parser.isSet(o.help);
+    options.summary.summary = parser.isSet(o.summary);
+    options.summary.only = parser.isSet(o.summaryOnly);
     if (const Result<void> values = ReadValues(parser, o, options); !values)
         return values.failure();
     if (options.help)
         return options;
+    if (const QString why = CheckSummaryOptions(options.summary); !why.isEmpty())
+        return Failure{why};
+    if (options.summary.only && options.oneWorkbook)
+        return Failure{
+            QStringLiteral("--one-workbook makes reports, which --summary-only leaves out")};
     if (const Result<void> dates = ReadDates(parser.positionalArguments(), today, options); !dates)
         return dates.failure();
     return options;

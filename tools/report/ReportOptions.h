@@ -1,6 +1,7 @@
 #pragma once
 
 #include "spreadsheet/Result.h"
+#include "tools/report/SummaryCommand.h"
 
 #include <QDate>
 #include <QString>
@@ -20,6 +21,7 @@ struct ReportOptions {
     bool oneWorkbook = false;
     bool pdf = false;
     bool help = false;
+    SummaryOptions summary; // --summary, --summary-only and the quota's options
 };
 
 // The arguments after the program's name. today stands in for the clock, so a range of

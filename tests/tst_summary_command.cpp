@@ -1,0 +1,438 @@
+// The quota summary of velmora-report: on the demo database, checked against shares computed here
+// from velmora-sql's rows and against the report workbooks of the same hours; its PDF read back;
+// its settings and options refused before anything is written.
+
+#include "tests/support/Bytes.h"
+#include "tests/support/PlaylistItem.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WorkbookDump.h"
+#include "tools/pxwrite/PxWriter.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <cmath>
+
+namespace {
+
+const QString Ukrainian = QStringLiteral("Українська");
+const QDate From(2006, 6, 13), To(2006, 6, 19);
+const QString Range = QStringLiteral("2006-06-13..2006-06-19");
+
+struct Run {
+    int status = -1;
+    QStringList out;
+    QStringList err;
+};
+
+Run RunTool(const QString &tool, const QStringList &arguments,
+            const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(BinDir() + QLatin1Char('/') + tool, arguments);
+    Run run;
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
+        run.err = QStringList{QStringLiteral("did not finish: ") + process.errorString()};
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    return run;
+}
+
+QString Describe(const Run &run) {
+    return QStringLiteral("status %1\nout: %2\nerr: %3")
+        .arg(run.status)
+        .arg(run.out.join(u'\n'), run.err.join(u'\n'));
+}
+
+// The file a progress line names after its label ("summary: ", "csv: ", "pdf: ", "file: ").
+QString Named(const QStringList &lines, const QString &label) {
+    for (const QString &line : lines) {
+        const qsizetype at = line.indexOf(label);
+        if (at >= 0)
+            return line.mid(at + label.size());
+    }
+    return QString();
+}
+
+// One CSV record of velmora-sql's output (RFC 4180 quoting).
+QStringList CsvFields(const QString &line) {
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"')
+                fields.last() += u'"', ++i;
+            else if (c == u'"')
+                quoted = false;
+            else
+                fields.last() += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            fields.append(QString());
+        } else {
+            fields.last() += c;
+        }
+    }
+    return fields;
+}
+
+QString Share(qint64 part, qint64 whole) {
+    return whole > 0 ? QString::number(double(part) * 100.0 / double(whole), 'f', 1) : QString();
+}
+
+} // namespace
+
+class TestSummaryCommand : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_demo;
+    QString m_ini;
+
+    QString Out(const QString &name) const { return m_dir.filePath(name); }
+
+    QStringList Sql(const QString &statement) {
+        const Run run = RunTool(QStringLiteral("velmora-sql"), {statement});
+        [&] { QVERIFY2(run.status == 0, qPrintable(Describe(run))); }();
+        return run.out.mid(1); // without the header
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        m_demo = Out(QStringLiteral("demo"));
+        QProcess tool;
+        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"),
+                   {QStringLiteral("--out"), m_demo});
+        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
+        m_ini = Out(QStringLiteral("demo.ini"));
+        QProcess script;
+        script.start(QStringLiteral("sh"),
+                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, m_demo});
+        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+    }
+
+    // The summary of the demo week agrees, date by date and interval by interval, with shares
+    // computed here from the rows velmora-sql prints; its workbook holds the same numbers.
+    void agreesWithTheRows() {
+        const QString out = Out(QStringLiteral("week"));
+        const Run run = RunTool(QStringLiteral("velmora-report"),
+                                {QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                                 QStringLiteral("--summary-only"), Range});
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        const QString csvFile = Named(run.out, QStringLiteral("csv: "));
+        const QString workbookFile = Named(run.out, QStringLiteral("summary: "));
+        QCOMPARE(QFileInfo(workbookFile).fileName(),
+                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006.xlsx"));
+        QCOMPARE(QFileInfo(csvFile).fileName(),
+                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006.csv"));
+        // Only the summary: no report workbooks.
+        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2);
+
+        // The language list, and every row of the table, from velmora-sql.
+        QSet<QString> listed;
+        for (const QString &line : Sql(QStringLiteral("SELECT FName FROM \"%1/UseStyle.db\" "
+                                                      "WHERE FType=3")
+                                           .arg(m_demo)))
+            listed.insert(CsvFields(line).first());
+        struct Count {
+            qint64 songs = 0, domestic = 0, domesticSeconds = 0, foreignSeconds = 0;
+        };
+        const QList<QPair<int, int>> intervals{{0, 23}, {7, 13}, {15, 21}};
+        QMap<QDate, QList<Count>> counts;
+        QMap<QDate, int> unlisted;
+        for (QDate d = From; d <= To; d = d.addDays(1))
+            counts[d] = QList<Count>(intervals.size());
+        const QStringList rows =
+            Sql(QStringLiteral("SELECT FDate, FHour, FNumber, FTime, FIsJingle, FLanguage FROM "
+                               "\"%1/PlayList.db\"")
+                    .arg(m_demo));
+        QVERIFY(rows.size() > 1000);
+        for (const QString &line : rows) {
+            const QStringList f = CsvFields(line);
+            const QDate date = QDate::fromString(f[0], Qt::ISODate);
+            if (!counts.contains(date) || f[2].toInt() < 0 || f[4] == QLatin1String("true"))
+                continue;
+            const QTime time = QTime::fromString(f[3], QStringLiteral("HH:mm:ss.zzz"));
+            QVERIFY2(time.isValid(), qPrintable(line));
+            // Whole seconds, a half second to the even one, as a report books a duration.
+            const qint64 ms = time.msecsSinceStartOfDay();
+            qint64 seconds = ms / 1000;
+            if (ms % 1000 > 500 || (ms % 1000 == 500 && seconds % 2 == 1))
+                ++seconds;
+            const bool domestic = f[5] == Ukrainian;
+            if (f[5].isEmpty() || !listed.contains(f[5]))
+                ++unlisted[date];
+            for (qsizetype i = 0; i < intervals.size(); ++i) {
+                const int hour = f[1].toInt();
+                if (hour < intervals[i].first || hour > intervals[i].second)
+                    continue;
+                Count &c = counts[date][i];
+                ++c.songs;
+                c.domestic += domestic;
+                (domestic ? c.domesticSeconds : c.foreignSeconds) += seconds;
+            }
+        }
+
+        QStringList expected{QStringLiteral("date,interval,songs,domestic_songs,song_share,"
+                                            "domestic_seconds,foreign_seconds,time_share,"
+                                            "threshold,basis,met")};
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+            for (qsizetype i = 0; i < intervals.size(); ++i) {
+                const Count &c = it.value()[i];
+                const QString met = c.songs == 0                       ? QString()
+                                    : c.domestic * 100 >= 35 * c.songs ? QStringLiteral("true")
+                                                                       : QStringLiteral("false");
+                expected.append(
+                    QStringLiteral("%1,%2-%3,%4,%5,%6,%7,%8,%9,35,songs,%10")
+                        .arg(it.key().toString(Qt::ISODate))
+                        .arg(intervals[i].first)
+                        .arg(intervals[i].second)
+                        .arg(c.songs)
+                        .arg(c.domestic)
+                        .arg(Share(c.domestic, c.songs))
+                        .arg(c.domesticSeconds)
+                        .arg(c.foreignSeconds)
+                        .arg(Share(c.domesticSeconds, c.domesticSeconds + c.foreignSeconds))
+                        .arg(met));
+            }
+        }
+        const QStringList csv =
+            QString::fromUtf8(ReadBytes(csvFile)).split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(csv, expected);
+
+        // The progress lines: one per date with its verdict, as the CSV decides it.
+        for (QDate d = From; d <= To; d = d.addDays(1)) {
+            const QString line =
+                run.out.filter(QRegularExpression(QStringLiteral("^") + d.toString(Qt::ISODate)))
+                    .value(0);
+            QVERIFY2(line.contains(QStringLiteral("quota 35% by songs: ")), qPrintable(line));
+            const bool missed = csv.filter(d.toString(Qt::ISODate))
+                                    .filter(QRegularExpression(QStringLiteral(",false$")))
+                                    .size() > 0;
+            QCOMPARE(line.contains(QStringLiteral("NOT met in ")), missed);
+        }
+        // Songs without a listed language are told on standard error, one line per date.
+        for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it)
+            QCOMPARE(run.err.filter(it.key().toString(Qt::ISODate)).size(), 1);
+        QCOMPARE(run.err.size(), unlisted.size());
+
+        // The workbook holds the same numbers: a row per date from row 9, then the totals.
+        const WorkbookDump d = DumpWorkbook(workbookFile);
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        int row = 9;
+        Count total;
+        for (auto it = counts.cbegin(); it != counts.cend(); ++it, ++row) {
+            QCOMPARE(d.value(QStringLiteral("A%1").arg(row)).toString(),
+                     it.key().toString(Qt::ISODate));
+            QCOMPARE(d.value(QStringLiteral("B%1").arg(row)).toInt(), unlisted.value(it.key()));
+            const Count &c = it.value()[1]; // 7-13, columns K to Q
+            QCOMPARE(d.value(QStringLiteral("K%1").arg(row)).toInt(), c.songs);
+            QCOMPARE(d.value(QStringLiteral("L%1").arg(row)).toInt(), c.domestic);
+            QCOMPARE(d.value(QStringLiteral("N%1").arg(row)).toInt(), c.domesticSeconds);
+            total.songs += it.value()[0].songs;
+            total.domestic += it.value()[0].domestic;
+        }
+        QCOMPARE(d.value(QStringLiteral("A%1").arg(row)).toString(),
+                 QStringLiteral("Усього за період"));
+        QCOMPARE(d.value(QStringLiteral("D%1").arg(row)).toInt(), total.songs);
+        // A share over the period's songs, not a mean of the daily shares.
+        QCOMPARE(d.value(QStringLiteral("F%1").arg(row)).toDouble(),
+                 double(total.domestic) / double(total.songs));
+    }
+
+    // The summary's interval counts are those of the reports of the same hours, whose workbooks
+    // stay as they are without the summary.
+    void agreesWithTheReports() {
+        const QString plain = Out(QStringLiteral("reports 7-13"));
+        const QString with = Out(QStringLiteral("reports and summary"));
+        const QStringList common{QStringLiteral("--ini"), m_ini, QStringLiteral("--hours"),
+                                 QStringLiteral("7-13"), Range};
+        const Run reports = RunTool(QStringLiteral("velmora-report"),
+                                    QStringList{QStringLiteral("--out"), plain} + common);
+        QVERIFY2(reports.status == 0, qPrintable(Describe(reports)));
+        const Run both = RunTool(
+            QStringLiteral("velmora-report"),
+            QStringList{QStringLiteral("--out"), with, QStringLiteral("--summary")} + common);
+        QVERIFY2(both.status == 0, qPrintable(Describe(both)));
+        const QStringList csv =
+            QString::fromUtf8(ReadBytes(Named(both.out, QStringLiteral("csv: "))))
+                .split(u'\n', Qt::SkipEmptyParts);
+
+        int compared = 0;
+        for (const QString &line : reports.out) {
+            const QString file = Named({line}, QStringLiteral("file: "));
+            if (file.isEmpty())
+                continue;
+            const QString date = line.left(10);
+            // The same report, byte for byte, with the summary made beside it.
+            QCOMPARE(ReadBytes(QDir(with).filePath(QFileInfo(file).fileName())), ReadBytes(file));
+            const QStringList f = csv.filter(date + QStringLiteral(",7-13,")).value(0).split(u',');
+            QCOMPARE(f.size(), 11);
+            const int songs = f[2].toInt();
+            const WorkbookDump d = DumpWorkbook(file);
+            QVERIFY2(d.ok(), qPrintable(d.error));
+            // The totals row follows the songs, listed from row 10.
+            const int totals = 10 + songs;
+            QCOMPARE(d.value(QStringLiteral("A%1").arg(totals - 1)).toInt(), songs);
+            QCOMPARE(d.value(QStringLiteral("D%1").arg(totals)).toInt(), f[5].toInt());
+            QCOMPARE(d.value(QStringLiteral("E%1").arg(totals)).toInt(), f[6].toInt());
+            // The report's own line carries the day's verdict.
+            const QString withLine =
+                both.out.filter(QRegularExpression(QStringLiteral("^") + date)).value(0);
+            QVERIFY2(withLine.contains(QStringLiteral("quota 35% by songs: ")),
+                     qPrintable(withLine));
+            ++compared;
+        }
+        QCOMPARE(compared, 7);
+    }
+
+    // The PDF of the summary shows its chart: the chart's title, legend and scale are among
+    // the texts on its one page.
+    void pdfShowsTheChart() {
+        const QString out = Out(QStringLiteral("pdf"));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        QTemporaryDir home;
+        env.insert(QStringLiteral("HOME"), home.path());
+        const Run run = RunTool(QStringLiteral("velmora-report"),
+                                {QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                                 QStringLiteral("--summary-only"), QStringLiteral("--pdf"), Range},
+                                env);
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        const QString pdf = Named(run.out, QStringLiteral("pdf: "));
+        QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("Квота за 13.06.2006 - 19.06.2006.pdf"));
+        const PdfText text = ReadPdfText(pdf);
+        QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+        QCOMPARE(text.pages, 1);
+        for (const QString &shown :
+             {QStringLiteral("Частка вітчизняних пісень за днями"), QStringLiteral("Уся доба"),
+              QStringLiteral("Години 7-13"), QStringLiteral("Години 15-21"),
+              QStringLiteral("Поріг 35%"), QStringLiteral("100%"),
+              QStringLiteral("Поріг квоти: 35% за кількістю пісень")})
+            QVERIFY2(text.lines.contains(shown), qPrintable(shown + u'\n' + text.lines.join(u'|')));
+    }
+
+    // Bad quota settings are one line and status 1, bad options the usage and status 2; either
+    // way nothing is written.
+    void refused_data() {
+        QTest::addColumn<QByteArray>("quota"); // the section Quota of the settings file
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("says");
+        QTest::newRow("threshold over 100")
+            << QByteArray("Threshold=120") << QStringList{"--summary"} << 1 << "Threshold \"120\"";
+        QTest::newRow("interval backwards")
+            << QByteArray("Intervals=7-13,21-15") << QStringList{"--summary-only"} << 1
+            << "Intervals \"7-13,21-15\"";
+        QTest::newRow("hour outside the day")
+            << QByteArray("Intervals=7-24") << QStringList{"--summary"} << 1 << "Intervals";
+        QTest::newRow("unknown basis")
+            << QByteArray("Basis=minutes") << QStringList{"--summary"} << 1 << "Basis \"minutes\"";
+        QTest::newRow("option threshold")
+            << QByteArray() << QStringList{"--summary", "--threshold", "101"} << 2 << "Usage";
+        QTest::newRow("option interval")
+            << QByteArray() << QStringList{"--summary-only", "--interval", "13-7"} << 2 << "Usage";
+        QTest::newRow("option basis")
+            << QByteArray() << QStringList{"--summary", "--basis", "minutes"} << 2 << "Usage";
+        QTest::newRow("quota option without a summary")
+            << QByteArray() << QStringList{"--threshold", "40"} << 2 << "Usage";
+    }
+    void refused() {
+        QFETCH(QByteArray, quota);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QString, says);
+        QTemporaryDir dir;
+        const QString ini = dir.filePath(QStringLiteral("velmora.ini"));
+        const QByteArray settings = ReadBytes(m_ini) + "[Quota]\r\n" + quota + "\r\n";
+        WriteBytes(ini, settings);
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const Run run =
+            RunTool(QStringLiteral("velmora-report"),
+                    QStringList{QStringLiteral("--ini"), ini, QStringLiteral("--out"), out} +
+                        arguments + QStringList{Range});
+        QVERIFY2(run.status == status, qPrintable(Describe(run)));
+        QVERIFY2(run.err.join(u'\n').contains(says), qPrintable(Describe(run)));
+        if (status == 1)
+            QCOMPARE(run.err.size(), 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY(!QFileInfo::exists(out));
+        QCOMPARE(ReadBytes(ini), settings);
+    }
+
+    // What the settings file and the options ask for: the options take the place of the file's
+    // values, the whole day stays first, and a missing tag is named on standard error.
+    void settingsAndWarnings() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("db"));
+        QVERIFY(QDir().mkpath(db));
+        const QDate date(2006, 7, 3);
+        const auto song = [&date](int hour, int number, int seconds, const QString &language) {
+            return PlaylistItem(date, hour, number, seconds * 1000, false,
+                                QStringLiteral("Song %1").arg(number), QStringLiteral("Artist"),
+                                language);
+        };
+        pxw::WritePlaylist(db + QStringLiteral("/PlayList.db"),
+                           {song(6, 1, 100, Ukrainian), song(6, 2, 300, QStringLiteral("English")),
+                            song(10, 1, 100, QString()),
+                            song(10, 2, 100, QStringLiteral("Klingon")),
+                            song(10, 3, 200, Ukrainian)});
+        pxw::WriteStyles(db + QStringLiteral("/UseStyle.db"),
+                         {{3, Ukrainian}, {3, QStringLiteral("English")}});
+        const QString ini = dir.filePath(QStringLiteral("velmora.ini"));
+        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) +
+                            "\r\n[Language]\r\nL1=" + Cp1251(Ukrainian) +
+                            "\r\n[Quota]\r\nThreshold=50\r\nIntervals=10-10\r\nBasis=songs\r\n");
+        const auto summarise = [&](const QStringList &options) {
+            const Run run = RunTool(
+                QStringLiteral("velmora-report"),
+                QStringList{QStringLiteral("--ini"), ini, QStringLiteral("--out"),
+                            dir.filePath(QStringLiteral("out")), QStringLiteral("--summary-only")} +
+                    options + QStringList{QStringLiteral("2006-07-03")});
+            return run;
+        };
+        // From the file: hour 10 holds one domestic song of three, the day two of five.
+        Run run = summarise({});
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        QCOMPARE(run.out.value(0),
+                 QStringLiteral(
+                     "2006-07-03  quota 50% by songs: NOT met in 00-23 (40.0%), 10-10 (33.3%)"));
+        QCOMPARE(run.err, (QStringList{QStringLiteral(
+                              "velmora-report: warning: 2006-07-03: 2 songs without a listed "
+                              "language: 10:00 \"Song 1\" (no language), 10:01 \"Song 2\" "
+                              "(language \"Klingon\")")}));
+        QStringList csv = QString::fromUtf8(ReadBytes(Named(run.out, QStringLiteral("csv: "))))
+                              .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(
+            csv.mid(1),
+            (QStringList{QStringLiteral("2006-07-03,0-23,5,2,40.0,300,500,37.5,50,songs,false"),
+                         QStringLiteral("2006-07-03,10-10,3,1,33.3,200,200,50.0,50,songs,false")}));
+        // The options instead: by time, hour 10 meets 50% (200 s of 400) and the day misses it.
+        run = summarise({QStringLiteral("--basis"), QStringLiteral("time"),
+                         QStringLiteral("--interval"), QStringLiteral("10-10"),
+                         QStringLiteral("--interval"), QStringLiteral("6-6")});
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        QCOMPARE(run.out.value(0),
+                 QStringLiteral(
+                     "2006-07-03  quota 50% by time: NOT met in 00-23 (37.5%), 06-06 (25.0%)"));
+        csv = QString::fromUtf8(ReadBytes(Named(run.out, QStringLiteral("csv: "))))
+                  .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(csv.size(), 4);
+        QVERIFY(
+            csv[3].startsWith(QLatin1String("2006-07-03,6-6,2,1,50.0,100,300,25.0,50,time,false")));
+        // Every run gets files of its own.
+        QVERIFY(Named(run.out, QStringLiteral("csv: "))
+                    .endsWith(QStringLiteral("Квота за 03.07.2006 (2).csv")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSummaryCommand)
+#include "tst_summary_command.moc"

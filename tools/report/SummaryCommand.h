@@ -1,0 +1,52 @@
+#pragma once
+
+#include "report/Quota.h"
+#include "spreadsheet/Result.h"
+
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+#include <optional>
+
+struct StationParms;
+
+// The quota summary's part of the report command: its options, its rule, its files.
+
+struct SummaryOptions {
+    bool summary = false;             // --summary: the reports and the summary
+    bool only = false;                // --summary-only: the summary instead of the reports
+    std::optional<QString> threshold; // --threshold, instead of the settings file's
+    QStringList intervals;            // --interval, repeatable; replaces the file's list
+    std::optional<QString> basis;     // --basis
+    bool wanted() const { return summary || only; }
+};
+
+// Why the options cannot be used together or a value of theirs is unusable (a usage error); an
+// empty text when they can.
+QString CheckSummaryOptions(const SummaryOptions &options);
+
+// The rule of this run: the settings file's section Quota with the options in the place of its
+// keys. Raises QuotaRuleError naming the setting and its value.
+QuotaRule SummaryRule(const StationParms &settings, const SummaryOptions &options);
+
+// Each song's language by the report's rule: domestic as the ticks decide, and otherwise
+// unlisted when it is empty or the language list does not hold it.
+LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
+                           QSet<QString> listedLanguages);
+
+// One warning line per date that has songs without a listed language, naming them.
+QStringList UnlistedWarnings(const QuotaSummary &summary);
+
+struct SummaryFiles {
+    QString workbook;
+    QString csv;
+};
+
+// Writes the summary workbook and its CSV beside it into folder under one free name (" (2)",
+// " (3)", ... when either is taken): never replacing a file. A failure names the file that could
+// not be written.
+Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const StationParms &settings,
+                                       const QStringList &domesticLanguages, const QString &folder);
