@@ -42,6 +42,7 @@ const std::vector<WorkInfo> &Works() {
         {Work::Workbook, "workbook", "Workbook", true},
         {Work::DayReport, "day-report", "Day report", true},
         {Work::MonthReports, "month-reports", "Month of reports", true},
+        {Work::MonthSummary, "month-summary", "Month summary", true},
     };
     return works;
 }
@@ -171,7 +172,8 @@ namespace {
 
 // The report command as a scheduled job runs it, its progress lines thrown away. Returns the
 // bytes of the workbooks it wrote, and removes them.
-qint64 RunReports(const QString &settings, const QDate &from, const QDate &to) {
+qint64 RunReports(const QString &settings, const QDate &from, const QDate &to,
+                  bool summaryOnly = false) {
     QTemporaryDir out;
     if (!out.isValid())
         Fail(QStringLiteral("No temporary folder for the reports"));
@@ -180,6 +182,7 @@ qint64 RunReports(const QString &settings, const QDate &from, const QDate &to) {
     options.from = from;
     options.to = to;
     options.outDir = out.path();
+    options.summary.only = summaryOnly;
     FilePtr quiet(std::fopen(QFile::encodeName(QProcess::nullDevice()).constData(), "w"));
     if (RunReportCommand(options, quiet.get(), stderr) != 0)
         Fail(QStringLiteral("The report command failed for %1..%2")
@@ -242,7 +245,8 @@ double Runner::reportDate() const {
 }
 
 void Runner::prepare(Work work) {
-    if ((work == Work::DayReport || work == Work::MonthReports) && !d->settingsDir) {
+    if ((work == Work::DayReport || work == Work::MonthReports || work == Work::MonthSummary) &&
+        !d->settingsDir) {
         d->settingsDir = std::make_unique<QTemporaryDir>();
         d->settings = d->settingsDir->filePath(QStringLiteral("velmora.ini"));
         StationParms parms;
@@ -338,12 +342,13 @@ qint64 Runner::run(Work work) {
         return bytes;
     }
     case Work::DayReport:
-    case Work::MonthReports: {
+    case Work::MonthReports:
+    case Work::MonthSummary: {
         prepare(work);
         // The command hands its workbooks to a writer of its own, in place of this one.
         const int days = work == Work::DayReport ? 1 : kMonthDays;
-        const qint64 bytes =
-            RunReports(d->settings, d->db.lastDate.addDays(1 - days), d->db.lastDate);
+        const qint64 bytes = RunReports(d->settings, d->db.lastDate.addDays(1 - days),
+                                        d->db.lastDate, work == Work::MonthSummary);
         d->setSeams();
         return bytes;
     }

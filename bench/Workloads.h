@@ -19,6 +19,7 @@ enum class Work {
     Workbook,        // the report workbook of that day written as a file
     DayReport,       // the report command for that day: table read, workbook written to a file
     MonthReports,    // the report command for the 31 days up to that day, a file per date
+    MonthSummary,    // the quota summary of those 31 days alone: its workbook and CSV
 };
 
 struct WorkInfo {

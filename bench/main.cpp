@@ -55,6 +55,8 @@ constexpr double kMaxOverLimit = 3.0;
 constexpr double kMaxPeakMiB = 64.0;
 constexpr double kMaxGrowth = 12.0;
 constexpr double kMaxMonthOverDay = 8.0;
+// One read of the table serves the whole month's summary.
+constexpr double kMaxSummaryOverDay = 2.0;
 
 struct Options {
     std::vector<qint64> sizes{10'000, 100'000, 1'000'000};
@@ -362,6 +364,8 @@ void PrintTable(const std::vector<SizeResult> &results, int runs) {
         "file.",
         "Month of reports: velmora-report for the 31 days up to that day, one statement over the "
         "range, one workbook file per date.",
+        "Month summary: velmora-report --summary-only for those 31 days: one statement over the "
+        "range and every hour, the summary workbook with its chart and the CSV file.",
         "Peak MiB: resident memory above the idle size of a process that does just that step.",
     };
     for (const char *line : legend)
@@ -424,6 +428,13 @@ std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
                            .arg(kMaxMonthOverDay)
                            .arg(Milliseconds(month), Ratio(month / day)),
                        month <= kMaxMonthOverDay * day});
+    const double summary = largest.times.at(Work::MonthSummary).ms;
+    targets.push_back({QStringLiteral("a month's summary on %1 rows within %2× one day's report: "
+                                      "%3 ms, %4 one day's")
+                           .arg(Grouped(largest.db.rows))
+                           .arg(kMaxSummaryOverDay)
+                           .arg(Milliseconds(summary), Ratio(summary / day)),
+                       summary <= kMaxSummaryOverDay * day});
     double worstMonth = 0;
     for (const SizeResult &result : results)
         worstMonth = std::max(worstMonth, result.memory.at(Work::MonthReports).peakMiB);
