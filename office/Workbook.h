@@ -248,6 +248,10 @@ public:
     const PageSetup &pageSetup() const { return m_pageSetup; }
     void setPageSetup(const PageSetup &setup) { m_pageSetup = setup; }
 
+    // The view's magnification in percent, as the spreadsheet shows the sheet.
+    int zoom() const { return m_zoom; }
+    void setZoom(int percent) { m_zoom = percent; }
+
     const std::vector<Chart> &charts() const { return m_charts; }
     void addChart(const Chart &chart) { m_charts.push_back(chart); }
 
@@ -264,6 +268,7 @@ private:
     Block m_selection;
     PageSetup m_pageSetup;
     std::vector<Chart> m_charts;
+    int m_zoom = 100;
 };
 
 class Workbook {

@@ -497,6 +497,8 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, bool
         worksheet_fit_to_pages(ws, uint16_t(page.pagesWide), uint16_t(page.pagesTall));
     if (page.landscape)
         worksheet_set_landscape(ws);
+    if (sheet.zoom() != 100)
+        worksheet_set_zoom(ws, uint16_t(sheet.zoom()));
 
     for (const Chart &chart : sheet.charts())
         writeChart(wb, ws, sheet, chart, path);

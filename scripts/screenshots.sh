@@ -3,6 +3,7 @@
 #   docs/window-report.png    the report tab, a date chosen
 #   docs/window-settings.png  the settings tab
 #   docs/report.png           the report that the button makes, as LibreOffice shows it
+#   docs/summary.png          the quota summary of the demo week that velmora-report makes
 # The program runs as a user would run it: a settings file beside it, mouse clicks on the date,
 # the tab and the button. It runs from a copy in a temporary folder, so the settings file of
 # the build is never touched, and LibreOffice runs with a throw-away profile.
@@ -19,7 +20,7 @@ packages="xvfb x11-utils imagemagick libxtst6 libx11-6 python3 libreoffice-calc 
 "$top/scripts/install-packages.sh" $packages
 
 cmake -S "$top" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target velmora demo-db >/dev/null
+cmake --build "$build" --target velmora velmora-report demo-db >/dev/null
 
 work=$(mktemp -d)
 xvfb_pid=""
@@ -155,4 +156,14 @@ calc=$(find_window 'LibreOffice Calc' 240) || { echo "LibreOffice did not show t
 sleep 8
 import -window "$calc" "$top/docs/report.png"
 
-echo "Pictures written: docs/window-report.png docs/window-settings.png docs/report.png"
+# The quota summary of the demo week, opened beside the report in the same LibreOffice.
+"$build/bin/velmora-report" --ini "$work/app/velmora.ini" --out "$work/summary" --summary-only \
+    2006-06-13..2006-06-19 >"$work/summary.log" 2>&1 || { cat "$work/summary.log" >&2; exit 1; }
+# Under a name of plain letters, which the window finder reads whatever the title's encoding.
+cp "$(find "$work/summary" -name '*.xlsx' | head -n 1)" "$work/quota-summary.xlsx"
+soffice -o "$work/quota-summary.xlsx" >/dev/null 2>&1 &
+shown=$(find_window 'quota-summary' 240) || { echo "LibreOffice did not show the summary" >&2; exit 1; }
+sleep 8
+import -window "$shown" "$top/docs/summary.png"
+
+echo "Pictures written: docs/window-report.png docs/window-settings.png docs/report.png docs/summary.png"

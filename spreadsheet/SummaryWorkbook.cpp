@@ -295,5 +295,7 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
     page.landscape = true;
     ws.setPageSetup(page);
     ws.setSelection(Block{1, 1, 1, 1});
+    // Shown smaller than the report: the intervals' columns run wide.
+    ws.setZoom(75);
     return workbook;
 }
