@@ -265,6 +265,68 @@ void Runner::prepare(Work work) {
         BuildReportTable(query, d->db.playList, d->date, startHour(), endHour(), d->isDomestic));
 }
 
+namespace {
+
+qint64 DateStatementRows(const QString &playList) {
+    Query query;
+    query.SQL = DateStatement(playList);
+    query.Open();
+    qint64 rows = 0;
+    double sum = 0;
+    while (!query.Eof()) {
+        sum += query.FieldByName(QStringLiteral("FDate")).AsDateTime();
+        ++rows;
+        query.Next();
+    }
+    query.Close();
+    if (sum <= 0)
+        Fail(QStringLiteral("The date statement found no dates"));
+    return rows;
+}
+
+qint64 DateListSize(const QString &folder) {
+    Query query;
+    ListView view(folder);
+    if (!CreateListDate(query, view))
+        Fail(QStringLiteral("The date list of %1 could not be made").arg(folder));
+    return view.dates.size();
+}
+
+qint64 ReportStatementRows(const QString &playList, double date, int startHour, int endHour) {
+    Query query;
+    query.SQL = ReportStatement(playList, ShortDateText(date), startHour, endHour);
+    query.Open();
+    qint64 rows = 0;
+    qint64 characters = 0;
+    while (!query.Eof()) {
+        characters += query.FieldByName(QStringLiteral("FHour")).AsInteger();
+        characters += qint64(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * 86400);
+        characters += query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean();
+        characters += query.FieldByName(QStringLiteral("FName")).AsString().size();
+        characters += query.FieldByName(QStringLiteral("FArtist")).AsString().size();
+        characters += query.FieldByName(QStringLiteral("FLanguage")).AsString().size();
+        ++rows;
+        query.Next();
+    }
+    query.Close();
+    if (characters <= 0)
+        Fail(QStringLiteral("The report statement read nothing"));
+    return rows;
+}
+
+ReportHeader StationHeader(double date) {
+    ReportHeader header;
+    header.TRK = QStringLiteral("Радіо «Велмора»");
+    header.Freq = QStringLiteral("101,7 FM");
+    header.Town = QStringLiteral("Полтава");
+    header.FIO = QStringLiteral("Коваленко О. П.");
+    header.broadcastDate = date;
+    header.today = date + 1;
+    return header;
+}
+
+} // namespace
+
 qint64 Runner::run(Work work) {
     const Database &db = d->db;
     switch (work) {
@@ -272,50 +334,12 @@ qint64 Runner::run(Work work) {
         return ReadWholeFile(db.playList);
     case Work::Pxlib:
         return PxlibDates(db.playList);
-    case Work::DateStatement: {
-        Query query;
-        query.SQL = DateStatement(db.playList);
-        query.Open();
-        qint64 rows = 0;
-        double sum = 0;
-        while (!query.Eof()) {
-            sum += query.FieldByName(QStringLiteral("FDate")).AsDateTime();
-            ++rows;
-            query.Next();
-        }
-        query.Close();
-        if (sum <= 0)
-            Fail(QStringLiteral("The date statement found no dates"));
-        return rows;
-    }
-    case Work::DateList: {
-        Query query;
-        ListView view(db.folder);
-        if (!CreateListDate(query, view))
-            Fail(QStringLiteral("The date list of %1 could not be made").arg(db.folder));
-        return view.dates.size();
-    }
-    case Work::ReportStatement: {
-        Query query;
-        query.SQL = ReportStatement(db.playList, ShortDateText(d->date), startHour(), endHour());
-        query.Open();
-        qint64 rows = 0;
-        qint64 characters = 0;
-        while (!query.Eof()) {
-            characters += query.FieldByName(QStringLiteral("FHour")).AsInteger();
-            characters += qint64(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * 86400);
-            characters += query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean();
-            characters += query.FieldByName(QStringLiteral("FName")).AsString().size();
-            characters += query.FieldByName(QStringLiteral("FArtist")).AsString().size();
-            characters += query.FieldByName(QStringLiteral("FLanguage")).AsString().size();
-            ++rows;
-            query.Next();
-        }
-        query.Close();
-        if (characters <= 0)
-            Fail(QStringLiteral("The report statement read nothing"));
-        return rows;
-    }
+    case Work::DateStatement:
+        return DateStatementRows(db.playList);
+    case Work::DateList:
+        return DateListSize(db.folder);
+    case Work::ReportStatement:
+        return ReportStatementRows(db.playList, d->date, startHour(), endHour());
     case Work::ReportTable: {
         Query query;
         const ReportData report =
@@ -324,15 +348,8 @@ qint64 Runner::run(Work work) {
     }
     case Work::Workbook: {
         prepare(work);
-        ReportHeader header;
-        header.TRK = QStringLiteral("Радіо «Велмора»");
-        header.Freq = QStringLiteral("101,7 FM");
-        header.Town = QStringLiteral("Полтава");
-        header.FIO = QStringLiteral("Коваленко О. П.");
-        header.broadcastDate = d->date;
-        header.today = d->date + 1;
         d->shownFile.clear();
-        BuildReportWorkbook(d->report->table, d->report->firstTotalsRow, header);
+        BuildReportWorkbook(d->report->table, d->report->firstTotalsRow, StationHeader(d->date));
         if (d->shownFile.isEmpty())
             Fail(QStringLiteral("No workbook file was written"));
         const qint64 bytes = QFileInfo(d->shownFile).size();

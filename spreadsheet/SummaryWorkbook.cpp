@@ -115,17 +115,12 @@ QString SummaryFileBase(const QuotaSummary &summary) {
         .arg(ShortDateText(summary.from), ShortDateText(summary.to));
 }
 
-std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
-                                               const SummaryHeader &header) {
-    auto workbook = std::make_unique<Workbook>(1);
-    Worksheet &ws = *workbook->sheet(1);
-    ws.setName(QStringLiteral("Квота"));
-    Sheet sheet(ws);
-    const QuotaRule &rule = summary.rule;
-    const qsizetype intervals = rule.intervals.size();
-    const int lastColumn = IntervalColumn(intervals - 1, Met);
+namespace {
 
-    // What produced the summary, so that a printed one explains itself.
+// What produced the summary, so that a printed one explains itself.
+void WriteTitle(Sheet &sheet, const QuotaSummary &summary, const SummaryHeader &header,
+                int lastColumn) {
+    const QuotaRule &rule = summary.rule;
     const QString period =
         summary.from == summary.to
             ? ShortDateText(summary.from)
@@ -157,8 +152,11 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
                         : header.domesticLanguages.join(QStringLiteral(", "))));
     for (int row = 1; row <= 5; ++row)
         sheet.merge(row, 1, row, lastColumn);
+}
 
-    // The column header: two rows, the intervals above their columns.
+// The column header: two rows, the intervals above their columns.
+void WriteColumnHeader(Sheet &sheet, const QuotaRule &rule, int lastColumn) {
+    const qsizetype intervals = rule.intervals.size();
     const int sub = kHeaderRow + 1;
     const auto head = [&](int r, int c, const QString &text) {
         Cell &cell = sheet.framed(r, c);
@@ -190,7 +188,12 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
         for (int c = 0; c < kColumnsPerInterval; ++c)
             head(sub, IntervalColumn(i, c), names[size_t(c)]);
     }
+}
 
+// Returns the totals row.
+int WriteRows(Worksheet &ws, Sheet &sheet, const QuotaSummary &summary, int lastColumn) {
+    const QuotaRule &rule = summary.rule;
+    const qsizetype intervals = rule.intervals.size();
     // One row per date, then the totals over the period's songs.
     const double threshold = rule.thresholdTenths / 1000.0;
     int row = kFirstDateRow;
@@ -213,7 +216,6 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
         }
         ++row;
     }
-    const int lastDateRow = row - 1;
     for (int c = 1; c <= lastColumn; ++c)
         sheet.framed(row, c).style.bold = true;
     sheet.text(row, kDateColumn, QStringLiteral("Усього за період"));
@@ -224,8 +226,10 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
         for (int c = 0; c < kColumnsPerInterval; ++c)
             ws.cellForWrite(row, IntervalColumn(i, c)).style.bold = true;
     }
-    const int totalsRow = row;
+    return row;
+}
 
+void SetColumnWidths(Worksheet &ws, qsizetype intervals) {
     ws.setColumnWidth(kDateColumn, 14);
     ws.setColumnWidth(kUnlistedColumn, 10);
     ws.setColumnWidth(kThresholdColumn, 7);
@@ -234,7 +238,11 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
         for (int c = 0; c < kColumnsPerInterval; ++c)
             ws.setColumnWidth(IntervalColumn(i, c), widths[size_t(c)]);
     }
+}
 
+Chart ShareChart(const Worksheet &ws, const QuotaRule &rule, int totalsRow, int lastColumn) {
+    const qsizetype intervals = rule.intervals.size();
+    const int lastDateRow = totalsRow - 1;
     // The daily shares of each interval on the rule's basis, against the threshold.
     Chart chart;
     chart.title = rule.basis == QuotaBasis::Songs
@@ -285,7 +293,24 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
         width += ws.columnWidth(c).value_or(8.43) * 7 + 5;
     chart.widthPx = int(width);
     chart.heightPx = 340;
-    ws.addChart(chart);
+    return chart;
+}
+
+} // namespace
+
+std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
+                                               const SummaryHeader &header) {
+    auto workbook = std::make_unique<Workbook>(1);
+    Worksheet &ws = *workbook->sheet(1);
+    ws.setName(QStringLiteral("Квота"));
+    Sheet sheet(ws);
+    const QuotaRule &rule = summary.rule;
+    const int lastColumn = IntervalColumn(rule.intervals.size() - 1, Met);
+    WriteTitle(sheet, summary, header, lastColumn);
+    WriteColumnHeader(sheet, rule, lastColumn);
+    const int totalsRow = WriteRows(ws, sheet, summary, lastColumn);
+    SetColumnWidths(ws, rule.intervals.size());
+    ws.addChart(ShareChart(ws, rule, totalsRow, lastColumn));
 
     PageSetup page;
     page.fitToPages = true;

@@ -31,6 +31,7 @@ constexpr int BlockHeadSize = 6;
 // pxlib's date and timestamp values count days from 1 January of year 1, that day being 1.
 constexpr qint64 JulianDayOfDayZero = 1721425;
 constexpr double MsPerDay = 86400000.0;
+constexpr qint64 LongMax = std::numeric_limits<qint32>::max();
 
 [[noreturn]] void Fail(const QString &message) {
     throw std::runtime_error(message.toStdString());
@@ -274,13 +275,11 @@ struct TableWriter::Impl {
     }
 
     void putValue(int index, const Value &value) {
-        const FieldSpec &field = fields[index];
         char *data = record.data() + offsets[index];
         if (std::holds_alternative<std::monostate>(value))
             return; // all zero bytes: pxlib's and Paradox's "no value"
         pxdoc_t *px = doc.get();
-        constexpr qint64 longMax = std::numeric_limits<qint32>::max();
-        switch (field.type) {
+        switch (fields[index].type) {
         case Type::Alpha: {
             const auto *text = std::get_if<QString>(&value);
             if (!text)
@@ -293,36 +292,14 @@ struct TableWriter::Impl {
             break;
         case Type::Long:
         case Type::AutoInc:
-            PX_put_data_long(px, data, 4, int(integer(index, value, -longMax, longMax)));
+            PX_put_data_long(px, data, 4, int(integer(index, value, -LongMax, LongMax)));
             break;
-        case Type::Date: {
-            qint64 days = 0;
-            if (const auto *date = std::get_if<QDate>(&value)) {
-                if (!date->isValid())
-                    failField(index, QStringLiteral("invalid date"));
-                days = DayNumber(*date);
-                if (days < 1 || days > longMax)
-                    failField(
-                        index,
-                        QStringLiteral("date %1 is out of range").arg(date->toString(Qt::ISODate)));
-            } else {
-                days = integer(index, value, -longMax, longMax); // a raw day number
-            }
-            PX_put_data_long(px, data, 4, int(days));
+        case Type::Date:
+            PX_put_data_long(px, data, 4, int(dateDays(index, value)));
             break;
-        }
-        case Type::Time: {
-            qint64 ms = 0;
-            if (const auto *time = std::get_if<QTime>(&value)) {
-                if (!time->isValid())
-                    failField(index, QStringLiteral("invalid time"));
-                ms = time->msecsSinceStartOfDay();
-            } else {
-                ms = integer(index, value, -longMax, longMax); // raw milliseconds
-            }
-            PX_put_data_long(px, data, 4, int(ms));
+        case Type::Time:
+            PX_put_data_long(px, data, 4, int(timeMs(index, value)));
             break;
-        }
         case Type::Logical: {
             const auto *flag = std::get_if<bool>(&value);
             if (!flag)
@@ -330,35 +307,169 @@ struct TableWriter::Impl {
             PX_put_data_byte(px, data, 1, *flag ? 1 : 0);
             break;
         }
-        case Type::Timestamp: {
-            double ms = 0;
-            if (const auto *stamp = std::get_if<QDateTime>(&value)) {
-                if (!stamp->isValid())
-                    failField(index, QStringLiteral("invalid date and time"));
-                // The wall-clock date and time as shown, as Paradox keeps no time zone.
-                ms = double(DayNumber(stamp->date())) * MsPerDay +
-                     stamp->time().msecsSinceStartOfDay();
-            } else if (const auto *raw = std::get_if<double>(&value)) {
-                ms = *raw;
-            } else {
-                failField(index, QStringLiteral("expects a date and time"));
-            }
-            PX_put_data_double(px, data, 8, ms);
+        case Type::Timestamp:
+            PX_put_data_double(px, data, 8, timestampMs(index, value));
             break;
-        }
         case Type::Number:
-        case Type::Currency: {
-            double number = 0;
-            if (const auto *real = std::get_if<double>(&value))
-                number = *real;
-            else if (const auto *whole = std::get_if<qint64>(&value))
-                number = double(*whole);
-            else
-                failField(index, QStringLiteral("expects a number"));
-            PX_put_data_double(px, data, 8, number);
+        case Type::Currency:
+            PX_put_data_double(px, data, 8, number(index, value));
             break;
         }
+    }
+
+    qint64 dateDays(int index, const Value &value) {
+        const auto *date = std::get_if<QDate>(&value);
+        if (!date)
+            return integer(index, value, -LongMax, LongMax); // a raw day number
+        if (!date->isValid())
+            failField(index, QStringLiteral("invalid date"));
+        const qint64 days = DayNumber(*date);
+        if (days < 1 || days > LongMax)
+            failField(index,
+                      QStringLiteral("date %1 is out of range").arg(date->toString(Qt::ISODate)));
+        return days;
+    }
+
+    qint64 timeMs(int index, const Value &value) {
+        const auto *time = std::get_if<QTime>(&value);
+        if (!time)
+            return integer(index, value, -LongMax, LongMax); // raw milliseconds
+        if (!time->isValid())
+            failField(index, QStringLiteral("invalid time"));
+        return time->msecsSinceStartOfDay();
+    }
+
+    double timestampMs(int index, const Value &value) {
+        if (const auto *raw = std::get_if<double>(&value))
+            return *raw;
+        const auto *stamp = std::get_if<QDateTime>(&value);
+        if (!stamp)
+            failField(index, QStringLiteral("expects a date and time"));
+        if (!stamp->isValid())
+            failField(index, QStringLiteral("invalid date and time"));
+        // The wall-clock date and time as shown, as Paradox keeps no time zone.
+        return double(DayNumber(stamp->date())) * MsPerDay + stamp->time().msecsSinceStartOfDay();
+    }
+
+    double number(int index, const Value &value) {
+        if (const auto *real = std::get_if<double>(&value))
+            return *real;
+        if (const auto *whole = std::get_if<qint64>(&value))
+            return double(*whole);
+        failField(index, QStringLiteral("expects a number"));
+    }
+
+    QString shown() const { return QDir::toNativeSeparators(path); }
+
+    // Checks the fields and places them in the record.
+    void layOutFields() {
+        if (fields.empty())
+            Fail(QStringLiteral("%1: a table needs at least one field").arg(shown()));
+        for (const FieldSpec &field : fields) {
+            if (field.name.isEmpty() || field.name.size() > 25 || field.name.contains('\0'))
+                Fail(QStringLiteral("%1: field name \"%2\" must have 1 to 25 characters")
+                         .arg(shown(), QString::fromLatin1(field.name)));
+            if (field.type == Type::Alpha && (field.size < 1 || field.size > 255))
+                Fail(QStringLiteral("%1: field %2: an Alpha field holds 1 to 255 bytes, not %3")
+                         .arg(shown(), QString::fromLatin1(field.name))
+                         .arg(field.size));
+            offsets.push_back(recordSize);
+            recordSize += FieldLength(field);
         }
+        record.assign(size_t(recordSize), 0);
+    }
+
+    void checkOptions(const TableOptions &options) {
+        const QByteArray encoding = EncodingName(options.codePage);
+        encoder = QStringEncoder(encoding.constData(), QStringConverter::Flag::Stateless);
+        decoder = QStringDecoder(encoding.constData(), QStringConverter::Flag::Stateless);
+        if (options.codePage < 0 || !encoder.isValid() || !decoder.isValid())
+            Fail(QStringLiteral("%1: code page %2 is not supported")
+                     .arg(shown())
+                     .arg(options.codePage));
+        const int blockKiB = options.blockSizeKiB;
+        if (blockKiB != 0 && !(blockKiB >= 1 && blockKiB <= 4) && blockKiB != 8 && blockKiB != 16 &&
+            blockKiB != 32)
+            Fail(QStringLiteral("%1: block size %2 KiB is not one of 1, 2, 3, 4, 8, 16, 32")
+                     .arg(shown())
+                     .arg(blockKiB));
+    }
+
+    void openFile() {
+        doc.reset(PX_new3(OnPxError, nullptr, nullptr, nullptr, &errors));
+        if (!doc)
+            Fail(QStringLiteral("%1: pxlib could not start").arg(shown()));
+        file.reset(OpenForWriting(path));
+        if (!file)
+            Fail(QStringLiteral("%1: cannot create the file: %2")
+                     .arg(shown(), QString::fromLocal8Bit(std::strerror(errno))));
+    }
+
+    void createTable() {
+        pxdoc_t *px = doc.get();
+        // pxlib owns the field array and the names from here on, and frees them with the table.
+        auto *pxFields = static_cast<pxfield_t *>(
+            px->malloc(px, sizeof(pxfield_t) * fields.size(), "field specifications"));
+        if (!pxFields)
+            Fail(QStringLiteral("%1: out of memory").arg(shown()));
+        for (size_t i = 0; i < fields.size(); ++i) {
+            pxFields[i].px_fname = PX_strdup(px, fields[i].name.constData());
+            pxFields[i].px_ftype = PxType(fields[i].type);
+            pxFields[i].px_flen = FieldLength(fields[i]);
+            pxFields[i].px_fdc = 0;
+        }
+        if (PX_create_fp(px, pxFields, int(fields.size()), file.get(), pxfFileTypNonIndexDB) < 0)
+            failPx(QStringLiteral("pxlib could not create the table"));
+    }
+
+    // From here on every read and write of pxlib goes through the hybrid stream.
+    void attachStream() {
+        pxdoc_t *px = doc.get();
+        if (std::fflush(file.get()) != 0)
+            failPx(QStringLiteral("cannot write the file"));
+        stream.file = file.get();
+        stream.head = QByteArray(px->px_head->px_headersize, '\0');
+        std::rewind(file.get());
+        const size_t got =
+            std::fread(stream.head.data(), 1, size_t(stream.head.size()), file.get());
+        if (std::ferror(file.get()))
+            failPx(QStringLiteral("cannot read back the table header"));
+        Q_UNUSED(got); // a shorter file simply ends in zero bytes
+        stream.pos = 0;
+        pxstream_t *pxStream = px->px_stream;
+        pxStream->type = pxfIOStream;
+        pxStream->s.stream = &stream;
+        pxStream->read = HybridStream::Read;
+        pxStream->write = HybridStream::Write;
+        pxStream->seek = HybridStream::Seek;
+        pxStream->tell = HybridStream::Tell;
+    }
+
+    void setHeader(const TableOptions &options) {
+        pxdoc_t *px = doc.get();
+        pxhead_t *head = px->px_head;
+        if (options.blockSizeKiB != 0)
+            head->px_maxtablesize = options.blockSizeKiB;
+        recordsPerBlock = (head->px_maxtablesize * 1024L - BlockHeadSize) / recordSize;
+        if (recordsPerBlock < 1)
+            Fail(QStringLiteral("%1: a record of %2 bytes does not fit a block of %3 KiB")
+                     .arg(shown())
+                     .arg(recordSize)
+                     .arg(head->px_maxtablesize));
+
+        if (options.codePage == 0) {
+            head->px_doscodepage = 0; // pxlib refuses 0; the header is rewritten with each record
+        } else if (PX_set_value(px, "codepage", float(options.codePage)) < 0) {
+            failPx(QStringLiteral("cannot set code page %1").arg(options.codePage));
+        }
+        const QByteArray tableName = QFile::encodeName(QFileInfo(path).fileName()).left(78);
+        if (PX_set_tablename(px, tableName.constData()) < 0)
+            failPx(QStringLiteral("cannot set the table name"));
+        if (!options.password.isEmpty() &&
+            PX_set_parameter(px, "password", options.password.constData()) < 0)
+            failPx(QStringLiteral("cannot set the password"));
+        if (stream.failed)
+            failPx(QStringLiteral("cannot write the file"));
     }
 
     // Abandons the table after a failure: the half-written file is removed.
@@ -374,104 +485,13 @@ TableWriter::TableWriter(const QString &path, const std::vector<FieldSpec> &fiel
     : d(std::make_unique<Impl>()) {
     d->path = path;
     d->fields = fields;
-    const QString shown = QDir::toNativeSeparators(path);
-    if (fields.empty())
-        Fail(QStringLiteral("%1: a table needs at least one field").arg(shown));
-    for (const FieldSpec &field : fields) {
-        if (field.name.isEmpty() || field.name.size() > 25 || field.name.contains('\0'))
-            Fail(QStringLiteral("%1: field name \"%2\" must have 1 to 25 characters")
-                     .arg(shown, QString::fromLatin1(field.name)));
-        if (field.type == Type::Alpha && (field.size < 1 || field.size > 255))
-            Fail(QStringLiteral("%1: field %2: an Alpha field holds 1 to 255 bytes, not %3")
-                     .arg(shown, QString::fromLatin1(field.name))
-                     .arg(field.size));
-        d->offsets.push_back(d->recordSize);
-        d->recordSize += FieldLength(field);
-    }
-    d->record.assign(size_t(d->recordSize), 0);
-
-    const QByteArray encoding = EncodingName(options.codePage);
-    d->encoder = QStringEncoder(encoding.constData(), QStringConverter::Flag::Stateless);
-    d->decoder = QStringDecoder(encoding.constData(), QStringConverter::Flag::Stateless);
-    if (options.codePage < 0 || !d->encoder.isValid() || !d->decoder.isValid())
-        Fail(QStringLiteral("%1: code page %2 is not supported").arg(shown).arg(options.codePage));
-    const int blockKiB = options.blockSizeKiB;
-    if (blockKiB != 0 && !(blockKiB >= 1 && blockKiB <= 4) && blockKiB != 8 && blockKiB != 16 &&
-        blockKiB != 32)
-        Fail(QStringLiteral("%1: block size %2 KiB is not one of 1, 2, 3, 4, 8, 16, 32")
-                 .arg(shown)
-                 .arg(blockKiB));
-
-    d->doc.reset(PX_new3(OnPxError, nullptr, nullptr, nullptr, &d->errors));
-    if (!d->doc)
-        Fail(QStringLiteral("%1: pxlib could not start").arg(shown));
-    pxdoc_t *px = d->doc.get();
-
-    d->file.reset(OpenForWriting(path));
-    if (!d->file)
-        Fail(QStringLiteral("%1: cannot create the file: %2")
-                 .arg(shown, QString::fromLocal8Bit(std::strerror(errno))));
-
-    // pxlib owns the field array and the names from here on, and frees them with the table.
-    auto *pxFields = static_cast<pxfield_t *>(
-        px->malloc(px, sizeof(pxfield_t) * fields.size(), "field specifications"));
-    if (!pxFields) {
-        d->abandon();
-        Fail(QStringLiteral("%1: out of memory").arg(shown));
-    }
-    for (size_t i = 0; i < fields.size(); ++i) {
-        pxFields[i].px_fname = PX_strdup(px, fields[i].name.constData());
-        pxFields[i].px_ftype = PxType(fields[i].type);
-        pxFields[i].px_flen = FieldLength(fields[i]);
-        pxFields[i].px_fdc = 0;
-    }
+    d->layOutFields();
+    d->checkOptions(options);
+    d->openFile();
     try {
-        if (PX_create_fp(px, pxFields, int(fields.size()), d->file.get(), pxfFileTypNonIndexDB) < 0)
-            d->failPx(QStringLiteral("pxlib could not create the table"));
-
-        // From here on every read and write of pxlib goes through the hybrid stream.
-        pxhead_t *head = px->px_head;
-        if (std::fflush(d->file.get()) != 0)
-            d->failPx(QStringLiteral("cannot write the file"));
-        d->stream.file = d->file.get();
-        d->stream.head = QByteArray(head->px_headersize, '\0');
-        std::rewind(d->file.get());
-        const size_t got =
-            std::fread(d->stream.head.data(), 1, size_t(d->stream.head.size()), d->file.get());
-        if (std::ferror(d->file.get()))
-            d->failPx(QStringLiteral("cannot read back the table header"));
-        Q_UNUSED(got); // a shorter file simply ends in zero bytes
-        d->stream.pos = 0;
-        pxstream_t *stream = px->px_stream;
-        stream->type = pxfIOStream;
-        stream->s.stream = &d->stream;
-        stream->read = HybridStream::Read;
-        stream->write = HybridStream::Write;
-        stream->seek = HybridStream::Seek;
-        stream->tell = HybridStream::Tell;
-
-        if (blockKiB != 0)
-            head->px_maxtablesize = blockKiB;
-        d->recordsPerBlock = (head->px_maxtablesize * 1024L - BlockHeadSize) / d->recordSize;
-        if (d->recordsPerBlock < 1)
-            Fail(QStringLiteral("%1: a record of %2 bytes does not fit a block of %3 KiB")
-                     .arg(shown)
-                     .arg(d->recordSize)
-                     .arg(head->px_maxtablesize));
-
-        if (options.codePage == 0) {
-            head->px_doscodepage = 0; // pxlib refuses 0; the header is rewritten with each record
-        } else if (PX_set_value(px, "codepage", float(options.codePage)) < 0) {
-            d->failPx(QStringLiteral("cannot set code page %1").arg(options.codePage));
-        }
-        const QByteArray tableName = QFile::encodeName(QFileInfo(path).fileName()).left(78);
-        if (PX_set_tablename(px, tableName.constData()) < 0)
-            d->failPx(QStringLiteral("cannot set the table name"));
-        if (!options.password.isEmpty() &&
-            PX_set_parameter(px, "password", options.password.constData()) < 0)
-            d->failPx(QStringLiteral("cannot set the password"));
-        if (d->stream.failed)
-            d->failPx(QStringLiteral("cannot write the file"));
+        d->createTable();
+        d->attachStream();
+        d->setHeader(options);
     } catch (...) {
         d->abandon();
         throw;
