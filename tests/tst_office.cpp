@@ -6,6 +6,7 @@
 #include "office/TypedInput.h"
 #include "office/XlsxWriter.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/StandInFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
 
@@ -130,19 +131,11 @@ std::shared_ptr<Workbook> richWorkbook() {
 class TestOffice : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_tmp;
-    SeamRecorder m_seam;
+    StandInFixture m_fix{StandInFixture::Boxes};
 
 private slots:
-    void initTestCase() {
-        QVERIFY(m_tmp.isValid());
-        KeepTemporaryFilesIn(m_tmp.path());
-    }
-
-    void init() {
-        seams::ResetAll();
-        m_seam.clear();
-    }
+    void initTestCase() { m_fix.initTestCase(); }
+    void init() { m_fix.init(); }
 
     void typedInput_data() {
         QTest::addColumn<QString>("text");
@@ -468,7 +461,7 @@ private slots:
 
     void writtenFileReadsBack() {
         const auto workbook = richWorkbook();
-        const QString path = m_tmp.filePath(QStringLiteral("rich.xlsx"));
+        const QString path = m_fix.tmp.filePath(QStringLiteral("rich.xlsx"));
         WriteXlsx(*workbook, path);
         const WorkbookDump d = DumpWorkbook(path);
         QVERIFY2(d.ok(), qPrintable(d.error));
@@ -577,7 +570,7 @@ private slots:
         tall.setValue(long_ + QLatin1Char(' ') + long_);
         tall.setWrapText(true);
         tall.merge();
-        const QString path = m_tmp.filePath(QStringLiteral("rows.xlsx"));
+        const QString path = m_fix.tmp.filePath(QStringLiteral("rows.xlsx"));
         WriteXlsx(*Application::instance().activeWorkbook(), path);
         const WorkbookDump d = DumpWorkbook(path);
         QVERIFY2(d.ok(), qPrintable(d.error));
@@ -606,7 +599,7 @@ private slots:
         const auto workbook = richWorkbook();
         workbook->sheet(1)->setPageSetup({fit, wide, tall, paper});
         const QString path =
-            m_tmp.filePath(QStringLiteral("page-%1.xlsx").arg(QTest::currentDataTag()));
+            m_fix.tmp.filePath(QStringLiteral("page-%1.xlsx").arg(QTest::currentDataTag()));
         WriteXlsx(*workbook, path);
         const WorkbookDump d = DumpWorkbook(path);
         QVERIFY2(d.ok(), qPrintable(d.error));
@@ -621,8 +614,8 @@ private slots:
 
     void sameWorkbookSameFile() {
         const auto workbook = richWorkbook();
-        const QString a = m_tmp.filePath(QStringLiteral("same-a.xlsx"));
-        const QString b = m_tmp.filePath(QStringLiteral("same-b.xlsx"));
+        const QString a = m_fix.tmp.filePath(QStringLiteral("same-a.xlsx"));
+        const QString b = m_fix.tmp.filePath(QStringLiteral("same-b.xlsx"));
         WriteXlsx(*workbook, a);
         QTest::qWait(2100); // past the two-second grain of archive times
         WriteXlsx(*workbook, b);
@@ -642,7 +635,7 @@ private slots:
 
     void writeFailuresNameThePathAndLeaveNothing() {
         const auto workbook = richWorkbook();
-        const QString missing = m_tmp.filePath(QStringLiteral("no such folder/book.xlsx"));
+        const QString missing = m_fix.tmp.filePath(QStringLiteral("no such folder/book.xlsx"));
         const auto errorOf = [&workbook](auto write, const QString &path) -> QString {
             try {
                 write(*workbook, path);
@@ -655,14 +648,14 @@ private slots:
         QVERIFY(error.contains(QDir::toNativeSeparators(missing)));
         QVERIFY(!QFileInfo::exists(missing));
 
-        const QString folder = m_tmp.filePath(QStringLiteral("a folder.xlsx"));
+        const QString folder = m_fix.tmp.filePath(QStringLiteral("a folder.xlsx"));
         QVERIFY(QDir().mkdir(folder));
         error = errorOf(WriteXlsx, folder);
         QVERIFY(error.contains(QDir::toNativeSeparators(folder)));
         QVERIFY(QFileInfo(folder).isDir());
 
         // Replacing is what WriteXlsx is for; WriteXlsxNew leaves an earlier file alone.
-        const QString earlier = m_tmp.filePath(QStringLiteral("earlier.xlsx"));
+        const QString earlier = m_fix.tmp.filePath(QStringLiteral("earlier.xlsx"));
         QFile f(earlier);
         QVERIFY(f.open(QIODevice::WriteOnly) && f.write("earlier") == 7);
         f.close();
@@ -676,7 +669,7 @@ private slots:
         QVERIFY(DumpWorkbook(earlier).ok());
         // No scratch files are left beside the reports.
         const QStringList left =
-            QDir(m_tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
+            QDir(m_fix.tmp.path()).entryList(QDir::Files | QDir::Hidden | QDir::System);
         for (const QString &name : left)
             QVERIFY2(name.endsWith(QStringLiteral(".xlsx")), qPrintable(name));
     }
@@ -685,7 +678,7 @@ private slots:
     // application has set the locale up; the file must hold them with a point all the same.
     void numbersUnderACommaLocale() {
         const auto workbook = richWorkbook();
-        const QString path = m_tmp.filePath(QStringLiteral("comma.xlsx"));
+        const QString path = m_fix.tmp.filePath(QStringLiteral("comma.xlsx"));
         QTemporaryDir locales;
         QString error;
         const QString skipped = RunUnderCommaLocale(locales.path(), [&] {
@@ -712,7 +705,7 @@ private slots:
 
     void libreOfficeOpensTheFile() {
         const auto workbook = richWorkbook();
-        const QString path = m_tmp.filePath(QStringLiteral("for-libreoffice.xlsx"));
+        const QString path = m_fix.tmp.filePath(QStringLiteral("for-libreoffice.xlsx"));
         WriteXlsx(*workbook, path);
         QTemporaryDir out;
         const QString error = ConvertWithLibreOffice(path, QStringLiteral("pdf"), out.path());

@@ -6,6 +6,7 @@
 #include "report/ReportTable.h"
 #include "spreadsheet/UExcel.h"
 #include "spreadsheet/UExcelState.h"
+#include "tests/support/StandInFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
@@ -56,25 +57,15 @@ int Selects() {
 class TestUExcel : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_tmp;
-    SeamRecorder m_seam;
-    ViewerRecorder m_viewer;
+    StandInFixture m_fix{StandInFixture::Boxes | StandInFixture::Viewer};
 
     void start(const QString &title = QStringLiteral("Отчет")) {
         QVERIFY(StartExcel(1, title, QString()));
     }
 
 private slots:
-    void initTestCase() {
-        QVERIFY(m_tmp.isValid());
-        KeepTemporaryFilesIn(m_tmp.path());
-    }
-
-    void init() {
-        seams::ResetAll();
-        m_seam.clear();
-        m_viewer.clear();
-    }
+    void initTestCase() { m_fix.initTestCase(); }
+    void init() { m_fix.init(); }
 
     void cleanupTestCase() { seams::ResetAll(); }
 
@@ -103,7 +94,7 @@ private slots:
         QCOMPARE(UExcelTesting::SheetIndex(), 1);
         QCOMPARE(UExcelTesting::LastSelection()[0], -1);
         QCOMPARE(Application::instance().workbooks().size(), size_t(1));
-        QVERIFY(m_seam.errorBoxes.isEmpty());
+        QVERIFY(m_fix.seam->errorBoxes.isEmpty());
     }
 
     void otherSheetIndex() {
@@ -139,8 +130,8 @@ private slots:
         QCOMPARE(Application::instance().workbooks().size(), size_t(1));
 
         seams::ResetAll();
-        m_seam.clear();
-        m_viewer.clear();
+        m_fix.seam->clear();
+        m_fix.viewer->clear();
         const QString path = QStringLiteral(" /srv/templates/report.xlt");
         try {
             StartExcel(1, QStringLiteral("x"), path);
@@ -160,7 +151,7 @@ private slots:
             throw OleError(0x800401E3, QStringLiteral("Operation unavailable: ") + progId);
         });
         QVERIFY(!StartExcel(1, QStringLiteral("second"), QString()));
-        QCOMPARE(m_seam.errorBoxes, QStringList{kConnectFailed});
+        QCOMPARE(m_fix.seam->errorBoxes, QStringList{kConnectFailed});
         QVERIFY(UExcelTesting::ServerConnected());
         QVERIFY(UExcelTesting::App().isEmpty());
         QCOMPARE(UExcelTesting::Sheet().sheet(), earlier.sheet()); // as it was
@@ -172,7 +163,7 @@ private slots:
         });
         QVERIFY_THROWS_EXCEPTION(AutomationError,
                                  StartExcel(1, QStringLiteral("third"), QString()));
-        QCOMPARE(m_seam.errorBoxes.size(), 1);
+        QCOMPARE(m_fix.seam->errorBoxes.size(), 1);
     }
 
     void selectionCache() {
@@ -277,7 +268,7 @@ private slots:
         QCOMPARE(StyleAt(2, 1).horizontal, xl::General);
         QCOMPARE(StyleAt(2, 1).fontName, QString());
         QVERIFY(!StyleAt(2, 1).bold);
-        QVERIFY(m_seam.errorBoxes.isEmpty());
+        QVERIFY(m_fix.seam->errorBoxes.isEmpty());
     }
 
     void alignRange_data() {
@@ -304,7 +295,7 @@ private slots:
         // A vertical value the application refuses: quietly, and no wrapping either.
         AlignRange(3, 1, 3, 1, code, 7, true);
         QVERIFY(!StyleAt(3, 1).wrap);
-        QVERIFY(m_seam.errorBoxes.isEmpty());
+        QVERIFY(m_fix.seam->errorBoxes.isEmpty());
     }
 
     void mergeRange() {
@@ -317,7 +308,7 @@ private slots:
         QCOMPARE(StyleAt(2, 4).horizontal, xl::Center);
         MergeRange(0, 1, 1, 1); // outside the sheet: quietly nothing
         QCOMPARE(Sheet().merges().size(), size_t(1));
-        QVERIFY(m_seam.errorBoxes.isEmpty());
+        QVERIFY(m_fix.seam->errorBoxes.isEmpty());
     }
 
     void fillRange() {
@@ -407,8 +398,8 @@ private slots:
         CopyGridToSheet(grid, 8, 2, false, false, 15, 8);
         QCOMPARE(Application::instance().blockWrites(), 1);
         QCOMPARE(Selects(), selects + 1);
-        QCOMPARE(m_seam.cursor, (QList<bool>{true, false}));
-        QVERIFY(m_seam.errorBoxes.isEmpty());
+        QCOMPARE(m_fix.seam->cursor, (QList<bool>{true, false}));
+        QVERIFY(m_fix.seam->errorBoxes.isEmpty());
 
         const Worksheet &s = Sheet();
         QCOMPARE(s.cell(8, 2).value, CellValue::makeText(QStringLiteral("Назва")));
@@ -459,11 +450,11 @@ private slots:
     void copyGridFailureShowsItsMessage() {
         start();
         CopyGridToSheet(Grid({{"a"}}), 1, 1, false, false, 15, 0); // size 0 is refused
-        QCOMPARE(m_seam.errorBoxes, QStringList{kCopyFailed});
+        QCOMPARE(m_fix.seam->errorBoxes, QStringList{kCopyFailed});
         QCOMPARE(Application::instance().blockWrites(), 0);
-        QCOMPARE(m_seam.cursor, QList<bool>{true}); // the hourglass stays until FinishExcel
+        QCOMPARE(m_fix.seam->cursor, QList<bool>{true}); // the hourglass stays until FinishExcel
         FinishExcel();
-        QCOMPARE(m_seam.cursor, (QList<bool>{true, false}));
+        QCOMPARE(m_fix.seam->cursor, (QList<bool>{true, false}));
     }
 
     void withoutStartExcel_data() {
@@ -499,7 +490,7 @@ private slots:
         if (afterFinish) {
             start();
             FinishExcel();
-            m_seam.clear();
+            m_fix.seam->clear();
         }
         bool raised = false;
         try {
@@ -508,21 +499,21 @@ private slots:
             raised = true;
         }
         QCOMPARE(raised, outcome == QLatin1String("error"));
-        QCOMPARE(m_seam.errorBoxes,
+        QCOMPARE(m_fix.seam->errorBoxes,
                  outcome == QLatin1String("message") ? QStringList{kCopyFailed} : QStringList());
     }
 
     void finishHandsTheWorkbookOver() {
         start(QStringLiteral("Отчет за 19.06.2006"));
         FinishExcel();
-        QCOMPARE(m_viewer.shown.size(), 1);
-        QCOMPARE(QFileInfo(m_viewer.shown.at(0)).fileName(),
+        QCOMPARE(m_fix.viewer->shown.size(), 1);
+        QCOMPARE(QFileInfo(m_fix.viewer->shown.at(0)).fileName(),
                  QStringLiteral("Отчет за 19.06.2006.xlsx"));
         QVERIFY(Application::instance().visible());
         QVERIFY(!UExcelTesting::ServerConnected());
         QVERIFY(UExcelTesting::App().isEmpty());
         QVERIFY(UExcelTesting::Sheet().isEmpty());
-        QCOMPARE(m_seam.cursor, QList<bool>{false});
+        QCOMPARE(m_fix.seam->cursor, QList<bool>{false});
         // Handed over, the workbook is the viewer's: the application keeps none.
         QVERIFY(Application::instance().workbooks().empty());
 
@@ -531,8 +522,8 @@ private slots:
         FinishExcel();
         QVERIFY(Application::instance().running());
         QVERIFY(Application::instance().workbooks().empty());
-        QCOMPARE(m_viewer.shown.size(), 2);
-        QCOMPARE(QFileInfo(m_viewer.shown.at(1)).fileName(),
+        QCOMPARE(m_fix.viewer->shown.size(), 2);
+        QCOMPARE(QFileInfo(m_fix.viewer->shown.at(1)).fileName(),
                  QStringLiteral("Отчет за 19.06.2006 (2).xlsx"));
     }
 
@@ -540,8 +531,8 @@ private slots:
         viewer::StartViewer.set([](const QString &) { return false; });
         start(QStringLiteral("Nothing starts"));
         FinishExcel();
-        QCOMPARE(m_seam.errorBoxes.size(), 1);
-        const QStringList lines = m_seam.errorBoxes.at(0).split(QLatin1Char('\n'));
+        QCOMPARE(m_fix.seam->errorBoxes.size(), 1);
+        const QStringList lines = m_fix.seam->errorBoxes.at(0).split(QLatin1Char('\n'));
         QCOMPARE(lines.size(), 2);
         QCOMPARE(lines.at(0), kConnectFailed);
         QCOMPARE(lines.at(1), QDir::toNativeSeparators(viewer::ShowFolder().value() +
@@ -550,8 +541,8 @@ private slots:
         // Shown once: the next report does not write it again.
         start(QStringLiteral("Next"));
         FinishExcel();
-        QCOMPARE(m_seam.errorBoxes.size(), 2);
-        QVERIFY(m_seam.errorBoxes.at(1).endsWith(QStringLiteral("Next.xlsx")));
+        QCOMPARE(m_fix.seam->errorBoxes.size(), 2);
+        QVERIFY(m_fix.seam->errorBoxes.at(1).endsWith(QStringLiteral("Next.xlsx")));
     }
 
     void finishKeepsAWorkbookThatWasNotWritten() {
@@ -565,14 +556,14 @@ private slots:
         } catch (const FileError &e) {
             QVERIFY(e.message().contains(QDir::toNativeSeparators(folder)));
         }
-        QVERIFY(m_viewer.shown.isEmpty());
+        QVERIFY(m_fix.viewer->shown.isEmpty());
         QCOMPARE(Application::instance().workbooks().size(), size_t(1));
         QVERIFY(linked.restore());
         // The workbook was not lost: the next report writes it too.
         start(QStringLiteral("Next"));
         FinishExcel();
-        QCOMPARE(m_viewer.shown.size(), 2);
-        QCOMPARE(QFileInfo(m_viewer.shown.at(0)).fileName(), QStringLiteral("Kept.xlsx"));
+        QCOMPARE(m_fix.viewer->shown.size(), 2);
+        QCOMPARE(QFileInfo(m_fix.viewer->shown.at(0)).fileName(), QStringLiteral("Kept.xlsx"));
     }
 
     // With nothing to hand it to, the workbook stays with the application.
@@ -580,7 +571,7 @@ private slots:
         WorkbookShower.reset();
         start(QStringLiteral("Headless"));
         FinishExcel();
-        QVERIFY(m_viewer.shown.isEmpty());
+        QVERIFY(m_fix.viewer->shown.isEmpty());
         const auto due = Application::instance().dueToShow();
         QCOMPARE(due.size(), size_t(1));
         QCOMPARE(due.front()->sheet(1)->name(), QStringLiteral("Headless"));
@@ -609,10 +600,10 @@ private slots:
         WriteCell(8, 3, QStringLiteral("'104.5"), 1, 3, 9, 7);
         SelectRange(1, 1, 1, 1);
         FinishExcel();
-        QCOMPARE(m_viewer.shown.size(), 1);
-        QVERIFY(m_seam.errorBoxes.isEmpty());
+        QCOMPARE(m_fix.viewer->shown.size(), 1);
+        QVERIFY(m_fix.seam->errorBoxes.isEmpty());
 
-        const WorkbookDump d = DumpWorkbook(m_viewer.shown.at(0));
+        const WorkbookDump d = DumpWorkbook(m_fix.viewer->shown.at(0));
         QVERIFY2(d.ok(), qPrintable(d.error));
         QCOMPARE(d.title(), QStringLiteral("Отчет за 19.06.2006"));
         QCOMPARE(d.selection(), QStringLiteral("A1"));
@@ -675,7 +666,7 @@ private slots:
 
         QTemporaryDir out;
         const QString error =
-            ConvertWithLibreOffice(m_viewer.shown.at(0), QStringLiteral("pdf"), out.path());
+            ConvertWithLibreOffice(m_fix.viewer->shown.at(0), QStringLiteral("pdf"), out.path());
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 };

@@ -4,6 +4,7 @@
 #include "office/XlsxWriter.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/OwnProcessGroup.h"
+#include "tests/support/StandInFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
@@ -33,19 +34,11 @@ std::unique_ptr<Workbook> namedWorkbook(const QString &sheetName) {
 class TestViewer : public QObject {
     Q_OBJECT
 
-    QTemporaryDir m_tmp;
-    ViewerRecorder m_viewer;
+    StandInFixture m_fix{StandInFixture::Viewer};
 
 private slots:
-    void initTestCase() {
-        QVERIFY(m_tmp.isValid());
-        KeepTemporaryFilesIn(m_tmp.path());
-    }
-
-    void init() {
-        seams::ResetAll();
-        m_viewer.clear();
-    }
+    void initTestCase() { m_fix.initTestCase(); }
+    void init() { m_fix.init(); }
 
     void showingWritesANewFileEachTime() {
         const auto workbook = namedWorkbook(QStringLiteral("Отчет за 19.06.2006"));
@@ -54,15 +47,16 @@ private slots:
         QVERIFY(first && first->opened);
         QVERIFY(second && second->opened);
         const QString folder = viewer::ShowFolder().value();
-        QCOMPARE(m_viewer.shown, (QStringList{first->file, second->file}));
-        QCOMPARE(m_viewer.shown.at(0), folder + QStringLiteral("/Отчет за 19.06.2006.xlsx"));
-        QCOMPARE(m_viewer.shown.at(1), folder + QStringLiteral("/Отчет за 19.06.2006 (2).xlsx"));
-        QVERIFY(DumpWorkbook(m_viewer.shown.at(1)).ok());
+        QCOMPARE(m_fix.viewer->shown, (QStringList{first->file, second->file}));
+        QCOMPARE(m_fix.viewer->shown.at(0), folder + QStringLiteral("/Отчет за 19.06.2006.xlsx"));
+        QCOMPARE(m_fix.viewer->shown.at(1),
+                 folder + QStringLiteral("/Отчет за 19.06.2006 (2).xlsx"));
+        QVERIFY(DumpWorkbook(m_fix.viewer->shown.at(1)).ok());
         QCOMPARE(QFileInfo(folder).permissions() &
                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther |
                       QFile::ExeGroup | QFile::ExeOther),
                  QFile::Permissions());
-        QVERIFY(folder.startsWith(m_tmp.path()));
+        QVERIFY(folder.startsWith(m_fix.tmp.path()));
     }
 
     void nothingToStartStillWritesTheFile() {
@@ -84,10 +78,10 @@ private slots:
         QVERIFY(!refused);
         QVERIFY2(refused.error().contains(QDir::toNativeSeparators(folder)),
                  qPrintable(refused.error()));
-        QVERIFY(m_viewer.shown.isEmpty());
+        QVERIFY(m_fix.viewer->shown.isEmpty());
         QVERIFY(linked.restore());
         QVERIFY(viewer::ShowWorkbook(*workbook)->opened);
-        QCOMPARE(m_viewer.shown.size(), 1);
+        QCOMPARE(m_fix.viewer->shown.size(), 1);
     }
 
     void fileNames_data() {

@@ -1,0 +1,23 @@
+#include "tests/support/StandInFixture.h"
+
+#include <QtTest>
+
+StandInFixture::StandInFixture(int recorders) {
+    if (recorders & Boxes)
+        seam.emplace();
+    if (recorders & Viewer)
+        viewer.emplace();
+}
+
+void StandInFixture::initTestCase() {
+    QVERIFY(tmp.isValid());
+    KeepTemporaryFilesIn(tmp.path());
+}
+
+void StandInFixture::init() {
+    seams::ResetAll();
+    if (seam)
+        seam->clear();
+    if (viewer)
+        viewer->clear();
+}
