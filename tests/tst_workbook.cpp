@@ -221,16 +221,8 @@ private:
     QSet<QString> m_covered;
 };
 
-// The whole sheet of one report against the layout, row by row.
-void CheckReport(const WorkbookDump &dump, const QList<Item> &items, const Station &station,
-                 const QDate &today) {
-    SheetCheck c(dump);
-    const int listed = static_cast<int>(items.size());
-    const int t1 = listed + 10; // the table's first totals row is listed + 2, from sheet row 8
-    const int t2 = t1 + 1;
-    const int footer = t1 + 3;
-
-    // Name, widths, selection and merged blocks.
+// Name, widths, selection and merged blocks.
+void CheckFrame(SheetCheck &c, const WorkbookDump &dump, const Station &station, int t1, int t2) {
     if (dump.title() != QStringLiteral("Отчет за ") + ShortDateText(station.date))
         c.problems << QStringLiteral("sheet name %1").arg(dump.title());
     // Widths are given in characters; the file adds the cell padding to each.
@@ -253,7 +245,10 @@ void CheckReport(const WorkbookDump &dump, const QList<Item> &items, const Stati
     merged.sort();
     if (dump.merged() != merged)
         c.problems << QStringLiteral("merged blocks %1").arg(dump.merged().join(QLatin1Char(' ')));
+}
 
+// Rows 1 to 9: the title, the station and the column header.
+void CheckHeader(SheetCheck &c, const Station &station) {
     // Rows 1 to 3: the title.
     c.text(QStringLiteral("A1"), QStringLiteral("ПЕРЕЛIК МУЗИЧНИХ ТВОРIВ,"));
     c.font(QStringLiteral("A1"), 10, true, false, false);
@@ -304,8 +299,11 @@ void CheckReport(const WorkbookDump &dump, const QList<Item> &items, const Stati
             c.greyFill(ref, true);
         }
     }
+}
 
-    // The items.
+// The items, from row 10.
+void CheckTable(SheetCheck &c, const QList<Item> &items) {
+    const int listed = static_cast<int>(items.size());
     for (int i = 0; i < listed; ++i) {
         const Item &item = items.at(i);
         const int row = 10 + i;
@@ -327,7 +325,9 @@ void CheckReport(const WorkbookDump &dump, const QList<Item> &items, const Stati
             c.greyFill(Ref(col, row), false);
         }
     }
+}
 
+void CheckTotals(SheetCheck &c, const QList<Item> &items, int t1, int t2) {
     // The totals rows. The labels stood in column C; the merged block shows them from A.
     int domestic = 0;
     int foreign = 0;
@@ -361,8 +361,11 @@ void CheckReport(const WorkbookDump &dump, const QList<Item> &items, const Stati
         c.size(Ref(col, t2 + 1), 8);
         c.lines(Ref(col, t2 + 1), false);
     }
+}
 
-    // The footer and the closing line.
+// The footer and the closing line.
+void CheckFooter(SheetCheck &c, const WorkbookDump &dump, const Station &station,
+                 const QDate &today, int footer) {
     c.text(Ref(2, footer), QStringLiteral("Дата"));
     c.font(Ref(2, footer), 9, true, false, false);
     c.align(Ref(2, footer), QStringLiteral("right"));
@@ -385,7 +388,21 @@ void CheckReport(const WorkbookDump &dump, const QList<Item> &items, const Stati
         c.problems << QStringLiteral("last row %1, expected %2")
                           .arg(dump.root.value(QStringLiteral("max_row")).toInt())
                           .arg(footer + 2);
+}
 
+// The whole sheet of one report against the layout, region by region.
+void CheckReport(const WorkbookDump &dump, const QList<Item> &items, const Station &station,
+                 const QDate &today) {
+    SheetCheck c(dump);
+    const int listed = static_cast<int>(items.size());
+    const int t1 = listed + 10; // the table's first totals row is listed + 2, from sheet row 8
+    const int t2 = t1 + 1;
+    const int footer = t1 + 3;
+    CheckFrame(c, dump, station, t1, t2);
+    CheckHeader(c, station);
+    CheckTable(c, items);
+    CheckTotals(c, items, t1, t2);
+    CheckFooter(c, dump, station, today, footer);
     QVERIFY2(c.problems.isEmpty(), qPrintable(c.problems.join(QLatin1Char('\n'))));
 }
 
