@@ -277,7 +277,8 @@ constexpr bool InEnumOrder() {
             return false;
     return true;
 }
-static_assert(InEnumOrder() && kFieldTypeRows[std::size(kFieldTypeRows) - 1].type == FieldType::Unsupported,
+static_assert(InEnumOrder() &&
+                  kFieldTypeRows[std::size(kFieldTypeRows) - 1].type == FieldType::Unsupported,
               "one row per field type, in the enum's order, the unsupported one last");
 
 const FieldTypeInfo &DescribeCode(int typeCode) {

@@ -6,6 +6,7 @@
 #include "engine/Query.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/PxRead.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/TestSupport.h"
 #include "tools/pxwrite/PxWriter.h"
 
@@ -190,18 +191,6 @@ QString WriteSeveralBlocks(const QTemporaryDir &dir) {
     options.blockSizeKiB = 1;
     pxw::WriteTable(path, AllTypes(), AllTypesRecords(40), options);
     return path;
-}
-
-// Every field of every row as velmora-sql prints it.
-QStringList RowTexts(Query &query) {
-    QStringList rows;
-    for (; !query.Eof(); query.Next()) {
-        QStringList fields;
-        for (int i = 0; i < query.FieldCount(); ++i)
-            fields << query.Fields(i).CsvText();
-        rows << fields.join(QLatin1Char(','));
-    }
-    return rows;
 }
 
 // The same of a table's bytes, written at path for the moment.

@@ -11,6 +11,7 @@
 #include "playlist/Catalogue.h"
 #include "playlist/Statements.h"
 #include "tests/support/Bytes.h"
+#include "tests/support/QueryRows.h"
 #include "tests/support/TestSupport.h"
 #include "tools/pxwrite/PxWriter.h"
 
@@ -260,18 +261,6 @@ std::vector<std::vector<pxw::Value>> Rows() {
 
 QString SelectAll(const QString &path) {
     return QStringLiteral("SELECT * FROM \"%1\"").arg(path);
-}
-
-// Every field of every row as velmora-sql prints it.
-QStringList RowTexts(Query &query) {
-    QStringList rows;
-    for (; !query.Eof(); query.Next()) {
-        QStringList fields;
-        for (int i = 0; i < query.FieldCount(); ++i)
-            fields << query.Fields(i).CsvText();
-        rows << fields.join(QLatin1Char(','));
-    }
-    return rows;
 }
 
 // Empty when rows are the first rows of all, else what is wrong.
