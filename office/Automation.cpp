@@ -8,6 +8,8 @@
 
 namespace office {
 
+seams::Seam<void(Request)> RequestSeen;
+
 namespace {
 
 bool oneOf(int value, std::initializer_list<int> allowed) {
@@ -264,7 +266,7 @@ void RangeRef::setValue(const QList<QStringList> &rows) const {
     if (m_block.cellCount() > kMaxCellsPerOperation)
         throw AutomationError(
             QStringLiteral("Cannot change more than %1 cells at once").arg(kMaxCellsPerOperation));
-    Application::instance().countBlockWrite();
+    RequestSeen(Request::BlockWrite);
     for (int i = 0; i < height; ++i) {
         for (int j = 0; j < width; ++j) {
             const QString &text = rows[i][j];
@@ -291,7 +293,7 @@ void RangeRef::select() const {
         throw AutomationError(
             QStringLiteral("Cannot select cells of \"%1\": it is not the active sheet")
                 .arg(sheet.name()));
-    app.countSelect();
+    RequestSeen(Request::Select);
     sheet.setSelection(m_block);
 }
 
@@ -371,7 +373,7 @@ void SheetRef::select() const {
         throw AutomationError(
             QStringLiteral("Cannot select \"%1\": its workbook is not the active one")
                 .arg(sheet.name()));
-    app.countSelect();
+    RequestSeen(Request::Select);
     workbook->activate(&sheet);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "office/Workbook.h"
+#include "seams/Seam.h"
 
 #include <QList>
 #include <QString>
@@ -16,6 +17,12 @@
 namespace office {
 
 class RangeRef;
+
+// The calls that cost a real spreadsheet application a round trip each. The program does nothing
+// with them; a test counts them to keep the layer's economy (one block write a table, as few
+// selections as the sheet needs).
+enum class Request { Select, BlockWrite };
+extern seams::Seam<void(Request)> RequestSeen;
 
 class FontRef {
 public:

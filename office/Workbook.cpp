@@ -222,8 +222,6 @@ void Application::reset() {
     m_active.reset();
     m_running = false;
     m_visible = false;
-    m_selectCalls = 0;
-    m_blockWrites = 0;
 }
 
 struct ApplicationReset {

@@ -320,12 +320,6 @@ public:
     void setVisible(bool visible) { m_visible = visible; }
     std::vector<std::shared_ptr<Workbook>> dueToShow() const;
 
-    // What reached the application, for tests of the layer's economy.
-    int selectCalls() const { return m_selectCalls; }
-    int blockWrites() const { return m_blockWrites; }
-    void countSelect() { ++m_selectCalls; }
-    void countBlockWrite() { ++m_blockWrites; }
-
 private:
     friend struct ApplicationReset;
     Application() = default;
@@ -336,8 +330,6 @@ private:
     std::shared_ptr<Workbook> m_active;
     bool m_running = false;
     bool m_visible = false;
-    int m_selectCalls = 0;
-    int m_blockWrites = 0;
 };
 
 } // namespace office

@@ -283,7 +283,7 @@ private slots:
         block.select();
         QCOMPARE(app.selection().block(), (Block{2, 2, 3, 4}));
         QCOMPARE(app.selection().sheet(), second.sheet());
-        QCOMPARE(Application::instance().selectCalls(), 2);
+        QCOMPARE(m_fix.selects, 2);
         QVERIFY_THROWS_EXCEPTION(AutomationError, first.cells(1, 1).select());
         // A new workbook takes the selection with it.
         app.workbooks().add();
@@ -432,7 +432,7 @@ private slots:
         sheet.cells(2, 3).setValue(QStringLiteral("old"));
         sheet.range(sheet.cells(1, 2), sheet.cells(2, 3))
             .setValue(QList<QStringList>{{"1", "'a"}, {"00:01:00", ""}});
-        QCOMPARE(Application::instance().blockWrites(), 1);
+        QCOMPARE(m_fix.blockWrites, 1);
         const Worksheet &ws = *sheet.sheet();
         QCOMPARE(ws.cell(1, 2).value, CellValue::makeNumber(1));
         QCOMPARE(ws.cell(1, 3).value, CellValue::makeText(QStringLiteral("a")));

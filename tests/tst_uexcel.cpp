@@ -48,10 +48,6 @@ const CellStyle &StyleAt(int r, int c) {
     return Sheet().cell(r, c).style;
 }
 
-int Selects() {
-    return Application::instance().selectCalls();
-}
-
 } // namespace
 
 class TestUExcel : public QObject {
@@ -168,32 +164,32 @@ private slots:
 
     void selectionCache() {
         start();
-        int selects = Selects();
+        int selects = m_fix.selects;
         SelectRange(1, 2, 3, 4);
         SelectRange(1, 2, 3, 4);
-        QCOMPARE(Selects(), selects + 1);
+        QCOMPARE(m_fix.selects, selects + 1);
         QCOMPARE(UExcelTesting::LastSelection(), (std::array<int, 4>{1, 3, 2, 4}));
         SelectRange(2, 1, 4, 3); // rows and columns swapped
-        QCOMPARE(Selects(), selects + 2);
+        QCOMPARE(m_fix.selects, selects + 2);
         SelectRange(3, 4, 1, 2); // the same cells, given from the other corner
-        QCOMPARE(Selects(), selects + 3);
+        QCOMPARE(m_fix.selects, selects + 3);
         QCOMPARE(Application::instance().activeWorkbook()->activeSheet()->selection(),
                  (Block{1, 2, 3, 4}));
         // A new start forgets the block.
         start();
-        selects = Selects();
+        selects = m_fix.selects;
         SelectRange(3, 4, 1, 2);
-        QCOMPARE(Selects(), selects + 1);
+        QCOMPARE(m_fix.selects, selects + 1);
     }
 
     void writeCellWithZeros() {
         start();
-        const int selects = Selects();
+        const int selects = m_fix.selects;
         WriteCell(2, 3, QStringLiteral("x"), 0, 0, 0, 0);
         QCOMPARE(Sheet().cell(2, 3).value, CellValue::makeText(QStringLiteral("x")));
         QVERIFY(StyleAt(2, 3) == CellStyle());
         QCOMPARE(Sheet().selection(), (Block{2, 3, 2, 3}));
-        QCOMPARE(Selects(), selects + 1);
+        QCOMPARE(m_fix.selects, selects + 1);
     }
 
     void writeCellSetsWhatItIsGiven() {
@@ -335,12 +331,12 @@ private slots:
         QFETCH(int, drawn);
         start();
         SelectRange(9, 9, 9, 9);
-        const int selects = Selects();
+        const int selects = m_fix.selects;
         // A 3 x 3 block from B2, its diagonals drawn beforehand.
         for (int i : {xl::DiagonalDown, xl::DiagonalUp})
             UExcelTesting::Sheet().cells(3, 3).borders(i).setLineStyle(xl::Continuous);
         (grid ? DrawGrid : DrawFrame)(2, 2, 4, 4, 1, std::uint8_t(weight), 0);
-        QCOMPARE(Selects(), selects); // nothing is selected
+        QCOMPARE(m_fix.selects, selects); // nothing is selected
         QCOMPARE(UExcelTesting::LastSelection(), (std::array<int, 4>{9, 9, 9, 9}));
 
         const CellStyle &middle = StyleAt(3, 3);
@@ -385,19 +381,19 @@ private slots:
         // The application's selection moved, so the remembered block is forgotten and the
         // next SelectRange of it selects again.
         QCOMPARE(UExcelTesting::LastSelection()[0], -1);
-        const int selects = Selects();
+        const int selects = m_fix.selects;
         SelectRange(1, 1, 1, 1);
-        QCOMPARE(Selects(), selects + 1);
+        QCOMPARE(m_fix.selects, selects + 1);
     }
 
     void copyGridPrefixRule() {
         start();
         const ReportTable grid = Grid(
             {{"Назва", "12", "'x", "", "-5", " 5", "00:03:25"}, {"1", "", "", "", "", "", "---"}});
-        const int selects = Selects();
+        const int selects = m_fix.selects;
         CopyGridToSheet(grid, 8, 2, false, false, 15, 8);
-        QCOMPARE(Application::instance().blockWrites(), 1);
-        QCOMPARE(Selects(), selects + 1);
+        QCOMPARE(m_fix.blockWrites, 1);
+        QCOMPARE(m_fix.selects, selects + 1);
         QCOMPARE(m_fix.seam->cursor, (QList<bool>{true, false}));
         QVERIFY(m_fix.seam->errorBoxes.isEmpty());
 
@@ -451,7 +447,7 @@ private slots:
         start();
         CopyGridToSheet(Grid({{"a"}}), 1, 1, false, false, 15, 0); // size 0 is refused
         QCOMPARE(m_fix.seam->errorBoxes, QStringList{kCopyFailed});
-        QCOMPARE(Application::instance().blockWrites(), 0);
+        QCOMPARE(m_fix.blockWrites, 0);
         QCOMPARE(m_fix.seam->cursor, QList<bool>{true}); // the hourglass stays until FinishExcel
         FinishExcel();
         QCOMPARE(m_fix.seam->cursor, (QList<bool>{true, false}));

@@ -1,5 +1,7 @@
 #include "tests/support/StandInFixture.h"
 
+#include "office/Automation.h"
+
 #include <QtTest>
 
 StandInFixture::StandInFixture(int recorders) {
@@ -20,4 +22,9 @@ void StandInFixture::init() {
         seam->clear();
     if (viewer)
         viewer->clear();
+    selects = 0;
+    blockWrites = 0;
+    office::RequestSeen.set([this](office::Request request) {
+        ++(request == office::Request::Select ? selects : blockWrites);
+    });
 }

@@ -19,6 +19,10 @@ struct StandInFixture {
     // From init().
     void init();
 
+    // What reached the stand-in application since init().
+    int selects = 0;
+    int blockWrites = 0;
+
     QTemporaryDir tmp;
     std::optional<SeamRecorder> seam;
     std::optional<ViewerRecorder> viewer;
