@@ -420,21 +420,19 @@ std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
                                .arg(Grouped(tenth->db.rows), Ratio(growth)),
                            growth <= kMaxGrowth});
     }
+    // A month's work measured against one day's report on the largest table.
     const double day = largest.times.at(Work::DayReport).ms;
-    const double month = largest.times.at(Work::MonthReports).ms;
-    targets.push_back({QStringLiteral("a month of reports on %1 rows within %2× one day's report: "
-                                      "%3 ms, %4 one day's")
-                           .arg(Grouped(largest.db.rows))
-                           .arg(kMaxMonthOverDay)
-                           .arg(Milliseconds(month), Ratio(month / day)),
-                       month <= kMaxMonthOverDay * day});
-    const double summary = largest.times.at(Work::MonthSummary).ms;
-    targets.push_back({QStringLiteral("a month's summary on %1 rows within %2× one day's report: "
-                                      "%3 ms, %4 one day's")
-                           .arg(Grouped(largest.db.rows))
-                           .arg(kMaxSummaryOverDay)
-                           .arg(Milliseconds(summary), Ratio(summary / day)),
-                       summary <= kMaxSummaryOverDay * day});
+    const auto withinDays = [&](const QString &what, Work work, double most) {
+        const double ms = largest.times.at(work).ms;
+        targets.push_back({QStringLiteral("%1 on %2 rows within %3× one day's report: %4 ms, %5 "
+                                          "one day's")
+                               .arg(what, Grouped(largest.db.rows))
+                               .arg(most)
+                               .arg(Milliseconds(ms), Ratio(ms / day)),
+                           ms <= most * day});
+    };
+    withinDays(QStringLiteral("a month of reports"), Work::MonthReports, kMaxMonthOverDay);
+    withinDays(QStringLiteral("a month's summary"), Work::MonthSummary, kMaxSummaryOverDay);
     double worstMonth = 0;
     for (const SizeResult &result : results)
         worstMonth = std::max(worstMonth, result.memory.at(Work::MonthReports).peakMiB);
