@@ -1,5 +1,7 @@
 #include "app/DirectoryEdit.h"
 
+#include "app/Languages.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -11,7 +13,7 @@ namespace {
 constexpr int kButtonWidth = 21;
 
 QString PickFolder(QWidget *parent, const QString &startFolder) {
-    return QFileDialog::getExistingDirectory(parent, QString(), startFolder);
+    return QFileDialog::getExistingDirectory(parent, DirectoryEdit::PickerTitle(), startFolder);
 }
 
 } // namespace
@@ -25,6 +27,14 @@ DirectoryEdit::DirectoryEdit(QWidget *parent) : QLineEdit(parent) {
     m_button->setCursor(Qt::ArrowCursor);
     connect(m_button, &QToolButton::clicked, this, [this]() { ButtonClick(); });
     setTextMargins(0, 0, kButtonWidth, 0);
+}
+
+QString DirectoryEdit::PickerTitle() {
+    // The Russian window leaves the title to the platform's picker, as the original did; a
+    // translated window names what to pick in its own language.
+    if (WindowLanguage().isEmpty())
+        return {};
+    return tr("Выберите папку с базами");
 }
 
 QString DirectoryEdit::PickerStartFolder() const {

@@ -21,6 +21,9 @@ public:
     QString InitialDir() const { return m_initialDir; }
     void SetInitialDir(const QString &folder) { m_initialDir = folder; }
 
+    // The picker's title: empty (the platform's own) for the Russian texts, else translated.
+    static QString PickerTitle();
+
     // The folder the picker would start in now: the text's folder, else the starting folder,
     // else (when that is empty or no folder) the root of the current drive.
     QString PickerStartFolder() const;

@@ -24,8 +24,8 @@
 
 namespace {
 
-const QString kListsNotBuilt =
-    QStringLiteral("Не могу сформировать список дат. Проверьте путь к базам");
+const char *const kListsNotBuilt =
+    QT_TRANSLATE_NOOP("TUVELMORA", "Не могу сформировать список дат. Проверьте путь к базам");
 const char *const kGivenSize = "velmoraGivenSize";
 
 // A line along the top edge, drawn lowered like the platform's bevels.
@@ -79,7 +79,7 @@ QPushButton *PlaceButton(QWidget *parent, const char *name, int left, int top, i
 TUVELMORA::TUVELMORA(const QString &settingsFile, QWidget *parent)
     : QWidget(parent), SettingsFile(settingsFile) {
     setObjectName(QStringLiteral("UVELMORA"));
-    setWindowTitle(QStringLiteral("Вывод информации из плейлиста"));
+    setWindowTitle(tr("Вывод информации из плейлиста"));
     setWindowIcon(VelmoraIcon());
     setFont(WindowFont());
     // The client area is 381 x 513; move() places the frame's top-left corner, so with the
@@ -103,8 +103,8 @@ void TUVELMORA::CreateControls() {
     TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
     TabSheet2 = new QWidget;
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
-    PC->addTab(TabSheet1, QStringLiteral("Построение отчета"));
-    PC->addTab(TabSheet2, QStringLiteral("Настройка"));
+    PC->addTab(TabSheet1, tr("Построение отчета"));
+    PC->addTab(TabSheet2, tr("Настройка"));
     CreateReportTab();
     CreateSettingsTab();
 }
@@ -115,12 +115,12 @@ void TUVELMORA::CreateReportTab() {
     LBDate->setSortingEnabled(false);
     LBDate->setCursor(Qt::PointingHandCursor);
 
-    BtnExec = PlaceButton(TabSheet1, "BtnExec", 64, 436, 265, 41, QStringLiteral("Выполнить"));
+    BtnExec = PlaceButton(TabSheet1, "BtnExec", 64, 436, 265, 41, tr("Выполнить"));
     connect(BtnExec, &QPushButton::clicked, this,
             [this]() { RunAction([this]() { BtnExecClick(); }); });
 
-    Label7 = PlaceLabel(TabSheet1, "Label7", 172, 4, 167, 13,
-                        QStringLiteral("Считать \"отечественным\" языки"));
+    Label7 =
+        PlaceLabel(TabSheet1, "Label7", 172, 4, 167, 13, tr("Считать \"отечественным\" языки"));
 
     CLBLang = Place<QListWidget>(TabSheet1, "CLBLang", 160, 24, 193, 245);
     CLBLang->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -132,14 +132,13 @@ void TUVELMORA::CreateReportTab() {
     Panel1 = Place<QFrame>(TabSheet1, "Panel1", 160, 272, 193, 61);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Panel1->setLineWidth(1);
-    Label6 =
-        PlaceLabel(Panel1, "Label6", 15, 8, 156, 13, QStringLiteral("Выводить данные в интервале"));
+    Label6 = PlaceLabel(Panel1, "Label6", 15, 8, 156, 13, tr("Выводить данные в интервале"));
     RxS = Place<SpinEdit>(Panel1, "RxS", 28, 28, 53, 21);
     RxS->SetBounds(0, 23);
-    RxS->setToolTip(QStringLiteral("Начиная с"));
+    RxS->setToolTip(tr("Начиная с"));
     RxE = Place<SpinEdit>(Panel1, "RxE", 108, 28, 53, 21);
     RxE->SetBounds(0, 23);
-    RxE->setToolTip(QStringLiteral("Последний час, включенный в отчет"));
+    RxE->setToolTip(tr("Последний час, включенный в отчет"));
 
     QWidget::setTabOrder(LBDate, BtnExec);
     QWidget::setTabOrder(BtnExec, CLBLang);
@@ -164,10 +163,10 @@ void TUVELMORA::CreateMemo() {
         palette.setColor(QPalette::Base, palette.color(QPalette::Button));
         Memo1->setPalette(palette);
     }
-    Memo1->setPlainText(
-        QStringLiteral("Для работы программы необходимо её устанавливать в папку с \n"
-                       "установленным Orvantis Office \n"
-                       "и иметь установленный MicroSoft Excel (2000-2003)"));
+    // One text of three lines: a translation says what this program needs, in lines of its own.
+    Memo1->setPlainText(tr("Для работы программы необходимо её устанавливать в папку с \n"
+                           "установленным Orvantis Office \n"
+                           "и иметь установленный MicroSoft Excel (2000-2003)"));
     {
         QTextCursor cursor = Memo1->textCursor();
         cursor.select(QTextCursor::Document);
@@ -181,19 +180,17 @@ void TUVELMORA::CreateMemo() {
 }
 
 void TUVELMORA::CreateSettingsTab() {
-    Label1 =
-        PlaceLabel(TabSheet2, "Label1", 12, 8, 116, 13, QStringLiteral("Путь к папке с базами"));
+    Label1 = PlaceLabel(TabSheet2, "Label1", 12, 8, 116, 13, tr("Путь к папке с базами"));
     DEPath = Place<DirectoryEdit>(TabSheet2, "DEPath", 12, 24, 333, 21);
-    Label2 = PlaceLabel(TabSheet2, "Label2", 12, 56, 74, 13, QStringLiteral("Название ТРК"));
+    Label2 = PlaceLabel(TabSheet2, "Label2", 12, 56, 74, 13, tr("Название ТРК"));
     TRK = Place<QLineEdit>(TabSheet2, "TRK", 12, 72, 333, 21);
-    Label3 = PlaceLabel(TabSheet2, "Label3", 12, 112, 42, 13, QStringLiteral("Частота"));
+    Label3 = PlaceLabel(TabSheet2, "Label3", 12, 112, 42, 13, tr("Частота"));
     Freq = Place<QLineEdit>(TabSheet2, "Freq", 12, 128, 89, 21);
-    Label4 = PlaceLabel(TabSheet2, "Label4", 154, 112, 30, 13, QStringLiteral("Город"));
+    Label4 = PlaceLabel(TabSheet2, "Label4", 154, 112, 30, 13, tr("Город"));
     Town = Place<QLineEdit>(TabSheet2, "Town", 152, 128, 193, 21);
-    Label5 =
-        PlaceLabel(TabSheet2, "Label5", 12, 168, 110, 13, QStringLiteral("ФИО ответственного"));
+    Label5 = PlaceLabel(TabSheet2, "Label5", 12, 168, 110, 13, tr("ФИО ответственного"));
     FIO = Place<QLineEdit>(TabSheet2, "FIO", 12, 184, 333, 21);
-    BtnSave = PlaceButton(TabSheet2, "BtnSave", 112, 232, 105, 25, QStringLiteral("Сохранить"));
+    BtnSave = PlaceButton(TabSheet2, "BtnSave", 112, 232, 105, 25, tr("Сохранить"));
     connect(BtnSave, &QPushButton::clicked, this,
             [this]() { RunAction([this]() { BtnSaveClick(); }); });
     Bevel1 = new BevelLine(TabSheet2);
@@ -254,7 +251,7 @@ void TUVELMORA::RunAction(const std::function<void()> &action) {
     } catch (const std::exception &error) {
         Failed(QString::fromUtf8(error.what()));
     } catch (...) {
-        Failed(QStringLiteral("Непредвиденная ошибка"));
+        Failed(tr("Непредвиденная ошибка"));
     }
 }
 
@@ -262,7 +259,7 @@ void TUVELMORA::FormCreate() {
     ReadParms();
     if (!CreateListDate()) {
         PC->setCurrentIndex(1);
-        ShowErrorBox(kListsNotBuilt);
+        ShowErrorBox(tr(kListsNotBuilt));
     }
 }
 
@@ -271,7 +268,7 @@ void TUVELMORA::BtnSaveClick() {
     ReadParms();
     if (!CreateListDate()) {
         PC->setCurrentIndex(1);
-        ShowErrorBox(kListsNotBuilt);
+        ShowErrorBox(tr(kListsNotBuilt));
     }
 }
 
@@ -279,7 +276,7 @@ void TUVELMORA::BtnExecClick() {
     WriteLang();
     const int index = SelectedDateIndex();
     if (index < 0 || index >= PlaylistDates.size()) {
-        ShowErrorBox(QStringLiteral("Выберите дату плейлиста"));
+        ShowErrorBox(tr("Выберите дату плейлиста"));
         return;
     }
     const double date = PlaylistDates.at(index);

@@ -1,4 +1,5 @@
 #include "app/Main.h"
+#include "app/Languages.h"
 #include "seams/Messages.h"
 #include "spreadsheet/UExcel.h"
 #include "viewer/WorkbookViewer.h"
@@ -17,7 +18,7 @@ void ShowBox(const QString &title, const QString &text) {
 }
 
 void InstallScreen() {
-    seams::ErrorBox.set([](const QString &text) { ShowBox(QStringLiteral("Error"), text); });
+    seams::ErrorBox.set([](const QString &text) { ShowBox(ErrorBoxTitle(), text); });
     seams::ApplicationError.set(
         [](const QString &text) { ShowBox(QCoreApplication::applicationName(), text); });
     // The busy cursor is at most one level deep, however often it is asked for.
@@ -40,6 +41,8 @@ int main(int argc, char *argv[]) {
     // Ties the window to the installed desktop entry, for its icon and name in the desktop.
     QGuiApplication::setDesktopFileName(QStringLiteral("velmora"));
     InstallScreen();
+    // Before the window is made: it sets its texts once, as it is made.
+    InstallWindowLanguage();
     TUVELMORA window;
     window.show();
     return app.exec();

@@ -49,6 +49,8 @@ if ! locale -a 2>/dev/null | grep -qix 'ru_RU.utf8'; then
 fi
 export LC_ALL=ru_RU.UTF-8
 export LANG=ru_RU.UTF-8
+# The pictures show the original's Russian window, whatever language the desktop asks for.
+export LANGUAGE=
 
 # A home of its own: LibreOffice's profile starts fresh, without the first-start tips and
 # without the bar that greets a new version.

@@ -9,9 +9,10 @@ mode=${1:---run}
 # fonts-wine: the outline face with the metrics the window was laid out for. librsvg2-bin: draws
 # the icon's sizes. desktop-file-utils: the install test checks the desktop entry with it.
 # help2man: the commands' man pages. dpkg-dev and file: the Debian package's dependencies, found
-# by dpkg-shlibdeps. lintian: the package test checks the package with it.
+# by dpkg-shlibdeps. lintian: the package test checks the package with it. qt6-l10n-tools and
+# qt6-tools-dev: lupdate and lrelease, and their CMake package, for the window's translations.
 packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-openpyxl fonts-wine
-    librsvg2-bin desktop-file-utils help2man dpkg-dev file lintian"
+    librsvg2-bin desktop-file-utils help2man dpkg-dev file lintian qt6-l10n-tools qt6-tools-dev"
 # Build tools: on the machine already, installed only where missing.
 tools="cmake g++ make pkg-config"
 

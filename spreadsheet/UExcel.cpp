@@ -6,6 +6,7 @@
 #include "seams/Messages.h"
 #include "spreadsheet/UExcelState.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QList>
 #include <QStringList>
@@ -16,6 +17,16 @@
 #include <stdexcept>
 
 namespace {
+
+// The layer's two messages. The window translates them with its own texts when it runs in
+// Ukrainian or English; without a translation installed (the commands, a Russian desktop) they
+// read as written.
+const char *const kConnectFailed = QT_TRANSLATE_NOOP("UExcel", "Не могу подсоедениться к MS Excel");
+const char *const kCopyFailed = QT_TRANSLATE_NOOP("UExcel", "Не могу подключиться к Excel !");
+
+QString Translated(const char *text) {
+    return QCoreApplication::translate("UExcel", text);
+}
 
 struct Selection {
     // -1 in the first row: no block is remembered, so the first SelectRange always reaches
@@ -132,7 +143,7 @@ void HandOver(office::Application &application) {
             throw office::FileError(shown.error());
         application.close(workbook.get());
         if (!shown->opened)
-            ShowErrorBox(QStringLiteral("Не могу подсоедениться к MS Excel\n") +
+            ShowErrorBox(Translated(kConnectFailed) + QLatin1Char('\n') +
                          QDir::toNativeSeparators(shown->file));
     }
 }
@@ -162,7 +173,7 @@ bool StartExcel(int sheetIndex, const QString &title, const QString &templatePat
         const QString progId = QString::fromLatin1(office::kProgId);
         s.ExcelApp = UExcelTesting::ActiveObjectLookup(progId);
     } catch (const office::OleError &) {
-        ShowErrorBox(QStringLiteral("Не могу подсоедениться к MS Excel"));
+        ShowErrorBox(Translated(kConnectFailed));
         return false;
     }
 
@@ -364,7 +375,7 @@ void CopyGridToSheet(const ReportTable &grid, int r0, int c0, bool insertRows, b
         SetBusyCursor(false);
     } catch (const std::exception &) {
         // The cursor stays the hourglass until FinishExcel.
-        ShowErrorBox(QStringLiteral("Не могу подключиться к Excel !"));
+        ShowErrorBox(Translated(kCopyFailed));
     }
 }
 

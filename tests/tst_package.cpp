@@ -100,10 +100,26 @@ private slots:
         QVERIFY2(entry.contains(QLatin1String("\nExec=velmora\n")) &&
                      entry.contains(QLatin1String("\nIcon=velmora\n")),
                  qPrintable(entry));
+        QVERIFY2(entry.contains(QLatin1String("\nName[uk]=")) &&
+                     entry.contains(QLatin1String("\nComment[uk]=")),
+                 qPrintable(entry));
         // The demo the package carries is the one the build wrote.
         for (const char *table : {"PlayList.db", "UseStyle.db"})
             QVERIFY(ReadBytes(m_root.filePath(QStringLiteral("usr/share/velmora/demo/") + table)) ==
                     ReadBytes(BuildDir() + QStringLiteral("/demo/") + table));
+    }
+
+    // The window's translations travel inside the installed program, byte for byte as the build
+    // compiled them (the window loads them from there: tst_window_languages); no file of theirs
+    // is installed (holdsItsFiles).
+    void translationsInTheProgram() {
+        const QByteArray program = ReadBytes(m_root.filePath(QStringLiteral("usr/bin/velmora")));
+        for (const char *language : {"uk", "en"}) {
+            const QByteArray qm =
+                ReadBytes(BuildDir() + QStringLiteral("/translations/velmora_%1.qm").arg(language));
+            QVERIFY2(!qm.isEmpty(), language);
+            QVERIFY2(program.contains(qm), language);
+        }
     }
 
     // Dependencies found in the programs' libraries, LibreOffice recommended; each man page

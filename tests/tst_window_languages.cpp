@@ -1,0 +1,457 @@
+#include "app/DirectoryEdit.h"
+#include "app/Languages.h"
+#include "app/Main.h"
+#include "office/Automation.h"
+#include "office/Workbook.h"
+#include "report/ReportTable.h"
+#include "spreadsheet/UExcel.h"
+#include "spreadsheet/UExcelState.h"
+#include "tests/support/PlaylistItem.h"
+#include "tests/support/TestSupport.h"
+#include "tests/support/WindowDriver.h"
+#include "tools/pxwrite/PxWriter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QFontDatabase>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QXmlStreamReader>
+#include <QtTest>
+
+#include <cstring>
+#include <memory>
+
+namespace {
+
+const QDate kDay(2024, 1, 1);
+const char *const kChildMode = "--window-language-of-this-environment";
+
+// Every translation file with its language.
+const QStringList kLanguages{QStringLiteral("uk"), QStringLiteral("en")};
+
+QString TsFile(const QString &language) {
+    return SourceDir() + QStringLiteral("/translations/velmora_%1.ts").arg(language);
+}
+
+struct TsMessage {
+    QString context;
+    QString source;
+    QString translation;
+    QString type; // "unfinished", "vanished", "obsolete" or empty for a finished one
+};
+
+QList<TsMessage> ReadTs(const QString &path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QList<TsMessage> messages;
+    QXmlStreamReader xml(&file);
+    QString context;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == QLatin1String("name")) {
+            context = xml.readElementText();
+        } else if (xml.name() == QLatin1String("message")) {
+            messages.append({context, {}, {}, {}});
+        } else if (xml.name() == QLatin1String("source") && !messages.isEmpty()) {
+            messages.last().source = xml.readElementText();
+        } else if (xml.name() == QLatin1String("translation") && !messages.isEmpty()) {
+            messages.last().type = xml.attributes().value(QLatin1String("type")).toString();
+            messages.last().translation = xml.readElementText();
+        }
+    }
+    return xml.hasError() ? QList<TsMessage>() : messages;
+}
+
+// Russian letters that Ukrainian does not have: a Ukrainian text holding one is Russian left over.
+bool HasRussianOnlyLetter(const QString &text) {
+    return text.contains(QRegularExpression(QStringLiteral("[ЫыЭэЪъЁё]")));
+}
+
+bool HasCyrillic(const QString &text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x0400 && c.unicode() <= 0x04FF)
+            return true;
+    }
+    return false;
+}
+
+// A playlist database of one day, one song at 6 o'clock.
+void WriteDatabase(const QString &folder) {
+    QDir().mkpath(folder);
+    pxw::WritePlaylist(folder + QStringLiteral("/PlayList.db"),
+                       {PlaylistItem(kDay, 6, 0, 180000, false, QStringLiteral("Song"),
+                                     QStringLiteral("Artist"), QStringLiteral("Українська"))});
+    pxw::WriteStyles(folder + QStringLiteral("/UseStyle.db"), {{3, QStringLiteral("Українська")}});
+}
+
+// The child started by languageOfTheEnvironment: starts as the program does and prints the
+// language it chose and the window's title.
+int RunChild(int argc, char *argv[]) {
+    QApplication app(argc, argv);
+    QTemporaryDir tmp;
+    const QString language = InstallWindowLanguage();
+    TUVELMORA window(tmp.filePath(QStringLiteral("velmora.ini")));
+    QTextStream(stdout) << (language.isEmpty() ? QStringLiteral("ru") : language) << '\n'
+                        << window.windowTitle() << '\n';
+    return 0;
+}
+
+} // namespace
+
+class TestWindowLanguages : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        seams::ResetAll();
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        m_seam = std::make_unique<SeamRecorder>();
+        FolderPicker.set([](QWidget *, const QString &) { return QString(); });
+    }
+
+    void cleanup() {
+        m_window.close();
+        m_seam.reset();
+        InstallWindowLanguage({});
+    }
+
+    // The language comes from the environment as the program starts; LANGUAGE, LC_ALL,
+    // LC_MESSAGES and LANG are all set, so the shell the test runs in does not count.
+    void languageOfTheEnvironment_data() {
+        QTest::addColumn<QString>("languageVariable");
+        QTest::addColumn<QString>("lcAll");
+        QTest::addColumn<QString>("lcMessages");
+        QTest::addColumn<QString>("lang");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("uk_UA") << ""
+                               << "uk_UA.UTF-8"
+                               << ""
+                               << ""
+                               << "uk";
+        QTest::newRow("en_US") << ""
+                               << "en_US.UTF-8"
+                               << ""
+                               << ""
+                               << "en";
+        QTest::newRow("en_GB in LANG") << ""
+                                       << ""
+                                       << ""
+                                       << "en_GB.UTF-8"
+                                       << "en";
+        QTest::newRow("ru_RU") << ""
+                               << "ru_RU.UTF-8"
+                               << ""
+                               << ""
+                               << "ru";
+        QTest::newRow("C") << ""
+                           << "C"
+                           << ""
+                           << "C"
+                           << "ru";
+        QTest::newRow("POSIX") << ""
+                               << ""
+                               << ""
+                               << "POSIX"
+                               << "ru";
+        QTest::newRow("nothing set") << ""
+                                     << ""
+                                     << ""
+                                     << ""
+                                     << "ru";
+        QTest::newRow("de_DE") << ""
+                               << "de_DE.UTF-8"
+                               << ""
+                               << ""
+                               << "ru";
+        QTest::newRow("LANGUAGE before LC_ALL") << "en"
+                                                << "ru_RU.UTF-8"
+                                                << ""
+                                                << ""
+                                                << "en";
+        QTest::newRow("LANGUAGE's first decides") << "ru:uk"
+                                                  << "uk_UA.UTF-8"
+                                                  << ""
+                                                  << ""
+                                                  << "ru";
+        QTest::newRow("LANGUAGE uk:en") << "uk:en"
+                                        << "en_US.UTF-8"
+                                        << ""
+                                        << ""
+                                        << "uk";
+        QTest::newRow("LC_MESSAGES before LANG") << ""
+                                                 << ""
+                                                 << "uk_UA.UTF-8"
+                                                 << "en_US.UTF-8"
+                                                 << "uk";
+        QTest::newRow("LC_ALL before LC_MESSAGES") << ""
+                                                   << "en_US.UTF-8"
+                                                   << "uk_UA.UTF-8"
+                                                   << ""
+                                                   << "en";
+    }
+
+    void languageOfTheEnvironment() {
+        QFETCH(QString, languageVariable);
+        QFETCH(QString, lcAll);
+        QFETCH(QString, lcMessages);
+        QFETCH(QString, lang);
+        QFETCH(QString, expected);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        const QList<std::pair<QString, QString>> values{
+            {QStringLiteral("LANGUAGE"), languageVariable},
+            {QStringLiteral("LC_ALL"), lcAll},
+            {QStringLiteral("LC_MESSAGES"), lcMessages},
+            {QStringLiteral("LANG"), lang}};
+        for (const auto &[name, value] : values) {
+            if (value.isEmpty())
+                env.remove(name);
+            else
+                env.insert(name, value);
+        }
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        QProcess child;
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {QLatin1String(kChildMode)});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitCode(), 0);
+        const QStringList lines =
+            QString::fromUtf8(child.readAllStandardOutput()).split(QLatin1Char('\n'));
+        QVERIFY2(lines.size() >= 2, child.readAllStandardError().constData());
+        QCOMPARE(lines.at(0), expected);
+        const QString russianTitle = QStringLiteral("Вывод информации из плейлиста");
+        if (expected == QLatin1String("ru"))
+            QCOMPARE(lines.at(1), russianTitle);
+        else
+            QVERIFY2(lines.at(1) != russianTitle && !HasRussianOnlyLetter(lines.at(1)),
+                     qPrintable(lines.at(1)));
+    }
+
+    // Every visible text of the window and of its boxes, under Ukrainian and English, is the
+    // finished translation of the text the Russian window shows at the same place; the Russian
+    // window is the original's.
+    void textsInEachLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const QString &language : kLanguages)
+            QTest::newRow(qPrintable(language)) << language;
+    }
+
+    void textsInEachLanguage() {
+        QFETCH(QString, language);
+        const QMap<QString, QString> russian = Texts(QString());
+        QCOMPARE(russian.value(QStringLiteral("UVELMORA title")),
+                 QStringLiteral("Вывод информации из плейлиста"));
+        QCOMPARE(russian.value(QStringLiteral("PC tab 1")), QStringLiteral("Настройка"));
+        QCOMPARE(russian.value(QStringLiteral("Memo1")),
+                 QStringLiteral("Для работы программы необходимо её устанавливать в папку с \n"
+                                "установленным Orvantis Office \n"
+                                "и иметь установленный MicroSoft Excel (2000-2003)"));
+        QCOMPARE(russian.value(QStringLiteral("box 1")),
+                 QStringLiteral("Не могу сформировать список дат. Проверьте путь к базам"));
+        QCOMPARE(russian.value(QStringLiteral("box 2")), QStringLiteral("Выберите дату плейлиста"));
+        QCOMPARE(russian.value(QStringLiteral("box 3")),
+                 QStringLiteral("Не могу подсоедениться к MS Excel"));
+        QCOMPARE(russian.value(QStringLiteral("box 4")),
+                 QStringLiteral("Не могу подключиться к Excel !"));
+        QCOMPARE(russian.value(QStringLiteral("box title")), QStringLiteral("Error"));
+        QCOMPARE(russian.value(QStringLiteral("folder picker title")), QString());
+
+        QHash<QString, QString> translationOf;
+        for (const TsMessage &message : ReadTs(TsFile(language)))
+            translationOf.insert(message.source, message.translation);
+        const QMap<QString, QString> shown = Texts(language);
+        QCOMPARE(shown.keys(), russian.keys());
+        for (auto it = shown.cbegin(); it != shown.cend(); ++it) {
+            const QString &key = it.key();
+            const QString &text = it.value();
+            const QString source = russian.value(key);
+            if (key == QLatin1String("folder picker title")) {
+                // Left to the platform in Russian; named in a translated window.
+                QVERIFY(!text.isEmpty());
+                QCOMPARE(text, translationOf.value(QStringLiteral("Выберите папку с базами")));
+            } else {
+                QVERIFY2(translationOf.contains(source), qPrintable(key + ": " + source));
+                QVERIFY2(text == translationOf.value(source), qPrintable(key + ": " + text));
+            }
+            QVERIFY2(language == QLatin1String("uk") ? !HasRussianOnlyLetter(text)
+                                                     : !HasCyrillic(text),
+                     qPrintable(key + ": " + text));
+        }
+    }
+
+    // Every text the window shows is in each .ts file with a finished translation (which may
+    // equal its source), and the files say the same as lupdate makes of the code now.
+    void translationsFinished_data() { textsInEachLanguage_data(); }
+
+    void translationsFinished() {
+        QFETCH(QString, language);
+        const QList<TsMessage> messages = ReadTs(TsFile(language));
+        QVERIFY(!messages.isEmpty());
+        for (const TsMessage &message : messages) {
+            QVERIFY2(message.type.isEmpty() && !message.translation.isEmpty(),
+                     qPrintable(message.context + ": " + message.source));
+        }
+
+        // lupdate on a copy: a text added to the code and not to the file, or gone from the code
+        // and still in the file, changes the copy.
+        const QString copy = m_tmp->filePath(QStringLiteral("velmora_%1.ts").arg(language));
+        QVERIFY(QFile::copy(TsFile(language), copy));
+        QStringList arguments{QStringLiteral("-silent"),
+                              QStringLiteral("-locations"),
+                              QStringLiteral("none"),
+                              QStringLiteral("-no-obsolete"),
+                              QStringLiteral("-source-language"),
+                              QStringLiteral("ru_RU"),
+                              QStringLiteral("-I"),
+                              SourceDir()};
+        arguments << QStringLiteral(VELMORA_TRANSLATED_SOURCES).split(QLatin1Char('|'));
+        arguments << QStringLiteral("-ts") << copy;
+        QProcess lupdate;
+        lupdate.start(QStringLiteral(VELMORA_LUPDATE), arguments);
+        QVERIFY(lupdate.waitForFinished(120000));
+        QCOMPARE(lupdate.exitCode(), 0);
+        QFile before(TsFile(language));
+        QFile after(copy);
+        QVERIFY(before.open(QIODevice::ReadOnly) && after.open(QIODevice::ReadOnly));
+        QVERIFY2(before.readAll() == after.readAll(),
+                 "the .ts file is behind the code: cmake --build build --target "
+                 "update_translations, then translate what it marks unfinished");
+    }
+
+    // No caption is cut, in each language, with the window's font and with a wider one.
+    void captionsFit_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("family");
+        for (const QString &language : {QString(), kLanguages.at(0), kLanguages.at(1)}) {
+            const QString name = language.isEmpty() ? QStringLiteral("ru") : language;
+            QTest::newRow(qPrintable(name + QStringLiteral(", the window's font")))
+                << language << QString();
+            QTest::newRow(qPrintable(name + QStringLiteral(", DejaVu Sans")))
+                << language << QStringLiteral("DejaVu Sans");
+        }
+    }
+
+    void captionsFit() {
+        QFETCH(QString, language);
+        QFETCH(QString, family);
+        if (!family.isEmpty() && !QFontDatabase::families().contains(family))
+            QSKIP("the face is not installed here");
+        InstallWindowLanguage({language.isEmpty() ? QStringLiteral("ru") : language});
+        m_window.open(m_tmp->filePath(QStringLiteral("velmora.ini")), true);
+        TUVELMORA *w = m_window.get();
+        if (!family.isEmpty()) {
+            QFont font(family);
+            font.setPointSize(8);
+            w->setFont(font);
+        }
+        QVERIFY2(w->PC->tabBar()->sizeHint().width() <= w->PC->width(), "the tabs");
+        for (QWidget *page : {w->TabSheet1, w->TabSheet2}) {
+            w->PC->setCurrentWidget(page);
+            QTRY_COMPARE(page->size(), w->PC->currentWidget()->size());
+            for (QWidget *widget : page->findChildren<QWidget *>()) {
+                if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QPushButton *>(widget))
+                    continue;
+                const QString name = widget->objectName();
+                const QSize hint = widget->sizeHint();
+                QVERIFY2(hint.width() <= widget->width() && hint.height() <= widget->height(),
+                         qPrintable(name));
+                QWidget *parent = widget->parentWidget();
+                const QRect room = parent == page ? page->rect() : parent->contentsRect();
+                QVERIFY2(room.contains(widget->geometry()), qPrintable(name));
+                QVERIFY2(widget->font().pointSizeF() >= 6, qPrintable(name));
+            }
+        }
+        w->PC->setCurrentWidget(w->TabSheet1);
+        QTextDocument *memo = w->Memo1->document();
+        QCOMPARE(memo->blockCount(), 3);
+        for (QTextBlock block = memo->begin(); block.isValid(); block = block.next())
+            QCOMPARE(block.layout()->lineCount(), 1);
+        QVERIFY(memo->size().height() <= w->Memo1->viewport()->height());
+        QVERIFY(memo->size().width() <= w->Memo1->viewport()->width());
+    }
+
+private:
+    // The window's texts in the language given (empty: the Russian texts), each under a name of
+    // its place, and the four boxes it shows on the way: the lists not built at start, a report
+    // without a date, the spreadsheet application not reached, the sheet not written.
+    QMap<QString, QString> Texts(const QString &language) {
+        InstallWindowLanguage({language.isEmpty() ? QStringLiteral("ru") : language});
+        m_seam->clear();
+        const QString folder = m_tmp->filePath(QStringLiteral("db-") + language);
+        QDir(folder).removeRecursively();
+        const QString ini = m_tmp->filePath(QStringLiteral("velmora-%1.ini").arg(language));
+        QFile::remove(ini);
+        QFile file(ini);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        file.write("[Parms]\r\nPath=" + QFile::encodeName(folder) + "\r\n");
+        file.close();
+        m_window.open(ini, true);
+        TUVELMORA *w = m_window.get();
+
+        QMap<QString, QString> texts;
+        texts.insert(QStringLiteral("UVELMORA title"), w->windowTitle());
+        for (int i = 0; i < w->PC->count(); ++i)
+            texts.insert(QStringLiteral("PC tab %1").arg(i), w->PC->tabText(i));
+        for (QWidget *widget : w->findChildren<QWidget *>()) {
+            const QString name = widget->objectName();
+            if (auto *label = qobject_cast<QLabel *>(widget))
+                texts.insert(name, label->text());
+            else if (auto *button = qobject_cast<QAbstractButton *>(widget);
+                     button && !button->text().isEmpty())
+                texts.insert(name, button->text());
+            else if (auto *memo = qobject_cast<QTextEdit *>(widget))
+                texts.insert(name, memo->toPlainText());
+            if (!widget->toolTip().isEmpty())
+                texts.insert(name + QStringLiteral(" hint"), widget->toolTip());
+        }
+        texts.insert(QStringLiteral("folder picker title"), DirectoryEdit::PickerTitle());
+        texts.insert(QStringLiteral("box title"), ErrorBoxTitle());
+
+        // The folder is filled and saved: the lists are built, and no date is chosen yet.
+        WriteDatabase(folder);
+        QTest::mouseClick(w->BtnSave, Qt::LeftButton);
+        QTest::mouseClick(w->BtnExec, Qt::LeftButton);
+        UExcelTesting::ActiveObjectLookup.set([](const QString &progId) -> office::ApplicationRef {
+            throw office::OleError(0x800401E3, QStringLiteral("Operation unavailable: ") + progId);
+        });
+        m_window.press(kDay, {}, 6, 6);
+        ReportTable grid(1);
+        grid.SetRowCount(1);
+        grid.SetCell(0, 0, QStringLiteral("a"));
+        CopyGridToSheet(grid, 1, 1, false, false, 10, 0);
+        for (int i = 0; i < m_seam->errorBoxes.size(); ++i)
+            texts.insert(QStringLiteral("box %1").arg(i + 1), m_seam->errorBoxes.at(i));
+        m_seam->clear();
+        m_window.close();
+        return texts;
+    }
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::unique_ptr<SeamRecorder> m_seam;
+    WindowDriver m_window;
+};
+
+int main(int argc, char *argv[]) {
+    if (argc == 2 && std::strcmp(argv[1], kChildMode) == 0)
+        return RunChild(argc, argv);
+    QApplication app(argc, argv);
+    TestWindowLanguages test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_window_languages.moc"
