@@ -1,17 +1,11 @@
 #include "report/Quota.h"
 
 #include "engine/DateTime.h"
-#include "engine/Query.h"
-#include "playlist/Statements.h"
-#include "report/FormatDuration.h"
+#include "report/AiredItems.h"
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace {
-
-constexpr double SecondsPerDay = 86'400.0;
 
 QString Quoted(const QString &text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -185,57 +179,33 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
         summary.days.append({date, none, {}});
     summary.totals = none;
 
-    query.Close();
-    query.SQL.clear();
-    // The report's statement over the range and every hour: the rows of every report of these
-    // dates, whatever hours a report asks for.
-    query.SQL = ReportRangeStatement(playListPath, ShortDateText(from), ShortDateText(to), 0, 23);
-    query.Open();
-    double previousDate = -1;
-    int previousHour = -1;
-    double clock = 0;
-    for (; !query.Eof(); query.Next()) {
-        const double date = query.FieldByName(QStringLiteral("FDate")).AsDateTime();
-        // As in the reports: a value with a time of day is no broadcast date.
-        if (date != std::floor(date))
+    // The items of every hour, whatever hours a report asks for: the rows of every report of
+    // these dates.
+    AiredItems items = AiredItems::ForRange(query, playListPath, from, to);
+    while (const std::optional<AiredItem> item = items.Next()) {
+        if (item->jingle)
             continue;
-        const int hour = query.FieldByName(QStringLiteral("FHour")).AsInteger();
-        if (date != previousDate || hour != previousHour) {
-            clock = hour / 24.0;
-            previousDate = date;
-            previousHour = hour;
-        }
-        const QString airTime = FormatDuration(2, clock);
-        const qint64 seconds = qint64(
-            RoundHalfEven(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * SecondsPerDay));
-        clock += double(seconds) / SecondsPerDay;
-        if (query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean())
-            continue;
-        const qint64 index = from.daysTo(DaysToDate(date));
+        const qint64 index = from.daysTo(DaysToDate(item->date));
         if (index < 0 || index >= summary.days.size())
             continue;
         QuotaDay &day = summary.days[index];
-        const QString language = query.FieldByName(QStringLiteral("FLanguage")).AsString();
-        const LanguageKind kind = kindOf(language);
+        const LanguageKind kind = kindOf(item->language);
         const bool domestic = kind == LanguageKind::Domestic;
         for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
-            if (!rule.intervals[i].contains(hour))
+            if (!rule.intervals[i].contains(item->hour))
                 continue;
             IntervalCount &count = day.intervals[i];
             ++count.songs;
             if (domestic) {
                 ++count.domesticSongs;
-                count.domesticSeconds += seconds;
+                count.domesticSeconds += item->seconds;
             } else {
-                count.foreignSeconds += seconds;
+                count.foreignSeconds += item->seconds;
             }
         }
         if (kind == LanguageKind::Unlisted)
-            day.unlisted.append(
-                {airTime, query.FieldByName(QStringLiteral("FName")).AsString(), language});
+            day.unlisted.append({item->airTimeText(), item->title, item->language});
     }
-    query.Close();
-    query.SQL.clear();
 
     for (const QuotaDay &day : std::as_const(summary.days)) {
         for (qsizetype i = 0; i < day.intervals.size(); ++i)
