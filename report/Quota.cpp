@@ -1,17 +1,11 @@
 #include "report/Quota.h"
 
 #include "engine/DateTime.h"
-#include "engine/Query.h"
-#include "playlist/Statements.h"
-#include "report/FormatDuration.h"
+#include "report/AiredItems.h"
 
 #include <QRegularExpression>
 
-#include <cmath>
-
 namespace {
-
-constexpr double SecondsPerDay = 86'400.0;
 
 QString Quoted(const QString &text) {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -57,47 +51,37 @@ QString QuotaRule::basisText() const {
     return basis == QuotaBasis::Songs ? QStringLiteral("songs") : QStringLiteral("time");
 }
 
-std::optional<int> ParseThresholdTenths(const QString &text, QString *why) {
+int ParseThresholdTenths(const QString &text) {
     static const QRegularExpression number(QStringLiteral("^(\\d{1,3})(?:\\.(\\d))?$"));
     const QRegularExpressionMatch match = number.match(text.trimmed());
     const int tenths =
         match.hasMatch() ? match.captured(1).toInt() * 10 + match.captured(2).toInt() : -1;
-    if (tenths < 0 || tenths > 1000) {
-        if (why)
-            *why = QStringLiteral("the threshold is a percentage from 0 to 100, with at most one "
-                                  "decimal after a point");
-        return std::nullopt;
-    }
+    if (tenths < 0 || tenths > 1000)
+        throw QuotaRuleError("the threshold is a percentage from 0 to 100, with at most one "
+                             "decimal after a point");
     return tenths;
 }
 
-std::optional<HourInterval> ParseHourInterval(const QString &text, QString *why) {
+HourInterval ParseHourInterval(const QString &text) {
     static const QRegularExpression pair(QStringLiteral("^(\\d{1,2})\\s*-\\s*(\\d{1,2})$"));
     const QRegularExpressionMatch match = pair.match(text.trimmed());
-    const auto fail = [why](const QString &reason) -> std::optional<HourInterval> {
-        if (why)
-            *why = reason;
-        return std::nullopt;
-    };
     if (!match.hasMatch())
-        return fail(QStringLiteral("an interval is two hours from 0 to 23 as H-H, such as 7-13"));
+        throw QuotaRuleError("an interval is two hours from 0 to 23 as H-H, such as 7-13");
     const HourInterval interval{match.captured(1).toInt(), match.captured(2).toInt()};
     if (interval.first > 23 || interval.last > 23)
-        return fail(QStringLiteral("an hour of an interval is from 0 to 23"));
+        throw QuotaRuleError("an hour of an interval is from 0 to 23");
     if (interval.first > interval.last)
-        return fail(QStringLiteral("the interval's first hour comes after its last"));
+        throw QuotaRuleError("the interval's first hour comes after its last");
     return interval;
 }
 
-std::optional<QuotaBasis> ParseQuotaBasis(const QString &text, QString *why) {
+QuotaBasis ParseQuotaBasis(const QString &text) {
     const QString word = text.trimmed();
     if (word.compare(QLatin1String("songs"), Qt::CaseInsensitive) == 0)
         return QuotaBasis::Songs;
     if (word.compare(QLatin1String("time"), Qt::CaseInsensitive) == 0)
         return QuotaBasis::Time;
-    if (why)
-        *why = QStringLiteral("the basis is songs or time");
-    return std::nullopt;
+    throw QuotaRuleError("the basis is songs or time");
 }
 
 QList<HourInterval> WithWholeDayFirst(const QList<HourInterval> &intervals) {
@@ -109,35 +93,38 @@ QList<HourInterval> WithWholeDayFirst(const QList<HourInterval> &intervals) {
     return result;
 }
 
+namespace {
+
+// Parses one setting's text, naming the setting and its value in the error.
+template <typename Parse>
+auto Setting(const QString &key, const QString &value, Parse parse) -> decltype(parse()) {
+    try {
+        return parse();
+    } catch (const QuotaRuleError &error) {
+        throw QuotaRuleError(QStringLiteral("%1 %2: %3")
+                                 .arg(key, Quoted(value), QString::fromUtf8(error.what()))
+                                 .toStdString());
+    }
+}
+
+} // namespace
+
 QuotaRule MakeQuotaRule(const QString &threshold, const QString &intervals, const QString &basis) {
     QuotaRule rule;
-    QString why;
-    const auto fail = [&why](const QString &key, const QString &value) {
-        return QuotaRuleError(
-            QStringLiteral("%1 %2: %3").arg(key, Quoted(value), why).toStdString());
-    };
-    if (!threshold.trimmed().isEmpty()) {
-        const auto tenths = ParseThresholdTenths(threshold, &why);
-        if (!tenths)
-            throw fail(QStringLiteral("Threshold"), threshold);
-        rule.thresholdTenths = *tenths;
-    }
+    if (!threshold.trimmed().isEmpty())
+        rule.thresholdTenths = Setting(QStringLiteral("Threshold"), threshold,
+                                       [&] { return ParseThresholdTenths(threshold); });
     if (!intervals.trimmed().isEmpty()) {
-        QList<HourInterval> list;
-        for (const QString &item : intervals.split(QLatin1Char(','))) {
-            const auto interval = ParseHourInterval(item, &why);
-            if (!interval)
-                throw fail(QStringLiteral("Intervals"), intervals);
-            list.append(*interval);
-        }
-        rule.intervals = WithWholeDayFirst(list);
+        rule.intervals = Setting(QStringLiteral("Intervals"), intervals, [&] {
+            QList<HourInterval> list;
+            for (const QString &item : intervals.split(QLatin1Char(',')))
+                list.append(ParseHourInterval(item));
+            return WithWholeDayFirst(list);
+        });
     }
-    if (!basis.trimmed().isEmpty()) {
-        const auto parsed = ParseQuotaBasis(basis, &why);
-        if (!parsed)
-            throw fail(QStringLiteral("Basis"), basis);
-        rule.basis = *parsed;
-    }
+    if (!basis.trimmed().isEmpty())
+        rule.basis =
+            Setting(QStringLiteral("Basis"), basis, [&] { return ParseQuotaBasis(basis); });
     return rule;
 }
 
@@ -185,57 +172,33 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
         summary.days.append({date, none, {}});
     summary.totals = none;
 
-    query.Close();
-    query.SQL.clear();
-    // The report's statement over the range and every hour: the rows of every report of these
-    // dates, whatever hours a report asks for.
-    query.SQL = ReportRangeStatement(playListPath, ShortDateText(from), ShortDateText(to), 0, 23);
-    query.Open();
-    double previousDate = -1;
-    int previousHour = -1;
-    double clock = 0;
-    for (; !query.Eof(); query.Next()) {
-        const double date = query.FieldByName(QStringLiteral("FDate")).AsDateTime();
-        // As in the reports: a value with a time of day is no broadcast date.
-        if (date != std::floor(date))
+    // The items of every hour, whatever hours a report asks for: the rows of every report of
+    // these dates.
+    AiredItems items = AiredItems::ForRange(query, playListPath, from, to);
+    while (const std::optional<AiredItem> item = items.Next()) {
+        if (item->jingle)
             continue;
-        const int hour = query.FieldByName(QStringLiteral("FHour")).AsInteger();
-        if (date != previousDate || hour != previousHour) {
-            clock = hour / 24.0;
-            previousDate = date;
-            previousHour = hour;
-        }
-        const QString airTime = FormatDuration(2, clock);
-        const qint64 seconds = qint64(
-            RoundHalfEven(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * SecondsPerDay));
-        clock += double(seconds) / SecondsPerDay;
-        if (query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean())
-            continue;
-        const qint64 index = from.daysTo(DaysToDate(date));
+        const qint64 index = from.daysTo(DaysToDate(item->date));
         if (index < 0 || index >= summary.days.size())
             continue;
         QuotaDay &day = summary.days[index];
-        const QString language = query.FieldByName(QStringLiteral("FLanguage")).AsString();
-        const LanguageKind kind = kindOf(language);
+        const LanguageKind kind = kindOf(item->language);
         const bool domestic = kind == LanguageKind::Domestic;
         for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
-            if (!rule.intervals[i].contains(hour))
+            if (!rule.intervals[i].contains(item->hour))
                 continue;
             IntervalCount &count = day.intervals[i];
             ++count.songs;
             if (domestic) {
                 ++count.domesticSongs;
-                count.domesticSeconds += seconds;
+                count.domesticSeconds += item->seconds;
             } else {
-                count.foreignSeconds += seconds;
+                count.foreignSeconds += item->seconds;
             }
         }
         if (kind == LanguageKind::Unlisted)
-            day.unlisted.append(
-                {airTime, query.FieldByName(QStringLiteral("FName")).AsString(), language});
+            day.unlisted.append({item->airTimeText(), item->title, item->language});
     }
-    query.Close();
-    query.SQL.clear();
 
     for (const QuotaDay &day : std::as_const(summary.days)) {
         for (qsizetype i = 0; i < day.intervals.size(); ++i)

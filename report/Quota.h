@@ -42,13 +42,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// The three settings, each parsed alone; nullopt with the reason in *why when unusable.
-// Threshold: a number of percent from 0 to 100, at most one decimal after a point.
-std::optional<int> ParseThresholdTenths(const QString &text, QString *why);
+// The three settings, each parsed alone; an unusable text raises QuotaRuleError whose what() is
+// the reason alone, for the caller to put the setting's or option's name before it.
+// Threshold: a number of percent from 0 to 100, at most one decimal after a point; in tenths.
+int ParseThresholdTenths(const QString &text);
 // One interval "H-H": two hours from 0 to 23, the first not after the last.
-std::optional<HourInterval> ParseHourInterval(const QString &text, QString *why);
+HourInterval ParseHourInterval(const QString &text);
 // "songs" or "time".
-std::optional<QuotaBasis> ParseQuotaBasis(const QString &text, QString *why);
+QuotaBasis ParseQuotaBasis(const QString &text);
 
 // The rule from the three texts of the settings; an empty text keeps the default. Intervals is
 // a comma-separated list; the whole day is put first and every interval is kept once. Raises

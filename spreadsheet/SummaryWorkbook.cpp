@@ -10,7 +10,6 @@ using namespace summary_layout;
 
 namespace {
 
-constexpr double SecondsPerDay = 86'400.0;
 constexpr int kGrey = 15;    // light grey, the report's header fill
 constexpr int kRose = 38;    // a light fill that prints as a light grey
 constexpr int kDarkRed = 30; // the text of a missed quota
@@ -72,9 +71,9 @@ void WriteCounts(Sheet &sheet, int row, qsizetype interval, const IntervalCount 
     const auto col = [interval](int column) { return IntervalColumn(interval, column); };
     sheet.number(row, col(Songs), count.songs);
     sheet.number(row, col(DomesticSongs), count.domesticSongs);
-    sheet.number(row, col(DomesticTime), double(count.domesticSeconds) / SecondsPerDay,
+    sheet.number(row, col(DomesticTime), double(count.domesticSeconds) / kSecondsPerDay,
                  NumberFormat::ElapsedHours);
-    sheet.number(row, col(ForeignTime), double(count.foreignSeconds) / SecondsPerDay,
+    sheet.number(row, col(ForeignTime), double(count.foreignSeconds) / kSecondsPerDay,
                  NumberFormat::ElapsedHours);
     const std::optional<bool> met = count.met(rule);
     const int decisive = rule.basis == QuotaBasis::Songs ? SongShare : TimeShare;

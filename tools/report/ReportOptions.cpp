@@ -183,11 +183,6 @@ Result<void> ReadValues(const QCommandLineParser &parser, const Options &o,
         if (options.domestic->contains(QString()))
             return Failure{QStringLiteral("--domestic needs a language name")};
     }
-    if (parser.isSet(o.threshold))
-        options.summary.threshold = parser.values(o.threshold).constLast();
-    if (parser.isSet(o.basis))
-        options.summary.basis = parser.values(o.basis).constLast();
-    options.summary.intervals = parser.values(o.interval);
     return ReadHours(parser.values(o.hours), options);
 }
 
@@ -234,8 +229,14 @@ Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const Q
         return values.failure();
     if (options.help)
         return options;
-    if (const QString why = CheckSummaryOptions(options.summary); !why.isEmpty())
-        return Failure{why};
+    SummaryOptionTexts summaryTexts;
+    if (parser.isSet(o.threshold))
+        summaryTexts.threshold = parser.values(o.threshold).constLast();
+    summaryTexts.intervals = parser.values(o.interval);
+    if (parser.isSet(o.basis))
+        summaryTexts.basis = parser.values(o.basis).constLast();
+    if (const Result<void> summary = ReadSummaryOptions(summaryTexts, options.summary); !summary)
+        return summary.failure();
     if (options.summary.only && options.oneWorkbook)
         return Failure{
             QStringLiteral("--one-workbook makes reports, which --summary-only leaves out")};

@@ -15,18 +15,26 @@ struct StationParms;
 
 // The quota summary's part of the report command: its options, its rule, its files.
 
+// The options' values, parsed once, where they are read.
 struct SummaryOptions {
-    bool summary = false;             // --summary: the reports and the summary
-    bool only = false;                // --summary-only: the summary instead of the reports
-    std::optional<QString> threshold; // --threshold, instead of the settings file's
-    QStringList intervals;            // --interval, repeatable; replaces the file's list
-    std::optional<QString> basis;     // --basis
+    bool summary = false;               // --summary: the reports and the summary
+    bool only = false;                  // --summary-only: the summary instead of the reports
+    std::optional<int> thresholdTenths; // --threshold, instead of the settings file's
+    QList<HourInterval> intervals;      // --interval, repeatable; replaces the file's list
+    std::optional<QuotaBasis> basis;    // --basis
     bool wanted() const { return summary || only; }
 };
 
-// Why the options cannot be used together or a value of theirs is unusable (a usage error); an
-// empty text when they can.
-QString CheckSummaryOptions(const SummaryOptions &options);
+// The texts of --threshold (the last one given), --interval (each) and --basis (the last one).
+struct SummaryOptionTexts {
+    std::optional<QString> threshold;
+    QStringList intervals;
+    std::optional<QString> basis;
+};
+
+// Parses the texts into options, whose summary and only are already set. A usage error in the
+// command's words when they come without --summary or --summary-only or a value is unusable.
+Result<void> ReadSummaryOptions(const SummaryOptionTexts &texts, SummaryOptions &options);
 
 // The rule of this run: the settings file's section Quota with the options in the place of its
 // keys. Raises QuotaRuleError naming the setting and its value.
