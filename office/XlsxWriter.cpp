@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
@@ -23,7 +24,9 @@
 #include <string>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <locale.h>
+#include <unistd.h>
 #endif
 
 namespace office {
@@ -591,6 +594,38 @@ private:
 #endif
 };
 
+// The library tells its failures on standard error as well as in what it returns; the program
+// says them once, in its own words, so standard error is closed to it while it puts the file
+// together.
+class QuietLibrary {
+public:
+    QuietLibrary() {
+#ifdef Q_OS_UNIX
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+#endif
+    }
+    ~QuietLibrary() {
+#ifdef Q_OS_UNIX
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+#endif
+    }
+    QuietLibrary(const QuietLibrary &) = delete;
+    QuietLibrary &operator=(const QuietLibrary &) = delete;
+
+private:
+    [[maybe_unused]] int m_saved = -1;
+};
+
 // A failure of the library's own file work is the system's: say what the system said.
 bool systemFailure(lxw_error error) {
     switch (error) {
@@ -664,10 +699,15 @@ void XlsxStream::close() {
         return;
     d->closed = true;
     const ClassicNumbers classicNumbers;
-    errno = 0;
-    // Closing writes the file and frees the workbook, whatever it returns.
-    const lxw_error error = workbook_close(d->wb.release());
-    const int systemError = errno;
+    lxw_error error;
+    int systemError;
+    {
+        const QuietLibrary quiet;
+        errno = 0;
+        // Closing writes the file and frees the workbook, whatever it returns.
+        error = workbook_close(d->wb.release());
+        systemError = errno;
+    }
     if (error && systemFailure(error) && systemError != 0)
         d->file.fail(SystemErrorText(systemError));
     check(error, d->target);
