@@ -26,7 +26,11 @@
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <locale.h>
+#include <sys/resource.h>
 #include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace office {
@@ -455,10 +459,21 @@ struct CellWrite {
 // (rowAtATime): once a later row is written, an earlier one is out of reach.
 void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, const QString &name,
                 bool active, bool rowAtATime, const QString &path) {
-    lxw_worksheet *ws = workbook_add_worksheet(wb, name.toUtf8().constData());
-    if (!ws)
+    const QByteArray utf8Name = name.toUtf8();
+    if (workbook_validate_sheet_name(wb, utf8Name.constData()) != LXW_NO_ERROR)
         throw FileError(
             fileError(path, QStringLiteral("the sheet name \"%1\" is not accepted").arg(name)));
+    errno = 0;
+    lxw_worksheet *ws = workbook_add_worksheet(wb, utf8Name.constData());
+    if (!ws) {
+        // Holding a row, each sheet keeps a scratch file open until the file is complete.
+        const int systemError = errno;
+        throw FileError(
+            fileError(path, QStringLiteral("no scratch file for the sheet \"%1\": %2")
+                                .arg(name, systemError ? SystemErrorText(systemError)
+                                                       : QString::fromUtf8(lxw_strerror(
+                                                             LXW_ERROR_CREATING_TMPFILE)))));
+    }
     if (active)
         worksheet_activate(ws);
 
@@ -626,6 +641,32 @@ private:
     [[maybe_unused]] int m_saved = -1;
 };
 
+// Holding a row, the library keeps one scratch file open for each sheet until the file is
+// complete: a decade in one workbook is thousands. The process may open as many files as the
+// system lets it, not only the few its soft limit names.
+void AllowOpenFiles() {
+#ifdef Q_OS_UNIX
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+#endif
+}
+
+// Holding a row, the library also gives each sheet a table of the open row's cells, one slot per
+// column the format allows (128 KiB), kept until the file is complete. A report touches the first
+// page of it. Taken as fresh pages from the system, the rest costs nothing; taken from the C
+// library's heap, it is cleared whole and stays resident: a decade's sheets would hold some
+// 450 MiB. glibc takes blocks that size from its heap once a large block was freed (its threshold
+// rises), so the threshold is fixed below the table's size.
+void TakeLargeBlocksFromTheSystem() {
+#if defined(__GLIBC__)
+    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 64 * 1024) == 1;
+    Q_UNUSED(fixed);
+#endif
+}
+
 // A failure of the library's own file work is the system's: say what the system said.
 bool systemFailure(lxw_error error) {
     switch (error) {
@@ -661,6 +702,10 @@ struct XlsxStream::Private {
 XlsxStream::XlsxStream(const QString &target, Holding holding)
     : d(std::make_unique<Private>(target)) {
     d->holding = holding;
+    if (holding == Holding::Row) {
+        AllowOpenFiles();
+        TakeLargeBlocksFromTheSystem();
+    }
     if (!d->scratch.isValid())
         d->file.fail(QStringLiteral("no temporary folder (%1)").arg(d->scratch.errorString()));
     d->tmpdir = QFile::encodeName(d->scratch.path());
