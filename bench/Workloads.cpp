@@ -43,6 +43,9 @@ const std::vector<WorkInfo> &Works() {
         {Work::DayReport, "day-report", "Day report", true},
         {Work::MonthReports, "month-reports", "Month of reports", true},
         {Work::MonthSummary, "month-summary", "Month summary", true},
+        {Work::YearReports, "year-reports", "Year of reports", true},
+        {Work::YearOneWorkbook, "year-one-workbook", "Year in one workbook", true},
+        {Work::YearSummary, "year-summary", "Year summary", true},
     };
     return works;
 }
@@ -172,8 +175,9 @@ namespace {
 
 // The report command as a scheduled job runs it, its progress lines thrown away. Returns the
 // bytes of the workbooks it wrote, and removes them.
-qint64 RunReports(const QString &settings, const QDate &from, const QDate &to,
-                  bool summaryOnly = false) {
+enum class Output { Workbooks, OneWorkbook, SummaryOnly };
+
+qint64 RunReports(const QString &settings, const QDate &from, const QDate &to, Output output) {
     QTemporaryDir out;
     if (!out.isValid())
         Fail(QStringLiteral("No temporary folder for the reports"));
@@ -182,7 +186,8 @@ qint64 RunReports(const QString &settings, const QDate &from, const QDate &to,
     options.from = from;
     options.to = to;
     options.outDir = out.path();
-    options.summary.only = summaryOnly;
+    options.oneWorkbook = output == Output::OneWorkbook;
+    options.summary.only = output == Output::SummaryOnly;
     FilePtr quiet(std::fopen(QFile::encodeName(QProcess::nullDevice()).constData(), "w"));
     if (RunReportCommand(options, quiet.get(), stderr) != 0)
         Fail(QStringLiteral("The report command failed for %1..%2")
@@ -193,6 +198,33 @@ qint64 RunReports(const QString &settings, const QDate &from, const QDate &to,
     if (bytes <= 0)
         Fail(QStringLiteral("The report command wrote nothing"));
     return bytes;
+}
+
+// What each run of the report command covers: how many days up to the newest, and how written.
+struct CommandRun {
+    Work work;
+    int days;
+    Output output;
+};
+
+constexpr CommandRun kCommandRuns[] = {
+    {Work::DayReport, 1, Output::Workbooks},
+    {Work::MonthReports, Runner::kMonthDays, Output::Workbooks},
+    {Work::MonthSummary, Runner::kMonthDays, Output::SummaryOnly},
+    {Work::YearReports, Runner::kYearDays, Output::Workbooks},
+    {Work::YearOneWorkbook, Runner::kYearDays, Output::OneWorkbook},
+    {Work::YearSummary, Runner::kYearDays, Output::SummaryOnly},
+};
+
+const CommandRun *FindCommandRun(Work work) {
+    for (const CommandRun &run : kCommandRuns)
+        if (run.work == work)
+            return &run;
+    return nullptr;
+}
+
+bool IsCommand(Work work) {
+    return FindCommandRun(work) != nullptr;
 }
 
 } // namespace
@@ -245,8 +277,7 @@ double Runner::reportDate() const {
 }
 
 void Runner::prepare(Work work) {
-    if ((work == Work::DayReport || work == Work::MonthReports || work == Work::MonthSummary) &&
-        !d->settingsDir) {
+    if (IsCommand(work) && !d->settingsDir) {
         d->settingsDir = std::make_unique<QTemporaryDir>();
         d->settings = d->settingsDir->filePath(QStringLiteral("velmora.ini"));
         StationParms parms;
@@ -360,12 +391,15 @@ qint64 Runner::run(Work work) {
     }
     case Work::DayReport:
     case Work::MonthReports:
-    case Work::MonthSummary: {
+    case Work::MonthSummary:
+    case Work::YearReports:
+    case Work::YearOneWorkbook:
+    case Work::YearSummary: {
         prepare(work);
         // The command hands its workbooks to a writer of its own, in place of this one.
-        const int days = work == Work::DayReport ? 1 : kMonthDays;
-        const qint64 bytes = RunReports(d->settings, d->db.lastDate.addDays(1 - days),
-                                        d->db.lastDate, work == Work::MonthSummary);
+        const CommandRun &command = *FindCommandRun(work);
+        const qint64 bytes = RunReports(d->settings, d->db.lastDate.addDays(1 - command.days),
+                                        d->db.lastDate, command.output);
         d->setSeams();
         return bytes;
     }

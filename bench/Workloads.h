@@ -20,6 +20,9 @@ enum class Work {
     DayReport,       // the report command for that day: table read, workbook written to a file
     MonthReports,    // the report command for the 31 days up to that day, a file per date
     MonthSummary,    // the quota summary of those 31 days alone: its workbook and CSV
+    YearReports,     // the report command for the 365 days up to that day, a file per date
+    YearOneWorkbook, // the same year as one workbook (--one-workbook)
+    YearSummary,     // the quota summary of that year alone (--summary-only)
 };
 
 struct WorkInfo {
@@ -52,6 +55,7 @@ public:
 
     double reportDate() const; // days since 30 December 1899
     static constexpr int kMonthDays = 31;
+    static constexpr int kYearDays = 365;
     int startHour() const { return 0; }
     int endHour() const { return 23; }
 

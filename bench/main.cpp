@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -57,6 +58,10 @@ constexpr double kMaxGrowth = 12.0;
 constexpr double kMaxMonthOverDay = 8.0;
 // One read of the table serves the whole month's summary.
 constexpr double kMaxSummaryOverDay = 2.0;
+// A year's range costs near a day's memory: what it holds beyond one date's rows is the
+// statement's matching records.
+constexpr double kMaxYearOverDay = 60.0;
+constexpr double kMaxYearOverDayMiB = 40.0;
 
 struct Options {
     std::vector<qint64> sizes{10'000, 100'000, 1'000'000};
@@ -366,6 +371,9 @@ void PrintTable(const std::vector<SizeResult> &results, int runs) {
         "range, one workbook file per date.",
         "Month summary: velmora-report --summary-only for those 31 days: one statement over the "
         "range and every hour, the summary workbook with its chart and the CSV file.",
+        "Year of reports, year in one workbook, year summary: the same for the 365 days up to "
+        "that day: a workbook file per date, one workbook of 365 sheets (--one-workbook), the "
+        "summary alone (--summary-only).",
         "Peak MiB: resident memory above the idle size of a process that does just that step.",
     };
     for (const char *line : legend)
@@ -433,6 +441,27 @@ std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
     };
     withinDays(QStringLiteral("a month of reports"), Work::MonthReports, kMaxMonthOverDay);
     withinDays(QStringLiteral("a month's summary"), Work::MonthSummary, kMaxSummaryOverDay);
+    const Work years[] = {Work::YearReports, Work::YearOneWorkbook, Work::YearSummary};
+    const auto yearTitle = [](Work work) {
+        return QLatin1String(work == Work::YearReports       ? "a year of reports"
+                             : work == Work::YearOneWorkbook ? "a year in one workbook"
+                                                             : "a year's summary");
+    };
+    for (Work work : years)
+        withinDays(yearTitle(work), work, kMaxYearOverDay);
+    // Memory above one day's report's, at every size.
+    for (Work work : years) {
+        double worst = -std::numeric_limits<double>::infinity();
+        for (const SizeResult &result : results)
+            worst = std::max(worst, result.memory.at(work).peakMiB -
+                                        result.memory.at(Work::DayReport).peakMiB);
+        targets.push_back({QStringLiteral("%1: peak memory within %2 MiB of one day's report's at "
+                                          "every size: at most %3 MiB above it")
+                               .arg(yearTitle(work))
+                               .arg(kMaxYearOverDayMiB)
+                               .arg(worst, 0, 'f', 1),
+                           worst <= kMaxYearOverDayMiB});
+    }
     double worstMonth = 0;
     for (const SizeResult &result : results)
         worstMonth = std::max(worstMonth, result.memory.at(Work::MonthReports).peakMiB);
