@@ -15,7 +15,7 @@
 
 namespace paradox {
 
-class MemoFile;
+class MemoSource;
 
 // 256 characters, one per byte value, of a single-byte code page.
 using CodePageTable = std::array<char16_t, 256>;
@@ -35,7 +35,7 @@ struct FieldValue {
     const uchar *bytes;
     int length;
     const CodePageTable &codePage;
-    MemoFile *memoFile; // where the memo file's types keep their values
+    MemoSource *memoFile; // where the memo file's types keep their values
     const QString &name;
 
     double number() const;  // the type's number; 0 for a type that is none

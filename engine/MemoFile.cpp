@@ -61,6 +61,13 @@ void MemoFile::fail(const QString &fieldName, const QString &why) const {
 }
 
 QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldName) {
+    // A memo file that is there but does not hold together may be in the middle of a write, or
+    // replaced by a new one: it is opened afresh for the next attempt.
+    return ReadPatiently([&](bool last) { return readAttempt(field, length, fieldName, last); });
+}
+
+QByteArray MemoFile::readAttempt(const uchar *field, int length, const QString &fieldName,
+                                 bool last) {
     const int leader = length - kBlobReference;
     const quint32 reference = ReadDWord(field + leader);
     const quint32 size = BlobLength(field, length);
@@ -76,28 +83,31 @@ QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldNa
                               .toStdString());
         return QByteArray(reinterpret_cast<const char *>(field), int(size));
     }
-    // A memo file that is there but does not hold together may be in the middle of a write, or
-    // replaced by a new one: it is opened afresh for the next attempt.
-    return ReadPatiently([&](bool last) {
-        m_lastAttempt = last;
-        try {
-            return readOnce(reference, size, fieldName);
-        } catch (const Inconsistent &) {
-            m_file.reset();
-            throw;
-        }
-    });
+    m_lastAttempt = last;
+    try {
+        return readOnce(reference, size, fieldName);
+    } catch (const Inconsistent &) {
+        m_file.reset();
+        throw;
+    }
 }
 
 QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fieldName) {
     if (!m_file) {
+        // A statement reads every value its rows refer to: the folder is looked into once.
+        if (!m_unavailable.isEmpty())
+            refuse(fieldName, m_unavailable);
         const QString found = FindFileIgnoringCase(m_path);
-        if (found.isEmpty())
-            refuse(fieldName, QStringLiteral("does not exist"));
+        if (found.isEmpty()) {
+            m_unavailable = QStringLiteral("does not exist");
+            refuse(fieldName, m_unavailable);
+        }
         m_path = found;
         auto file = std::make_unique<QFile>(found);
-        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-            refuse(fieldName, QStringLiteral("cannot be opened: %1").arg(file->errorString()));
+        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+            m_unavailable = QStringLiteral("cannot be opened: %1").arg(file->errorString());
+            refuse(fieldName, m_unavailable);
+        }
         m_file = std::move(file);
     }
     const qint64 fileSize = m_file->size();

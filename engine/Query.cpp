@@ -7,6 +7,7 @@
 
 #include <QLocale>
 
+#include <array>
 #include <climits>
 #include <cmath>
 #include <optional>
@@ -40,10 +41,17 @@ FieldType Field::Type() const {
     return m_result->columns[m_column].type;
 }
 
+namespace {
+// A field's bytes, unpacked from its row when it is read: at most 255, as a field's length is.
+using CellBytes = std::array<uchar, 256>;
+} // namespace
+
 bool Field::IsNull() const {
     if (m_row < 0 || m_row >= m_result->rowCount)
         return true;
-    return !HasValue(m_result->columns[m_column], m_result->cell(m_row, m_column));
+    CellBytes cell;
+    m_result->cell(m_row, m_column, cell.data());
+    return !HasValue(m_result->columns[m_column], cell.data());
 }
 
 namespace {
@@ -67,8 +75,8 @@ struct FieldAccess {
             cannot(as);
     }
     paradox::FieldValue value() const {
-        return {column.type,           bytes,      column.length, *result.codePage,
-                result.memoFile.get(), column.name};
+        return {column.type,       bytes,      column.length, *result.codePage,
+                result.memo.get(), column.name};
     }
     double number() const { return bytes ? value().number() : 0; }
 
@@ -85,13 +93,17 @@ struct FieldAccess {
     }
 };
 
-// Every typed read starts here; a field of a type the engine cannot read fails at once.
-FieldAccess Access(const QueryResult *result, qint64 row, int column) {
-    const bool present = row >= 0 && row < result->rowCount &&
-                         HasValue(result->columns[column], result->cell(row, column));
+// Every typed read starts here; a field of a type the engine cannot read fails at once. The
+// field's bytes are unpacked into cell.
+FieldAccess Access(const QueryResult *result, qint64 row, int column, CellBytes &cell) {
     const QueryResult::Column &info = result->columns[column];
+    bool present = false;
+    if (row >= 0 && row < result->rowCount) {
+        result->cell(row, column, cell.data());
+        present = HasValue(info, cell.data());
+    }
     const FieldAccess access{*result, info, paradox::Describe(info.type),
-                             present ? result->cell(row, column) : nullptr};
+                             present ? cell.data() : nullptr};
     if (access.column.type == FieldType::Unsupported)
         access.cannot("a value");
     return access;
@@ -126,7 +138,8 @@ std::optional<double> FloatFromText(const QString &text) {
 } // namespace
 
 double Field::AsDateTime() const {
-    const FieldAccess access = Access(m_result.get(), m_row, m_column);
+    CellBytes cell;
+    const FieldAccess access = Access(m_result.get(), m_row, m_column, cell);
     access.require(paradox::kAsDateTime, "a date-time value");
     if (access.type.text)
         return access.fromText<double>("a date", DateFromText);
@@ -134,7 +147,8 @@ double Field::AsDateTime() const {
 }
 
 int Field::AsInteger() const {
-    const FieldAccess access = Access(m_result.get(), m_row, m_column);
+    CellBytes cell;
+    const FieldAccess access = Access(m_result.get(), m_row, m_column, cell);
     access.require(paradox::kAsInteger, "an integer");
     if (access.type.text)
         return access.fromText<int>("an integer", IntegerFromText);
@@ -146,7 +160,8 @@ int Field::AsInteger() const {
 }
 
 bool Field::AsBoolean() const {
-    const FieldAccess access = Access(m_result.get(), m_row, m_column);
+    CellBytes cell;
+    const FieldAccess access = Access(m_result.get(), m_row, m_column, cell);
     access.require(paradox::kAsBoolean, "a logical value");
     if (access.type.text)
         return access.fromText<bool>("a logical value", BooleanFromText);
@@ -154,12 +169,14 @@ bool Field::AsBoolean() const {
 }
 
 QString Field::AsString() const {
-    const FieldAccess access = Access(m_result.get(), m_row, m_column);
+    CellBytes cell;
+    const FieldAccess access = Access(m_result.get(), m_row, m_column, cell);
     return access.bytes ? access.type.print(access.value()) : QString();
 }
 
 QString Field::CsvText() const {
-    const FieldAccess access = Access(m_result.get(), m_row, m_column);
+    CellBytes cell;
+    const FieldAccess access = Access(m_result.get(), m_row, m_column, cell);
     if (!access.bytes)
         return {};
     const auto csv = access.type.csv ? access.type.csv : access.type.print;
@@ -167,7 +184,8 @@ QString Field::CsvText() const {
 }
 
 double Field::AsFloat() const {
-    const FieldAccess access = Access(m_result.get(), m_row, m_column);
+    CellBytes cell;
+    const FieldAccess access = Access(m_result.get(), m_row, m_column, cell);
     access.require(paradox::kAsFloat, "a number");
     if (access.type.text)
         return access.fromText<double>("a number", FloatFromText);
@@ -175,7 +193,8 @@ double Field::AsFloat() const {
 }
 
 QByteArray Field::AsBytes() const {
-    const FieldAccess access = Access(m_result.get(), m_row, m_column);
+    CellBytes cell;
+    const FieldAccess access = Access(m_result.get(), m_row, m_column, cell);
     access.require(paradox::kAsBytes, "bytes");
     return access.bytes ? access.value().raw() : QByteArray();
 }

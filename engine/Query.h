@@ -28,8 +28,9 @@ public:
     QString CsvText() const;
     double AsFloat() const;
     // The raw bytes of a BLOB, graphic, OLE, bytes, memo or Alpha field. Memo-file values are
-    // read when asked for: a missing or damaged memo file fails here, naming table, field and
-    // memo file, and never when the statement runs.
+    // read with the statement's rows, so they are the memo file's as it was then; a missing or
+    // damaged memo file fails here, naming table, field and memo file, and never when the
+    // statement runs.
     QByteArray AsBytes() const;
 
 private:

@@ -2,10 +2,13 @@
 
 #include "engine/DateTime.h"
 
+#include <QHash>
 #include <QLocale>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <exception>
 #include <numeric>
 #include <optional>
 #include <string_view>
@@ -393,9 +396,12 @@ std::vector<SortKey> SortKeys(const Select &select, const Table &table, const Co
 std::unique_ptr<QueryResult> EmptyResult(const Table &table, const RowLayout &layout) {
     auto result = std::make_unique<QueryResult>();
     result->tablePath = table.path();
-    result->memoFile = std::make_shared<paradox::MemoFile>(table.path());
     result->codePage = &table.codePageTable();
     result->rowSize = layout.rowSize;
+    std::vector<int> widths;
+    for (const Kept &k : layout.kept)
+        widths.push_back(k.slot.length);
+    result->rows = PackedRows(std::move(widths));
     for (size_t i = 0; i < layout.visible; ++i) {
         const Column &column = table.columns()[layout.kept[i].tableColumn];
         result->columns.push_back({layout.kept[i].slot, column.name, column.typeCode});
@@ -403,21 +409,17 @@ std::unique_ptr<QueryResult> EmptyResult(const Table &table, const RowLayout &la
     return result;
 }
 
-// The scan: one pass over the table, appending the rows that pass the condition to data.
+// The scan: one pass over the table, keeping the rows that pass the condition, packed.
 // A DISTINCT result checks each new row against the rows kept so far, so only distinct rows
-// are ever held. Returns the number of rows.
-size_t Scan(const Table &table, const RowLayout &layout, const Node *where, bool distinct,
-            std::vector<uchar> &data) {
+// are ever held.
+void Scan(const Table &table, const RowLayout &layout, const Node *where, bool distinct,
+          QueryResult &result) {
     const std::vector<Column> &columns = table.columns();
-    const size_t width = static_cast<size_t>(layout.rowSize);
-    auto rowView = [&data, width](size_t row) {
-        return std::string_view(reinterpret_cast<const char *>(data.data()) + row * width, width);
-    };
-    auto hash = [&rowView](size_t row) { return std::hash<std::string_view>()(rowView(row)); };
-    auto equal = [&rowView](size_t a, size_t b) { return rowView(a) == rowView(b); };
-    std::unordered_set<size_t, decltype(hash), decltype(equal)> seen(16, hash, equal);
-    size_t rows = 0;
-    std::vector<uchar> row(width);
+    PackedRows &rows = result.rows;
+    auto hash = [&rows](quint64 at) { return std::hash<std::string_view>()(rows.bytes(at)); };
+    auto equal = [&rows](quint64 a, quint64 b) { return rows.bytes(a) == rows.bytes(b); };
+    std::unordered_set<quint64, decltype(hash), decltype(equal)> seen(16, hash, equal);
+    std::vector<uchar> row(static_cast<size_t>(layout.rowSize));
     std::vector<uchar> previous; // the last row a DISTINCT result saw: rows often come in runs
     table.forEachRecord([&](const uchar *record) {
         if (where && where->eval(record) != Tri::True)
@@ -438,50 +440,72 @@ size_t Scan(const Table &table, const RowLayout &layout, const Node *where, bool
                 return;
             previous = row;
         }
-        data.insert(data.end(), row.begin(), row.end());
-        if (distinct && !seen.insert(rows).second) {
-            data.resize(data.size() - width);
+        const quint64 at = rows.append(row.data());
+        if (distinct && !seen.insert(at).second) {
+            rows.dropLast(at);
             return;
         }
-        ++rows;
+        result.order.push_back(at);
     });
-    return rows;
+    result.order.shrink_to_fit();
+    result.rowCount = static_cast<qint64>(result.order.size());
 }
 
-// The sort: a stable sort of the result rows by their keys. Keys are decoded once per result
-// row; text only for the rows that made it here.
+// Two texts as their decoded characters compare (as QString::compare does), without decoding
+// them: every byte is one character of the code page.
+int CompareTexts(const uchar *a, int aLength, const uchar *b, int bLength,
+                 const paradox::CodePageTable &codePage) {
+    const int n = std::min(aLength, bLength);
+    for (int i = 0; i < n; ++i) {
+        const char16_t x = codePage[a[i]];
+        const char16_t y = codePage[b[i]];
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return aLength < bLength ? -1 : (aLength > bLength ? 1 : 0);
+}
+
+// The sort: a stable sort of the result rows by their keys, so that ties keep the table's
+// order. Keys are taken from the packed rows once per row; a text key is compared where it
+// lies in its row.
 void Sort(const RowLayout &layout, const std::vector<SortKey> &sortKeys,
           const paradox::CodePageTable &codePage, QueryResult &result) {
     const size_t rows = static_cast<size_t>(result.rowCount);
     if (sortKeys.empty() || rows < 2)
         return;
-    std::vector<uchar> &data = result.data;
-    const size_t width = static_cast<size_t>(layout.rowSize);
     struct Key {
+        union {
+            double number;
+            const uchar *text;
+        };
+        quint8 length; // of a text's bytes
         bool null;
-        double number;
-        QString text;
     };
     const size_t keyCount = sortKeys.size();
     std::vector<Key> keys(rows * keyCount);
+    std::vector<uchar> cell;
     for (size_t row = 0; row < rows; ++row) {
-        const uchar *p = data.data() + row * width;
+        const uchar *packed = result.rows.at(result.order[row]);
         for (size_t k = 0; k < keyCount; ++k) {
             const FieldSlot &slot = layout.kept[sortKeys[k].kept].slot;
             Key &key = keys[row * keyCount + k];
+            int kept = 0;
+            const uchar *bytes = result.rows.field(packed, sortKeys[k].kept, kept);
             if (sortKeys[k].text) {
-                key.null = !p[slot.offset];
-                if (!key.null)
-                    key.text = paradox::DecodeAlpha(p + slot.offset, slot.length, codePage);
+                key.null = kept == 0;
+                key.text = bytes;
+                key.length = static_cast<quint8>(kept);
             } else {
-                key.null = !paradox::NumericValue(slot, p, key.number);
+                cell.assign(static_cast<size_t>(slot.length), 0);
+                std::memcpy(cell.data(), bytes, static_cast<size_t>(kept));
+                key.null = !paradox::NumericValue(slot.type, cell.data(), slot.length, key.number);
             }
         }
     }
-    std::vector<size_t> order(rows);
-    std::iota(order.begin(), order.end(), size_t(0));
+    std::vector<quint32> order(rows);
+    std::iota(order.begin(), order.end(), quint32(0));
     // Value-less fields sort before every value, as the smallest.
-    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+    std::stable_sort(order.begin(), order.end(), [&](quint32 a, quint32 b) {
         for (size_t k = 0; k < keyCount; ++k) {
             const Key &x = keys[a * keyCount + k];
             const Key &y = keys[b * keyCount + k];
@@ -489,7 +513,7 @@ void Sort(const RowLayout &layout, const std::vector<SortKey> &sortKeys,
             if (x.null || y.null)
                 c = int(!x.null) - int(!y.null);
             else if (sortKeys[k].text)
-                c = x.text.compare(y.text);
+                c = CompareTexts(x.text, x.length, y.text, y.length, codePage);
             else
                 c = CompareNumbers(x.number, y.number);
             if (c != 0)
@@ -497,10 +521,96 @@ void Sort(const RowLayout &layout, const std::vector<SortKey> &sortKeys,
         }
         return false;
     });
-    std::vector<uchar> sorted(data.size());
+    std::vector<quint64> sorted(rows);
     for (size_t i = 0; i < rows; ++i)
-        std::memcpy(sorted.data() + i * width, data.data() + order[i] * width, width);
-    data.swap(sorted);
+        sorted[i] = result.order[order[i]];
+    result.order.swap(sorted);
+}
+
+// The memo-file values a result's rows refer to, read as the statement runs, with its table:
+// a field read later gives the value its row had then, even when the memo file has been
+// written since. A value that cannot be read keeps its error, raised when the field is read,
+// so that a statement whose memo fields are never read is not stopped by its memo file.
+class MemoSnapshot : public paradox::MemoSource {
+public:
+    explicit MemoSnapshot(const QString &tablePath) : m_file(tablePath) {}
+
+    // Reads the value of a field unless it is kept in the record itself or was read already;
+    // true when the memo file was read. Before the last attempt, what a write in progress may
+    // show throws Inconsistent, so that the statement is read again.
+    bool take(const uchar *field, int length, const QString &fieldName, bool lastAttempt) {
+        if (!InMemoFile(field, length))
+            return false;
+        const QByteArray key = Key(field, length, fieldName);
+        if (m_values.contains(key))
+            return false;
+        Value value;
+        try {
+            value.bytes = m_file.readAttempt(field, length, fieldName, lastAttempt);
+        } catch (const paradox::Inconsistent &) {
+            if (!lastAttempt)
+                throw;
+            value.error = std::current_exception();
+        } catch (const DbError &) {
+            value.error = std::current_exception();
+        }
+        m_values.insert(key, value);
+        return true;
+    }
+
+    QByteArray read(const uchar *field, int length, const QString &fieldName) override {
+        if (!InMemoFile(field, length))
+            return m_file.read(field, length, fieldName);
+        const auto it = m_values.constFind(Key(field, length, fieldName));
+        if (it == m_values.cend())
+            throw DbError(QStringLiteral("Field \"%1\" has a value its statement did not read")
+                              .arg(fieldName)
+                              .toStdString());
+        if (it->error)
+            std::rethrow_exception(it->error);
+        return it->bytes;
+    }
+
+private:
+    struct Value {
+        QByteArray bytes;
+        std::exception_ptr error;
+    };
+
+    static bool InMemoFile(const uchar *field, int length) {
+        return paradox::BlobLength(field, length) != 0 &&
+               paradox::ReadDWord(field + length - paradox::kBlobReference) != 0;
+    }
+    // The reference (where, how long, which change) names the value; the field names its error.
+    static QByteArray Key(const uchar *field, int length, const QString &fieldName) {
+        return QByteArray(reinterpret_cast<const char *>(field + length - paradox::kBlobReference),
+                          paradox::kBlobReference) +
+               fieldName.toUtf8();
+    }
+
+    paradox::MemoFile m_file;
+    QHash<QByteArray, Value> m_values;
+};
+
+// Reads the memo-file values of the result's rows, then checks that the table did not change
+// meanwhile: the values belong to the same moment as the rows.
+void ReadMemoValues(const Table &table, bool lastAttempt, QueryResult &result) {
+    auto memo = std::make_shared<MemoSnapshot>(table.path());
+    bool read = false;
+    std::vector<uchar> cell;
+    for (size_t c = 0; c < result.columns.size(); ++c) {
+        const QueryResult::Column &column = result.columns[c];
+        if (!paradox::Describe(column.type).memoFile)
+            continue;
+        cell.resize(static_cast<size_t>(column.length));
+        for (qint64 row = 0; row < result.rowCount; ++row) {
+            result.cell(row, static_cast<int>(c), cell.data());
+            read = memo->take(cell.data(), column.length, column.name, lastAttempt) || read;
+        }
+    }
+    if (read)
+        table.checkUnchanged();
+    result.memo = std::move(memo);
 }
 
 // The statement's tables and fields, checked against a table whose header may be caught in the
@@ -531,10 +641,9 @@ std::unique_ptr<QueryResult> ExecuteOnce(const Select &select, bool lastAttempt)
     const Table table(select.tablePath, lastAttempt);
     Plan plan = MakePlan(select, table);
     std::unique_ptr<QueryResult> result = EmptyResult(table, plan.layout);
-    result->rowCount = static_cast<qint64>(
-        Scan(table, plan.layout, plan.where.get(), select.distinct, result->data));
+    Scan(table, plan.layout, plan.where.get(), select.distinct, *result);
     Sort(plan.layout, plan.sortKeys, table.codePageTable(), *result);
-    result->data.shrink_to_fit();
+    ReadMemoValues(table, lastAttempt, *result);
     return result;
 }
 

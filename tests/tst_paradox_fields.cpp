@@ -11,6 +11,7 @@
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QStringDecoder>
 #include <QTemporaryDir>
@@ -519,6 +520,45 @@ private slots:
             QVERIFY2(QString::fromUtf8(error.what()).contains("unsupported field type"),
                      error.what());
         }
+    }
+
+    // The memo values a statement's rows refer to are the memo file's as the statement found
+    // it: a value written over in place afterwards, or the memo file gone, changes nothing the
+    // rows read, as a table written afterwards changes none of their fields.
+    void memoValuesAreTheStatementsMoment() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("PlayList.db");
+        const QString memoPath = dir.filePath("PlayList.mb");
+        MemoFileBuilder memo;
+        WritePlaylistWithExtras(path, &memo);
+        WriteBytes(memoPath, memo.bytes);
+        const QString note = QStringLiteral("Запис з концерту, ").repeated(5);
+
+        Query query;
+        query.SQL = QStringList{Sql(path)};
+        query.Open();
+        const Field firstNote = query.FieldByName("FNote");
+        QByteArray rewritten = memo.bytes;
+        const QByteArray stored = Cp1251(note);
+        const qsizetype at = rewritten.indexOf(stored);
+        QVERIFY(at > 0);
+        rewritten.replace(at, stored.size(), QByteArray(stored.size(), 'x'));
+        rewritten.replace(rewritten.indexOf("BM\x7f"), 3, "XX\x01");
+        WriteBytes(memoPath, rewritten);
+        QCOMPARE(query.FieldByName("FNote").AsString(), note);
+        QVERIFY(query.FieldByName("FCover").AsBytes().startsWith("BM\x7f"));
+
+        QVERIFY(QFile::remove(memoPath));
+        query.Next();
+        QCOMPARE(query.FieldByName("FNote").AsString(), note);
+        QCOMPARE(query.FieldByName("FCover").AsBytes().size(), 6002);
+        query.Close();
+        QCOMPARE(firstNote.AsString(), note);
+
+        // A statement run now finds no memo file: its rows still open, their memo fields fail.
+        query.Open();
+        QCOMPARE(query.RecordCount(), 3);
+        QVERIFY_THROWS_EXCEPTION(DbError, query.FieldByName("FNote").AsString());
     }
 
     // The report reads none of a playlist's other fields: memo, BCD and graphic fields leave it

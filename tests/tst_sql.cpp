@@ -16,7 +16,9 @@
 #include <QTest>
 #include <QThread>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 
 namespace {
@@ -377,6 +379,136 @@ private slots:
                          QuotedPath(m_playlist) + QStringLiteral(" ORDER BY FArtist")},
                         "FArtist"),
                  (QStringList{"", "Queen", "Кузьма", "Океан Ельзи", "Рок'н'рол"}));
+    }
+
+    // Ordered and DISTINCT results against the rows as written, sorted here by a plain stable
+    // sort: many ties (kept in table order), value-less fields, letters whose code page order is
+    // not their order as characters (і, ї and Ё against я), and more rows than the first few
+    // pieces of the result's storage hold.
+    void orderedResultsAsTheRowsSortStably() {
+        const QStringList names{"ірис", "яблуко", "Ёлка", "apple", "Apple", "", "їжак", "Яр"};
+        const QStringList languages{"Українська", "English", "", "Їдиш", "яка"};
+        std::vector<Row> rows;
+        quint32 seed = 2006;
+        auto next = [&seed](int n) {
+            seed = seed * 1103515245u + 12345u;
+            return int((seed >> 16) % quint32(n));
+        };
+        for (int i = 0; i < 700; ++i) {
+            Row row;
+            row.date = kDay19;
+            if (next(20))
+                row.hour = next(8);
+            if (next(15))
+                row.number = next(4) - 1;
+            row.name = names[next(int(names.size()))];
+            row.language = languages[next(int(languages.size()))];
+            row.artist = QString::number(i); // tells equal rows apart, in table order
+            rows.push_back(row);
+        }
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Ties.db");
+        pxw::WritePlaylist(path, rows);
+
+        // Value-less first, as the engine sorts; text as QString compares it.
+        auto number = [](const std::optional<int> &a, const std::optional<int> &b) {
+            if (!a || !b)
+                return int(bool(a)) - int(bool(b));
+            return *a < *b ? -1 : (*a > *b ? 1 : 0);
+        };
+        auto text = [](const std::optional<QString> &a, const std::optional<QString> &b) {
+            const bool x = a && !a->isEmpty(), y = b && !b->isEmpty();
+            if (!x || !y)
+                return int(x) - int(y);
+            const int c = a->compare(*b);
+            return c < 0 ? -1 : (c > 0 ? 1 : 0);
+        };
+        auto optional = [](const std::optional<int> &v) {
+            return v ? QString::number(*v) : QString();
+        };
+        auto line = [&](const Row &row) {
+            return QStringList{row.name.value_or(QString()), optional(row.hour),
+                               optional(row.number), row.language.value_or(QString()),
+                               row.artist.value_or(QString())}
+                .join(QLatin1Char('|'));
+        };
+        using Compare = std::function<int(const Row &, const Row &)>;
+        struct Case {
+            const char *rest;
+            std::function<bool(const Row &)> keep;
+            Compare compare;
+        };
+        const auto all = [](const Row &) { return true; };
+        const Case cases[] = {
+            {"ORDER BY FHour, FNumber", all,
+             [&](const Row &a, const Row &b) {
+                 const int c = number(a.hour, b.hour);
+                 return c ? c : number(a.number, b.number);
+             }},
+            {"ORDER BY FLanguage DESC, FHour", all,
+             [&](const Row &a, const Row &b) {
+                 const int c = -text(a.language, b.language);
+                 return c ? c : number(a.hour, b.hour);
+             }},
+            {"ORDER BY FName", all,
+             [&](const Row &a, const Row &b) { return text(a.name, b.name); }},
+            {"WHERE FHour BETWEEN 3 AND 5 ORDER BY FNumber DESC",
+             [](const Row &r) { return r.hour && *r.hour >= 3 && *r.hour <= 5; },
+             [&](const Row &a, const Row &b) { return -number(a.number, b.number); }},
+        };
+        for (const Case &c : cases) {
+            std::vector<Row> expected;
+            std::copy_if(rows.begin(), rows.end(), std::back_inserter(expected), c.keep);
+            std::stable_sort(expected.begin(), expected.end(),
+                             [&](const Row &a, const Row &b) { return c.compare(a, b) < 0; });
+            QStringList want;
+            for (const Row &row : expected)
+                want << line(row);
+
+            Query query;
+            query.SQL = QStringList{QStringLiteral("SELECT * FROM ") + QuotedPath(path),
+                                    QString::fromUtf8(c.rest)};
+            query.Open();
+            QStringList got;
+            auto field = [&query](const char *name) {
+                const Field f = query.FieldByName(QLatin1String(name));
+                return f.IsNull()                     ? QString()
+                       : f.Type() == FieldType::Alpha ? f.AsString()
+                                                      : QString::number(f.AsInteger());
+            };
+            for (; !query.Eof(); query.Next())
+                got << QStringList{field("FName"), field("FHour"), field("FNumber"),
+                                   field("FLanguage"), field("FArtist")}
+                           .join(QLatin1Char('|'));
+            QCOMPARE(query.RecordCount(), int(want.size()));
+            QCOMPARE(got, want);
+        }
+
+        // DISTINCT keeps each pair once, where it first stood, then sorts.
+        std::vector<std::pair<QString, QString>> pairs;
+        for (const Row &row : rows) {
+            const std::pair<QString, QString> pair{row.language.value_or(QString()),
+                                                   optional(row.hour)};
+            if (std::find(pairs.begin(), pairs.end(), pair) == pairs.end())
+                pairs.push_back(pair);
+        }
+        std::stable_sort(pairs.begin(), pairs.end(),
+                         [&](const auto &a, const auto &b) { return text(a.first, b.first) < 0; });
+        QStringList want;
+        for (const auto &[language, hour] : pairs)
+            want << language + QLatin1Char('|') + hour;
+        Query query;
+        query.SQL =
+            QStringList{QStringLiteral("SELECT DISTINCT FLanguage, FHour FROM ") + QuotedPath(path),
+                        QStringLiteral("ORDER BY FLanguage")};
+        query.Open();
+        QStringList got;
+        for (; !query.Eof(); query.Next())
+            got << query.FieldByName("FLanguage").AsString() + QLatin1Char('|') +
+                       (query.FieldByName("FHour").IsNull()
+                            ? QString()
+                            : QString::number(query.FieldByName("FHour").AsInteger()));
+        QCOMPARE(got, want);
     }
 
     void quotedPathWithDoubledQuote() {
