@@ -35,10 +35,7 @@ template <typename Change> void forEachCell(Worksheet &sheet, const Block &block
     if (block.cellCount() > kMaxCellsPerOperation)
         throw AutomationError(
             QStringLiteral("Cannot change more than %1 cells at once").arg(kMaxCellsPerOperation));
-    for (int r = block.r1; r <= block.r2; ++r) {
-        for (int c = block.c1; c <= block.c2; ++c)
-            change(sheet.cellForWrite(r, c), r, c);
-    }
+    sheet.forEachCell(block.r1, block.c1, block.r2, block.c2, change);
 }
 
 Worksheet &sheetOf(const std::shared_ptr<Worksheet> &sheet) {

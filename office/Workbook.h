@@ -236,6 +236,19 @@ public:
     // A cell that was never touched reads as empty with the default style.
     const Cell &cell(int r, int c) const;
     Cell &cellForWrite(int r, int c);
+    // Calls change(cell, r, c) on every cell of rows r1..r2 and columns c1..c2, row by row,
+    // making the cells it needs. The map is walked in its own order, not searched per cell: a
+    // report's formatting touches every cell of its table many times.
+    template <typename Change> void forEachCell(int r1, int c1, int r2, int c2, Change change) {
+        for (int r = r1; r <= r2; ++r) {
+            auto it = m_cells.lower_bound({r, c1});
+            for (int c = c1; c <= c2; ++c, ++it) {
+                if (it == m_cells.end() || it->first != CellKey{r, c})
+                    it = m_cells.emplace_hint(it, CellKey{r, c}, Cell());
+                change(it->second, r, c);
+            }
+        }
+    }
 
     const std::vector<Block> &merges() const { return m_merges; }
     // The merged block that holds the cell, if any.
