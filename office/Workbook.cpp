@@ -164,15 +164,20 @@ Workbook::~Workbook() {
         sheet->detach();
 }
 
+QString UniqueSheetName(const QString &name, const std::function<bool(const QString &)> &taken) {
+    QString unique = name;
+    for (int n = 2; taken(unique); ++n) {
+        const QString suffix = QStringLiteral(" (%1)").arg(n);
+        unique = name.left(kMaxSheetNameLength - suffix.size()) + suffix;
+    }
+    return unique;
+}
+
 void Workbook::appendSheetCopy(const Worksheet &sheet) {
     auto copy = std::make_shared<Worksheet>(sheet);
     copy->m_workbook = this;
-    QString name = sheet.name();
-    for (int n = 2; nameTaken(name, nullptr); ++n) {
-        const QString suffix = QStringLiteral(" (%1)").arg(n);
-        name = sheet.name().left(kMaxSheetNameLength - suffix.size()) + suffix;
-    }
-    copy->m_name = name;
+    copy->m_name =
+        UniqueSheetName(sheet.name(), [this](const QString &n) { return nameTaken(n, nullptr); });
     m_sheets.push_back(std::move(copy));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -214,6 +215,10 @@ struct Chart {
 };
 
 class Workbook;
+
+// The name a sheet added after others gets, as the spreadsheet's "move or copy" gives it: its own,
+// or, when taken (letter case ignored), with " (2)", " (3)", ... within the length names allow.
+QString UniqueSheetName(const QString &name, const std::function<bool(const QString &)> &taken);
 
 class Worksheet {
 public:

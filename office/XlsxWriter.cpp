@@ -3,25 +3,34 @@
 #include "office/Palette.h"
 #include "office/Workbook.h"
 
+#include "office/FileBeside.h"
+
 #include <QDataStream>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QStringList>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <locale.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#endif
+#if defined(__GLIBC__)
+#include <malloc.h>
 #endif
 
 namespace office {
@@ -234,9 +243,13 @@ private:
     std::map<QByteArray, lxw_format *> m_formats;
 };
 
+QString cannotWrite(const QString &path) {
+    return QStringLiteral("Cannot write the workbook to \"%1\"")
+        .arg(QDir::toNativeSeparators(path));
+}
+
 QString fileError(const QString &path, const QString &reason) {
-    return QStringLiteral("Cannot write the workbook to \"%1\": %2")
-        .arg(QDir::toNativeSeparators(path), reason);
+    return cannotWrite(path) + QStringLiteral(": ") + reason;
 }
 
 // A failure of the library becomes the error of the file it was writing.
@@ -436,12 +449,31 @@ void writeChart(lxw_workbook *wb, lxw_worksheet *ws, const Worksheet &sheet, con
           path);
 }
 
-void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, bool active,
-                const QString &path) {
-    lxw_worksheet *ws = workbook_add_worksheet(wb, sheet.name().toUtf8().constData());
-    if (!ws)
-        throw FileError(fileError(
-            path, QStringLiteral("the sheet name \"%1\" is not accepted").arg(sheet.name())));
+// One cell as the file holds it: the value (none for a merged block's other cells) and format.
+struct CellWrite {
+    const CellValue *value;
+    lxw_format *format;
+};
+
+// Writes the sheet row by row, as the library takes it when it holds one row at a time
+// (rowAtATime): once a later row is written, an earlier one is out of reach.
+void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, const QString &name,
+                bool active, bool rowAtATime, const QString &path) {
+    const QByteArray utf8Name = name.toUtf8();
+    if (workbook_validate_sheet_name(wb, utf8Name.constData()) != LXW_NO_ERROR)
+        throw FileError(
+            fileError(path, QStringLiteral("the sheet name \"%1\" is not accepted").arg(name)));
+    errno = 0;
+    lxw_worksheet *ws = workbook_add_worksheet(wb, utf8Name.constData());
+    if (!ws) {
+        // Holding a row, each sheet keeps a scratch file open until the file is complete.
+        const int systemError = errno;
+        throw FileError(
+            fileError(path, QStringLiteral("no scratch file for the sheet \"%1\": %2")
+                                .arg(name, systemError ? SystemErrorText(systemError)
+                                                       : QString::fromUtf8(lxw_strerror(
+                                                             LXW_ERROR_CREATING_TMPFILE)))));
+    }
     if (active)
         worksheet_activate(ws);
 
@@ -450,44 +482,76 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, bool
         check(worksheet_set_column(ws, c, c, width, nullptr), path);
     }
 
-    for (const auto &[row, height] : wrappedRowHeights(sheet)) {
-        check(worksheet_set_row(ws, lxw_row_t(row - 1), height, nullptr), path);
-    }
-
+    // The formats come into being in the order they always did: the plain one, each merged
+    // block's, then the cells' in reading order. The file's style list stays as it was.
     lxw_format *plain = formats.get(CellStyle(), NumberFormat::General);
     for (const Block &m : sheet.merges()) {
         const Cell &anchor = sheet.cell(m.r1, m.c1);
-        check(worksheet_merge_range(ws, lxw_row_t(m.r1 - 1), lxw_col_t(m.c1 - 1),
-                                    lxw_row_t(m.r2 - 1), lxw_col_t(m.c2 - 1), "",
-                                    formats.get(anchor.style, anchor.value.format)),
-              path);
+        formats.get(anchor.style, anchor.value.format);
     }
 
-    // Row by row, so the shared strings come in reading order. Cells of a merged block keep
-    // their own formats (their borders draw the block's outline); its one value sits in the
-    // block's first cell.
+    // Cells of a merged block keep their own formats (their borders draw the block's outline);
+    // its one value sits in the block's first cell, and the cells nobody styled get the plain
+    // format.
+    static const CellValue none;
+    std::map<Worksheet::CellKey, CellWrite> writes;
     for (const auto &[key, cell] : sheet.cells()) {
         const auto [r, c] = key;
         const auto merged = sheet.mergeAt(r, c);
         const bool anchor = merged && merged->r1 == r && merged->c1 == c;
-        CellValue value = cell.value;
-        if (merged && !anchor)
-            value = CellValue();
+        const CellValue &value = merged && !anchor ? none : cell.value;
         lxw_format *format = formats.get(cell.style, value.format);
         if (value.isEmpty() && !merged && format == plain)
             continue;
-        check(writeValue(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), value, format), path);
+        writes.emplace(key, CellWrite{&value, format});
     }
-    // The merge wrote its first cell's format into every cell of the block; the cells nobody
-    // styled get the plain one back.
+    const auto mergeBlock = [&](const Block &b) {
+        const Cell &anchor = sheet.cell(b.r1, b.c1);
+        check(worksheet_merge_range(ws, lxw_row_t(b.r1 - 1), lxw_col_t(b.c1 - 1),
+                                    lxw_row_t(b.r2 - 1), lxw_col_t(b.c2 - 1), "",
+                                    formats.get(anchor.style, anchor.value.format)),
+              path);
+    };
+    // The library pads a merged block with blank cells in its first cell's format; the cells
+    // written after it put their own formats back. Holding the whole sheet, it takes the merges
+    // first. Holding a row, a merge is recorded once its last row is the one being written, so
+    // that the padding cannot close that row early: it lands in rows already written (which the
+    // library then refuses) or in this one, whose own cells are written over it just after.
+    std::multimap<int, const Block *> mergesEnding; // by last row
     for (const Block &m : sheet.merges()) {
+        if (rowAtATime)
+            mergesEnding.emplace(m.r2, &m);
+        else
+            mergeBlock(m);
         for (int r = m.r1; r <= m.r2; ++r) {
-            for (int c = m.c1; c <= m.c2; ++c) {
-                if (sheet.cells().count({r, c}))
-                    continue;
-                check(worksheet_write_blank(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), plain), path);
-            }
+            for (int c = m.c1; c <= m.c2; ++c)
+                writes.emplace(Worksheet::CellKey{r, c}, CellWrite{&none, plain});
         }
+    }
+
+    const std::map<int, double> heights = wrappedRowHeights(sheet);
+    std::set<int> rows;
+    for (const auto &[key, write] : writes)
+        rows.insert(key.first);
+    for (const auto &[row, height] : heights)
+        rows.insert(row);
+
+    const auto write = [&](int r, int c, const CellWrite &w) {
+        check(writeValue(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), *w.value, w.format), path);
+    };
+    for (const int r : rows) {
+        if (const auto height = heights.find(r); height != heights.end())
+            check(worksheet_set_row(ws, lxw_row_t(r - 1), height->second, nullptr), path);
+        const auto first = writes.lower_bound({r, 0});
+        const auto end = writes.lower_bound({r + 1, 0});
+        const auto [mergeFirst, mergeEnd] = mergesEnding.equal_range(r);
+        if (mergeFirst != mergeEnd && first != end) {
+            write(r, first->first.second, first->second); // this row is now the open one
+            for (auto m = mergeFirst; m != mergeEnd; ++m)
+                mergeBlock(*m->second);
+        }
+        for (auto it = first; it != end; ++it)
+            write(r, it->first.second, it->second);
     }
 
     const PageSetup &page = sheet.pageSetup();
@@ -545,63 +609,187 @@ private:
 #endif
 };
 
-// The whole file, written by the library into a private folder and read back.
-QByteArray buildFile(const Workbook &workbook, const QString &path) {
-    const ClassicNumbers classicNumbers;
+// The library tells its failures on standard error as well as in what it returns; the program
+// says them once, in its own words, so standard error is closed to it while it puts the file
+// together.
+class QuietLibrary {
+public:
+    QuietLibrary() {
+#ifdef Q_OS_UNIX
+        std::fflush(stderr);
+        m_saved = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (m_saved >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            ::close(null);
+#endif
+    }
+    ~QuietLibrary() {
+#ifdef Q_OS_UNIX
+        std::fflush(stderr);
+        if (m_saved >= 0) {
+            dup2(m_saved, STDERR_FILENO);
+            ::close(m_saved);
+        }
+#endif
+    }
+    QuietLibrary(const QuietLibrary &) = delete;
+    QuietLibrary &operator=(const QuietLibrary &) = delete;
+
+private:
+    [[maybe_unused]] int m_saved = -1;
+};
+
+// Holding a row, the library keeps one scratch file open for each sheet until the file is
+// complete: a decade in one workbook is thousands. The process may open as many files as the
+// system lets it, not only the few its soft limit names.
+void AllowOpenFiles() {
+#ifdef Q_OS_UNIX
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+#endif
+}
+
+// Holding a row, the library also gives each sheet a table of the open row's cells, one slot per
+// column the format allows (128 KiB), kept until the file is complete. A report touches the first
+// page of it. Taken as fresh pages from the system, the rest costs nothing; taken from the C
+// library's heap, it is cleared whole and stays resident: a decade's sheets would hold some
+// 450 MiB. glibc takes blocks that size from its heap once a large block was freed (its threshold
+// rises), so the threshold is fixed below the table's size.
+void TakeLargeBlocksFromTheSystem() {
+#if defined(__GLIBC__)
+    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 64 * 1024) == 1;
+    Q_UNUSED(fixed);
+#endif
+}
+
+// A failure of the library's own file work is the system's: say what the system said.
+bool systemFailure(lxw_error error) {
+    switch (error) {
+    case LXW_ERROR_CREATING_XLSX_FILE:
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+struct XlsxStream::Private {
+    explicit Private(const QString &target) : target(target), file(target, cannotWrite(target)) {}
+
+    QString target;
+    Holding holding = Holding::Row;
+    FileBeside file;
+    // The library's scratch files: the sheets' rows until the file is put together.
     QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw FileError(
-            fileError(path, QStringLiteral("no temporary folder (%1)").arg(scratch.errorString())));
-    const QString file = scratch.filePath(QStringLiteral("workbook.xlsx"));
+    QByteArray tmpdir;
+    WorkbookHandle wb;
+    std::unique_ptr<Formats> formats;
+    QStringList names; // of the sheets added
+    bool closed = false;
+};
+
+XlsxStream::XlsxStream(const QString &target, Holding holding)
+    : d(std::make_unique<Private>(target)) {
+    d->holding = holding;
+    if (holding == Holding::Row) {
+        AllowOpenFiles();
+        TakeLargeBlocksFromTheSystem();
+    }
+    if (!d->scratch.isValid())
+        d->file.fail(QStringLiteral("no temporary folder (%1)").arg(d->scratch.errorString()));
+    d->tmpdir = QFile::encodeName(d->scratch.path());
     lxw_workbook_options options{};
-    QByteArray tmpdir = QFile::encodeName(scratch.path());
-    options.tmpdir = tmpdir.data();
-    WorkbookHandle wb(workbook_new_opt(QFile::encodeName(file).constData(), &options));
-    if (!wb)
-        check(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
+    options.constant_memory = holding == Holding::Row ? LXW_TRUE : LXW_FALSE;
+    options.tmpdir = d->tmpdir.data();
+    d->wb.reset(workbook_new_opt(QFile::encodeName(d->file.path()).constData(), &options));
+    if (!d->wb)
+        check(LXW_ERROR_MEMORY_MALLOC_FAILED, target);
     lxw_doc_properties properties{};
     properties.created = kFixedCreated;
-    check(workbook_set_properties(wb.get(), &properties), path);
+    check(workbook_set_properties(d->wb.get(), &properties), target);
+    d->formats = std::make_unique<Formats>(d->wb.get());
+}
 
-    Formats formats(wb.get());
+XlsxStream::~XlsxStream() = default;
+
+void XlsxStream::addSheet(const Worksheet &sheet, bool active) {
+    if (d->closed)
+        throw FileError(fileError(d->target, QStringLiteral("the file is complete already")));
+    const ClassicNumbers classicNumbers;
+    const QString name = UniqueSheetName(sheet.name(), [this](const QString &n) {
+        return d->names.contains(n, Qt::CaseInsensitive);
+    });
+    writeSheet(d->wb.get(), *d->formats, sheet, name, active, d->holding == Holding::Row,
+               d->target);
+    d->names.append(name);
+}
+
+int XlsxStream::sheetCount() const {
+    return int(d->names.size());
+}
+
+void XlsxStream::close() {
+    if (d->closed)
+        return;
+    d->closed = true;
+    const ClassicNumbers classicNumbers;
+    lxw_error error;
+    int systemError;
+    {
+        const QuietLibrary quiet;
+        errno = 0;
+        // Closing writes the file and frees the workbook, whatever it returns.
+        error = workbook_close(d->wb.release());
+        systemError = errno;
+    }
+    if (error && systemFailure(error) && systemError != 0)
+        d->file.fail(SystemErrorText(systemError));
+    check(error, d->target);
+}
+
+bool XlsxStream::placeAs(const QString &path) {
+    close();
+    return d->file.placeAs(path);
+}
+
+void XlsxStream::placeReplacing(const QString &path) {
+    close();
+    d->file.placeReplacing(path);
+}
+
+namespace {
+
+void writeAll(const Workbook &workbook, XlsxStream &stream) {
     for (int i = 1; i <= workbook.sheetCount(); ++i)
-        writeSheet(wb.get(), formats, *workbook.sheet(i), i == workbook.activeIndex(), path);
-    // Closing writes the file and frees the workbook, whatever it returns.
-    check(workbook_close(wb.release()), path);
-
-    QFile written(file);
-    if (!written.open(QIODevice::ReadOnly))
-        throw FileError(fileError(path, written.errorString()));
-    return written.readAll();
+        stream.addSheet(*workbook.sheet(i), i == workbook.activeIndex());
+    stream.close();
 }
 
 } // namespace
 
 void WriteXlsx(const Workbook &workbook, const QString &path) {
-    const QByteArray bytes = buildFile(workbook, path);
-    // Written beside the path and renamed over it once complete.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        throw FileError(fileError(path, out.errorString()));
-    if (out.write(bytes) != bytes.size() || !out.commit())
-        throw FileError(fileError(path, out.errorString()));
+    XlsxStream stream(path, XlsxStream::Holding::Workbook);
+    writeAll(workbook, stream);
+    stream.placeReplacing(path);
 }
 
 void WriteXlsxNew(const Workbook &workbook, const QString &path) {
-    const QByteArray bytes = buildFile(workbook, path);
-    const QFileInfo info(path);
-    QTemporaryFile out(info.absolutePath() + QStringLiteral("/.velmora-XXXXXX.part"));
-    if (!out.open())
-        throw FileError(fileError(path, out.errorString()));
-    if (out.write(bytes) != bytes.size() || !out.flush())
-        throw FileError(fileError(path, out.errorString()));
+    XlsxStream stream(path, XlsxStream::Holding::Workbook);
+    writeAll(workbook, stream);
     // The rename never replaces a file: an earlier report of the same name stays.
-    if (!out.rename(path)) {
-        if (QFileInfo::exists(path))
-            throw FileExists(fileError(path, QStringLiteral("the file exists already")));
-        throw FileError(fileError(path, out.errorString()));
-    }
-    out.setAutoRemove(false);
+    if (!stream.placeAs(path))
+        throw FileExists(fileError(path, QStringLiteral("the file exists already")));
 }
 
 } // namespace office

@@ -2,14 +2,16 @@
 
 #include <QString>
 
+#include <memory>
 #include <stdexcept>
 
 namespace office {
 
 class Workbook;
+class Worksheet;
 
 // A workbook file that could not be written: a failure of the file system, not of the
-// spreadsheet application. The message names the path.
+// spreadsheet application. The message names the path and says what the system said.
 class FileError : public std::runtime_error {
 public:
     explicit FileError(const QString &message) : std::runtime_error(message.toStdString()) {}
@@ -22,13 +24,56 @@ public:
     using FileError::FileError;
 };
 
-// Writes the workbook as an .xlsx file. The same workbook always gives the same bytes (fixed
-// document and archive times). Raises FileError on failure; a failed write leaves no
-// half-written file at the path.
+// Writes the workbook as an .xlsx file, held whole until it is complete (XlsxStream::Holding::
+// Workbook). The same workbook always gives the same bytes (fixed
+// document and archive times). The file is written once, beside the path, and renamed to it when
+// complete: a failed write leaves no half-written file. It gets the permissions the process gives
+// a new file. Raises FileError on failure.
 //
 // WriteXlsx replaces whatever stood at the path. WriteXlsxNew never replaces anything: it raises
 // FileExists when the path exists already.
 void WriteXlsx(const Workbook &workbook, const QString &path);
 void WriteXlsxNew(const Workbook &workbook, const QString &path);
+
+// A workbook written a sheet at a time, in the order its sheets are added, each row by row.
+// Holding only a row, a workbook of many sheets costs about one sheet's memory: a sheet added is
+// written out and nothing of its cells is kept. The file is made beside the name it is meant for
+// and takes a name only when complete; one never placed is removed. Every call raises FileError
+// on failure, naming the file it is meant for and saying what the system said.
+class XlsxStream {
+public:
+    // How much of the workbook the library holds until the file is complete.
+    enum class Holding {
+        // One row: each sheet is written out as it is added. Texts are written where they stand
+        // and charts carry no copy of their values (readers draw them from the cells).
+        Row,
+        // Every sheet: texts shared across the workbook, charts with their values.
+        Workbook,
+    };
+
+    // The file meant for target, made in target's folder.
+    explicit XlsxStream(const QString &target, Holding holding = Holding::Row);
+    ~XlsxStream();
+    XlsxStream(const XlsxStream &) = delete;
+    XlsxStream &operator=(const XlsxStream &) = delete;
+
+    // Adds a copy of the sheet after the last one, as Workbook::appendSheetCopy adds it: under its
+    // own name, made unique when an earlier sheet has it. The first sheet is the active one
+    // unless another is made so.
+    void addSheet(const Worksheet &sheet, bool active = false);
+    int sheetCount() const;
+
+    // Completes the file. Nothing may be added after.
+    void close();
+    // Gives the completed file its name: false when the name is taken (nothing is replaced), then
+    // another may be tried.
+    bool placeAs(const QString &path);
+    // Gives it the name, replacing whatever stood there.
+    void placeReplacing(const QString &path);
+
+private:
+    struct Private;
+    std::unique_ptr<Private> d;
+};
 
 } // namespace office

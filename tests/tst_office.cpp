@@ -20,8 +20,10 @@
 #include <QtTest>
 
 #include <clocale>
+
 #include <functional>
 #include <string_view>
+#include <sys/stat.h>
 
 using namespace office;
 
@@ -701,6 +703,102 @@ private slots:
         QTemporaryDir out;
         const QString converted = ConvertWithLibreOffice(path, QStringLiteral("pdf"), out.path());
         QVERIFY2(converted.isEmpty(), qPrintable(converted));
+    }
+
+    // A workbook streamed a sheet at a time, holding one row, is the workbook written whole, sheet
+    // for sheet: merged blocks over several rows, beside one another and within one row, wrapped
+    // texts that size their rows, and a sheet added twice under a name of its own. LibreOffice
+    // opens it.
+    void streamedSheetsAreTheWholeWorkbook() {
+        const auto workbook = richWorkbook();
+        ApplicationRef app = startApplication();
+        SheetRef second = app.sheets(2);
+        second.setName(QStringLiteral("Шапка"));
+        const QStringList heads = {QStringLiteral("№"), QStringLiteral("Час"),
+                                   QStringLiteral("Назва довга, що займає два рядки")};
+        for (int c = 1; c <= 3; ++c) {
+            second.cells(1, c).setValue(heads.at(c - 1));
+            second.range(second.cells(1, c), second.cells(2, c)).merge();
+        }
+        second.cells(1, 4).setValue(QStringLiteral("Тривалість"));
+        second.range(second.cells(1, 4), second.cells(1, 5)).merge();
+        second.cells(2, 4).setValue(QStringLiteral("Вітч."));
+        second.cells(2, 5).setValue(QStringLiteral("Інозем."));
+        RangeRef head = second.range(second.cells(1, 1), second.cells(2, 5));
+        head.setWrapText(true);
+        head.font().setBold(true);
+        for (int i : {xl::CellLeft, xl::CellTop, xl::CellBottom, xl::CellRight})
+            head.borders(i).setLineStyle(xl::Continuous);
+        second.columns(3).setColumnWidth(12);
+        second.cells(4, 1).setValue(QStringLiteral("1"));
+        second.range(second.cells(4, 2), second.cells(6, 3)).merge();
+        second.cells(4, 2).setValue(QStringLiteral("три рядки і два стовпці"));
+        second.cells(6, 5).setValue(QStringLiteral("6:05"));
+
+        const QString whole = m_fix.tmp.filePath(QStringLiteral("whole.xlsx"));
+        WriteXlsx(*workbook, whole);
+        const QString streamed = m_fix.tmp.filePath(QStringLiteral("streamed.xlsx"));
+        {
+            XlsxStream stream(streamed);
+            for (int i = 1; i <= workbook->sheetCount(); ++i)
+                stream.addSheet(*workbook->sheet(i));
+            stream.addSheet(*workbook->sheet(2));
+            QCOMPARE(stream.sheetCount(), 4);
+            QVERIFY(stream.placeAs(streamed));
+        }
+        for (int i = 0; i < 4; ++i) {
+            const WorkbookDump a = DumpWorkbook(streamed, i);
+            const WorkbookDump b = DumpWorkbook(whole, i == 3 ? 1 : i);
+            QVERIFY2(a.ok() && b.ok(), qPrintable(a.error + b.error));
+            QJsonObject x = a.root, y = b.root;
+            for (QJsonObject *o : {&x, &y}) {
+                o->remove(QStringLiteral("sheets"));
+                o->remove(QStringLiteral("title"));
+            }
+            QCOMPARE(x, y);
+        }
+        const WorkbookDump names = DumpWorkbook(streamed);
+        QCOMPARE(names.root.value(QStringLiteral("sheets")).toArray(),
+                 (QJsonArray{QStringLiteral("Отчет за 19-06-2006"), QStringLiteral("Шапка"),
+                             QStringLiteral("Лист3"), QStringLiteral("Шапка (2)")}));
+        QVERIFY(DumpWorkbook(streamed, 1).merged().contains(QStringLiteral("B4:C6")));
+        QTemporaryDir out;
+        const QString error = ConvertWithLibreOffice(streamed, QStringLiteral("pdf"), out.path());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+    }
+
+    // Every way of writing makes a new file with the permissions the umask gives a new file, not
+    // a temporary file's owner-only ones, and leaves nothing beside it.
+    void newFilesTakeTheUmask_data() {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("022") << 022 << 0644;
+        QTest::newRow("077") << 077 << 0600;
+        QTest::newRow("002") << 002 << 0664;
+    }
+    void newFilesTakeTheUmask() {
+        QFETCH(int, mask);
+        QFETCH(int, mode);
+        const mode_t previous = umask(mode_t(mask));
+        const auto restore = qScopeGuard([previous] { umask(previous); });
+        QTemporaryDir dir;
+        const auto workbook = richWorkbook();
+        const QString whole = dir.filePath(QStringLiteral("whole.xlsx"));
+        const QString fresh = dir.filePath(QStringLiteral("new.xlsx"));
+        const QString streamed = dir.filePath(QStringLiteral("streamed.xlsx"));
+        WriteXlsx(*workbook, whole);
+        WriteXlsxNew(*workbook, fresh);
+        {
+            XlsxStream stream(streamed);
+            stream.addSheet(*workbook->sheet(1));
+            QVERIFY(stream.placeAs(streamed));
+        }
+        for (const QString &file : {whole, fresh, streamed}) {
+            struct stat info {};
+            QCOMPARE(stat(QFile::encodeName(file).constData(), &info), 0);
+            QCOMPARE(int(info.st_mode & 07777), mode);
+        }
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
     }
 
     void libreOfficeOpensTheFile() {

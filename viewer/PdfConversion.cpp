@@ -1,5 +1,7 @@
 #include "viewer/PdfConversion.h"
 
+#include "office/FileBeside.h"
+#include "office/XlsxWriter.h"
 #include "viewer/Platform.h"
 #include "viewer/WorkbookViewer.h"
 
@@ -119,7 +121,9 @@ Result<QString> RunConversion(const QString &program, const QStringList &argumen
     return Tail(office.readAll());
 }
 
-// Moves the PDF made of the workbook beside it, named as the workbook or the next free name.
+// Copies the PDF made into a file of the user's beside the workbook, named as the workbook or
+// the next free name. A copy, not a move: the file gets the permissions of a new file of the
+// user's, where the one LibreOffice made in the private folder may have others.
 Result<QString> PlaceBeside(const QString &made, const QString &workbook, const QString &said) {
     if (!QFileInfo::exists(made))
         return Failure{QStringLiteral("No PDF made of \"%1\": LibreOffice %2")
@@ -127,19 +131,43 @@ Result<QString> PlaceBeside(const QString &made, const QString &workbook, const 
                                                       ? QStringLiteral("wrote nothing")
                                                       : QStringLiteral("said: ") + said)};
     const QFileInfo info(workbook);
+    const QString base = info.absolutePath() + QLatin1Char('/') + info.completeBaseName();
     const QString cannotWrite =
         QStringLiteral("Cannot write the PDF of \"%1\" beside it").arg(Native(workbook));
-    // Rename never replaces a file (across file systems Qt copies, which does not either).
-    return PlaceUnderFreeName(
-        info.absolutePath() + QLatin1Char('/') + info.completeBaseName(), QStringLiteral(".pdf"),
-        [&](const QString &name) -> Result<bool> {
-            if (QFile::rename(made, name))
-                return true;
-            if (QFileInfo::exists(name))
-                return false;
-            return Failure{cannotWrite};
-        },
-        cannotWrite);
+    try {
+        office::FileBeside file(base + QStringLiteral(".pdf"), cannotWrite);
+        QFile in(made);
+        if (!in.open(QIODevice::ReadOnly))
+            return Failure{QStringLiteral("No PDF made of \"%1\": cannot read what LibreOffice "
+                                          "wrote: %2")
+                               .arg(Native(workbook), in.errorString())};
+        // Unbuffered, so that a full disk is told by the write that met it.
+        QFile out(file.path());
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            file.fail(out.errorString());
+        while (!in.atEnd()) {
+            const QByteArray chunk = in.read(1 << 16);
+            if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+                file.fail(in.errorString());
+            if (out.write(chunk) != chunk.size())
+                file.fail(out.errorString());
+        }
+        out.close();
+        if (out.error() != QFileDevice::NoError)
+            file.fail(out.errorString());
+        return PlaceUnderFreeName(
+            base, QStringLiteral(".pdf"),
+            [&file](const QString &name) -> Result<bool> {
+                try {
+                    return file.placeAs(name);
+                } catch (const office::FileError &error) {
+                    return Failure{error.message()};
+                }
+            },
+            cannotWrite);
+    } catch (const office::FileError &error) {
+        return Failure{error.message()};
+    }
 }
 
 } // namespace

@@ -158,23 +158,44 @@ Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QSt
     return WriteNewWorkbookFile(workbook, folder, first ? first->name() : QString());
 }
 
-Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
+QString WorkbookFileTarget(const QString &folder, const QString &name) {
+    return folder + QLatin1Char('/') + FileNameForSheet(name) + QStringLiteral(".xlsx");
+}
+
+Result<QString> PlaceNewWorkbookFile(office::XlsxStream &stream, const QString &folder,
                                      const QString &name) {
     const QString base = FileNameForSheet(name);
+    try {
+        stream.close();
+    } catch (const office::FileError &error) {
+        return Failure{error.message()};
+    }
+    // The file is complete before a name is chosen: a name taken meanwhile costs a rename, not
+    // a second writing.
     return PlaceUnderFreeName(
         folder + QLatin1Char('/') + base, QStringLiteral(".xlsx"),
-        [&workbook](const QString &file) -> Result<bool> {
+        [&stream](const QString &file) -> Result<bool> {
             try {
-                office::WriteXlsxNew(workbook, file);
-                return true;
-            } catch (const office::FileExists &) {
-                return false;
+                return stream.placeAs(file);
             } catch (const office::FileError &error) {
                 return Failure{error.message()};
             }
         },
         QStringLiteral("Cannot find a free file name for \"%1\" in \"%2\"")
             .arg(base, QDir::toNativeSeparators(folder)));
+}
+
+Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
+                                     const QString &name) {
+    try {
+        office::XlsxStream stream(WorkbookFileTarget(folder, name),
+                                  office::XlsxStream::Holding::Workbook);
+        for (int i = 1; i <= workbook.sheetCount(); ++i)
+            stream.addSheet(*workbook.sheet(i), i == workbook.activeIndex());
+        return PlaceNewWorkbookFile(stream, folder, name);
+    } catch (const office::FileError &error) {
+        return Failure{error.message()};
+    }
 }
 
 Result<ShownWorkbook> ShowWorkbook(const office::Workbook &workbook) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "office/Workbook.h"
+#include "office/XlsxWriter.h"
 #include "seams/Seam.h"
 #include "spreadsheet/Result.h"
 #include "spreadsheet/UExcel.h"
@@ -31,6 +32,13 @@ Result<QString> ShowFolder();
 Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder);
 // The same under a name of the caller's (made safe as a sheet's name is).
 Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
+                                     const QString &name);
+
+// A workbook written a sheet at a time (office::XlsxStream) into folder, to be named as
+// WriteNewWorkbookFile names a workbook of that name: the file it is meant for, and, once every
+// sheet is in, the name it got (the first free one), or a failure naming the file.
+QString WorkbookFileTarget(const QString &folder, const QString &name);
+Result<QString> PlaceNewWorkbookFile(office::XlsxStream &stream, const QString &folder,
                                      const QString &name);
 
 // The window's WorkbookShower: writes the workbook into ShowFolder() and hands the file to

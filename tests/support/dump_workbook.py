@@ -118,9 +118,8 @@ def charts(path):
     return found
 
 
-def main():
-    wb = openpyxl.load_workbook(sys.argv[1])
-    ws = wb.worksheets[int(sys.argv[2]) if len(sys.argv) > 2 else 0]
+def dump(path, wb, ws):
+    """One sheet of the workbook read from path, as the tests compare it."""
     cells = {}
     for row in ws.iter_rows(min_row=1, max_row=max(ws.max_row, 1), max_col=max(ws.max_column, 7)):
         for c in row:
@@ -166,9 +165,15 @@ def main():
         "selection": selection,
         "max_row": ws.max_row,
         "cells": cells,
-        "charts": charts(sys.argv[1]),
+        "charts": charts(path),
     }
-    json.dump(out, sys.stdout, ensure_ascii=False)
+    return out
+
+
+def main():
+    wb = openpyxl.load_workbook(sys.argv[1])
+    ws = wb.worksheets[int(sys.argv[2]) if len(sys.argv) > 2 else 0]
+    json.dump(dump(sys.argv[1], wb, ws), sys.stdout, ensure_ascii=False)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "engine/DateTime.h"
 #include "engine/Query.h"
 #include "office/Workbook.h"
+#include "office/XlsxWriter.h"
 #include "playlist/Catalogue.h"
 #include "playlist/Statements.h"
 #include "report/FormatDuration.h"
@@ -25,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -263,10 +265,14 @@ private:
 
     // The layer's hand-over.
     Result<ShownWorkbook> Take(const office::Workbook &workbook) {
-        // The file is what the command is for: there is nothing to open.
+        // The file is what the command is for: there is nothing to open. The sheet goes into the
+        // one workbook's file at once, so that the range costs one date's cells.
         if (m_options.oneWorkbook)
             return Attempt([&] {
-                m_combined.appendSheetCopy(*workbook.sheet(1));
+                if (!m_combined)
+                    m_combined = std::make_unique<office::XlsxStream>(
+                        viewer::WorkbookFileTarget(m_plan.outDir, OneWorkbookName()));
+                m_combined->addSheet(*workbook.sheet(1));
                 return ShownWorkbook{QString(), true};
             });
         const Result<QString> file = viewer::WriteNewWorkbookFile(workbook, m_plan.outDir);
@@ -287,15 +293,17 @@ private:
         }
     }
 
+    QString OneWorkbookName() const {
+        return QStringLiteral("Отчет за %1 - %2")
+            .arg(ShortDateText(m_options.from), ShortDateText(m_options.to));
+    }
+
     // --one-workbook: the lines are said once the file is there.
     Result<void> WriteOneWorkbook() {
         QString file;
-        if (m_combined.sheetCount() > 0) {
-            const QString name =
-                QStringLiteral("Отчет за %1 - %2")
-                    .arg(ShortDateText(m_options.from), ShortDateText(m_options.to));
+        if (m_combined) {
             const Result<QString> written =
-                viewer::WriteNewWorkbookFile(m_combined, m_plan.outDir, name);
+                viewer::PlaceNewWorkbookFile(*m_combined, m_plan.outDir, OneWorkbookName());
             if (!written)
                 return written.failure();
             file = *written;
@@ -311,8 +319,8 @@ private:
     const QuotaSummary *m_summary; // null without --summary
     FILE *m_out;
     const double m_today = DateToDays(Today());
-    QDate m_next; // the first date not told yet
-    office::Workbook m_combined{0};
+    QDate m_next;                                   // the first date not told yet
+    std::unique_ptr<office::XlsxStream> m_combined; // --one-workbook, from its first sheet
     QStringList m_pendingLines;
     QStringList m_written;
 };

@@ -1,0 +1,295 @@
+// The files velmora-report writes into its output folder: the one workbook of a long range
+// against the workbooks of its dates, the permissions its files get, and what it says when the
+// file system refuses them. Tables written by pxlib, workbooks read back by openpyxl.
+
+#include "settings/IniFile.h"
+#include "tests/support/PlaylistItem.h"
+#include "tests/support/TestSupport.h"
+#include "tools/pxwrite/PxWriter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+const QString Ukrainian = QStringLiteral("Українська");
+const QString English = QStringLiteral("English");
+const QDate YearStart(2005, 1, 1), YearEnd(2005, 12, 31);
+
+struct Run {
+    int status = -1;
+    QStringList out;
+    QString err;
+};
+
+Run RunProgram(const QString &program, const QStringList &arguments) {
+    QProcess process;
+    process.start(program, arguments);
+    Run run;
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
+        run.err = QStringLiteral("did not finish: ") + process.errorString();
+        return run;
+    }
+    run.status = process.exitCode();
+    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    run.err = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QString Report() {
+    return BinDir() + QStringLiteral("/velmora-report");
+}
+
+QString Describe(const Run &run) {
+    return QStringLiteral("status %1\nout: %2\nerr: %3")
+        .arg(run.status)
+        .arg(run.out.join(u'\n'), run.err);
+}
+
+// The files the lines of a run name, in their order.
+QStringList FilesOf(const Run &run) {
+    static const QRegularExpression named(QStringLiteral("(?:file|summary|csv|pdf): (/.*)$"));
+    QStringList files;
+    for (const QString &line : run.out) {
+        if (const auto match = named.match(line); match.hasMatch())
+            files.append(match.captured(1));
+    }
+    files.removeDuplicates();
+    return files;
+}
+
+int ModeOf(const QString &file) {
+    struct stat info {};
+    if (stat(QFile::encodeName(file).constData(), &info) != 0)
+        return -1;
+    return int(info.st_mode & 07777);
+}
+
+} // namespace
+
+class TestReportFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString m_ini;
+    int m_fullRuns = 0;
+
+    QStringList Args(const QString &out, const QStringList &more) const {
+        return QStringList{QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out} + more;
+    }
+
+    // Runs the command in a mount namespace of its own on a tmpfs of so many bytes mounted at
+    // out (read-only when asked), holding a file of fill bytes while it runs. The listing of out
+    // once it ended follows its standard output after a line "--". Skips where no tmpfs can be
+    // mounted: neither root nor allowed a user namespace.
+    Run RunOnTmpfs(const QString &out, qint64 size, qint64 fill, bool readOnly,
+                   const QStringList &arguments) {
+        const QString script = QStringLiteral(
+            "out=$1; size=$2; fill=$3; options=$4; shift 4\n"
+            "mount -t tmpfs -o \"size=$size$options\" velmora-test \"$out\" || exit 97\n"
+            "if [ \"$fill\" -gt 0 ]; then head -c \"$fill\" /dev/zero >\"$out/fill\" || exit 98; "
+            "fi\n"
+            "\"$@\"; status=$?\n"
+            "rm -f \"$out/fill\"\n"
+            "echo --; ls -A \"$out\"\n"
+            "exit $status\n");
+        QDir().mkpath(out);
+        const QStringList namespaceOptions =
+            geteuid() == 0
+                ? QStringList{QStringLiteral("--mount")}
+                : QStringList{QStringLiteral("--map-root-user"), QStringLiteral("--mount")};
+        return RunProgram(QStringLiteral("unshare"),
+                          namespaceOptions +
+                              QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script,
+                                          QStringLiteral("sh"), out, QString::number(size),
+                                          QString::number(fill),
+                                          readOnly ? QStringLiteral(",ro") : QString(), Report()} +
+                              Args(out, arguments));
+    }
+
+private slots:
+    void initTestCase() {
+        QVERIFY(m_dir.isValid());
+        const QString db = m_dir.filePath(QStringLiteral("db"));
+        QVERIFY(QDir().mkpath(db));
+        // A year of short days: one to three songs in the morning, every seventh day only a
+        // jingle there and a song in the afternoon.
+        std::vector<pxw::PlaylistRow> rows;
+        for (QDate date = YearStart; date <= YearEnd; date = date.addDays(1)) {
+            const int day = int(YearStart.daysTo(date));
+            if (day % 7 == 3) {
+                rows.push_back(
+                    PlaylistItem(date, 7, 1, 30000, true, QStringLiteral("jingle"), {}, {}));
+                rows.push_back(PlaylistItem(date, 14, 1, 200000, false, QStringLiteral("Пізно"),
+                                            QStringLiteral("Хтось"), English));
+                continue;
+            }
+            for (int n = 0; n <= day % 3; ++n)
+                rows.push_back(PlaylistItem(
+                    date, 6 + n, n + 1, 60000 + 1000 * ((day * 37 + n * 11) % 240), false,
+                    QStringLiteral("Пісня %1-%2").arg(day).arg(n),
+                    QStringLiteral("Виконавець %1").arg(day % 11), n % 2 ? English : Ukrainian));
+        }
+        pxw::WritePlaylist(db + QStringLiteral("/PlayList.db"), rows);
+        pxw::WriteStyles(db + QStringLiteral("/UseStyle.db"), {{3, Ukrainian}, {3, English}});
+
+        m_ini = m_dir.filePath(QStringLiteral("velmora.ini"));
+        IniFile ini(m_ini);
+        const QString parms = QStringLiteral("Parms");
+        ini.WriteString(parms, QStringLiteral("Path"), db);
+        ini.WriteString(parms, QStringLiteral("TRK"), QStringLiteral("Радіо Велмора"));
+        ini.WriteString(parms, QStringLiteral("Freq"), QStringLiteral("101.7"));
+        ini.WriteString(parms, QStringLiteral("Town"), QStringLiteral("Полтава"));
+        ini.WriteString(parms, QStringLiteral("FIO"), QStringLiteral("Коваленко О. П."));
+        ini.WriteInteger(parms, QStringLiteral("StartHour"), 6);
+        ini.WriteInteger(parms, QStringLiteral("EndHour"), 9);
+        ini.WriteString(QStringLiteral("Language"), QStringLiteral("L1"), Ukrainian);
+    }
+
+    // A year in one workbook, written a sheet at a time, is its dates' own workbooks, sheet for
+    // sheet and cell for cell.
+    void aYearInOneWorkbookIsItsDates() {
+        const QString range = QStringLiteral("2005-01-01..2005-12-31");
+        const QString perDate = m_dir.filePath(QStringLiteral("year/dates"));
+        const Run dates = RunProgram(Report(), Args(perDate, {range}));
+        QVERIFY2(dates.status == 0 && dates.err.isEmpty(), qPrintable(Describe(dates)));
+        const QString oneFolder = m_dir.filePath(QStringLiteral("year/one"));
+        const Run one =
+            RunProgram(Report(), Args(oneFolder, {QStringLiteral("--one-workbook"), range}));
+        QVERIFY2(one.status == 0 && one.err.isEmpty(), qPrintable(Describe(one)));
+        QCOMPARE(one.out.size(), 365);
+        const QStringList singles = FilesOf(dates);
+        QCOMPARE(singles.size(),
+                 365 - 52); // every seventh date from the fourth has no songs in the hours
+        const QStringList combined = FilesOf(one);
+        QCOMPARE(combined.size(), 1);
+        // Nothing but the workbook is left in the folder.
+        QCOMPARE(QDir(oneFolder).entryList(QDir::Files | QDir::Hidden).size(), 1);
+
+        QProcess python;
+        python.start(QStringLiteral("/usr/bin/python3"),
+                     QStringList{SourceDir() + QStringLiteral("/tests/support/same_sheets.py"),
+                                 combined.first()} +
+                         singles);
+        QVERIFY(python.waitForFinished(600000));
+        const QString said = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
+        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        QCOMPARE(said, QStringLiteral("same %1").arg(singles.size()));
+    }
+
+    // Workbooks, the one workbook, PDFs, the summary and its CSV get the permissions the umask
+    // gives a new file, as any file the user makes.
+    void filesTakeTheUmask_data() {
+        QTest::addColumn<QString>("mask");
+        QTest::addColumn<int>("mode");
+        QTest::newRow("022") << QStringLiteral("022") << 0644;
+        QTest::newRow("077") << QStringLiteral("077") << 0600;
+    }
+    void filesTakeTheUmask() {
+        QFETCH(QString, mask);
+        QFETCH(int, mode);
+        const QString out = m_dir.filePath(QStringLiteral("umask-") + mask);
+        const QString script = QStringLiteral("umask %1; exec \"$@\"").arg(mask);
+        const auto run = [&](const QStringList &arguments) {
+            return RunProgram(QStringLiteral("sh"), QStringList{QStringLiteral("-c"), script,
+                                                                QStringLiteral("sh"), Report()} +
+                                                        Args(out, arguments));
+        };
+        const Run reports = run({QStringLiteral("--summary"), QStringLiteral("--pdf"),
+                                 QStringLiteral("2005-06-01..2005-06-02")});
+        QVERIFY2(reports.status == 0, qPrintable(Describe(reports)));
+        const Run one =
+            run({QStringLiteral("--one-workbook"), QStringLiteral("2005-06-01..2005-06-02")});
+        QVERIFY2(one.status == 0, qPrintable(Describe(one)));
+        const QStringList files = FilesOf(reports) + FilesOf(one);
+        // Two reports and their PDFs, the summary, its CSV and its PDF, the one workbook.
+        QCOMPARE(files.size(), 8);
+        for (const QString &file : files)
+            QVERIFY2(ModeOf(file) == mode,
+                     qPrintable(QStringLiteral("%1: %2").arg(file).arg(ModeOf(file), 0, 8)));
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 8);
+    }
+
+    // A file system that refuses a file: the error says what the system said, for the
+    // workbook, the PDF and the CSV alike; what was written before stays whole, and nothing
+    // half-written is left.
+    void refusedFilesSaySo_data() {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<int>("roomPages"); // pages left beside the whole size of what fits
+        QTest::addColumn<QString>("said");
+        QTest::addColumn<int>("left"); // files left in the folder
+        const QString date = QStringLiteral("2005-06-01");
+        QTest::newRow("workbook, no room")
+            << QStringList{date} << false << 0
+            << QStringLiteral("Cannot write the workbook to \"%1/") << 0;
+        QTest::newRow("one workbook, no room")
+            << QStringList{QStringLiteral("--one-workbook"),
+                           QStringLiteral("2005-06-01..2005-06-09")}
+            << false << 0 << QStringLiteral("Cannot write the workbook to \"%1/") << 0;
+        QTest::newRow("PDF, room for the workbook")
+            << QStringList{QStringLiteral("--pdf"), date} << false << -1
+            << QStringLiteral("Cannot write the PDF of \"%1/") << 1;
+        QTest::newRow("CSV, room for the summary")
+            << QStringList{QStringLiteral("--summary-only"), date} << false << -1
+            << QStringLiteral("Cannot write the CSV file \"%1/") << 0;
+        QTest::newRow("read-only") << QStringList{date} << true << 4
+                                   << QStringLiteral("Cannot write the workbook to \"%1/") << 0;
+    }
+    void refusedFilesSaySo() {
+        QFETCH(QStringList, arguments);
+        QFETCH(bool, readOnly);
+        QFETCH(int, roomPages);
+        QFETCH(QString, said);
+        QFETCH(int, left);
+        const qint64 page = 4096;
+        qint64 size = page * 4;
+        if (roomPages < 0) {
+            // Room for exactly the workbooks the run writes first, measured on a real folder.
+            const QString measure = m_dir.filePath(QStringLiteral("measure-") +
+                                                   QString::fromLatin1(QTest::currentDataTag()));
+            QStringList first = arguments;
+            first.removeAll(QStringLiteral("--pdf"));
+            const Run measured = RunProgram(Report(), Args(measure, first));
+            QVERIFY2(measured.status == 0, qPrintable(Describe(measured)));
+            qint64 pages = 0;
+            for (const QString &file : FilesOf(measured)) {
+                if (file.endsWith(QLatin1String(".xlsx")))
+                    pages += (QFileInfo(file).size() + page - 1) / page;
+            }
+            size = pages * page;
+        }
+        const qint64 fill = roomPages >= 0 && !readOnly ? size - roomPages * page : 0;
+        const QString out = m_dir.filePath(QStringLiteral("full-%1").arg(++m_fullRuns));
+        const Run run = RunOnTmpfs(out, size, fill, readOnly, arguments);
+        if (run.status == 97 || run.err.contains(QLatin1String("unshare:")))
+            QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here: ") + run.err));
+        QVERIFY2(run.status == 1, qPrintable(Describe(run)));
+        const QString reason = readOnly ? QStringLiteral("Read-only file system")
+                                        : QStringLiteral("No space left on device");
+        // One line, in the program's words, that ends with the system's.
+        const QStringList errLines = run.err.split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(errLines.size(), 1);
+        QVERIFY2(errLines.first().startsWith(QStringLiteral("velmora-report: ") + said.arg(out)),
+                 qPrintable(run.err));
+        QVERIFY2(errLines.first().endsWith(QStringLiteral(": ") + reason), qPrintable(run.err));
+        const qsizetype listed = run.out.indexOf(QStringLiteral("--"));
+        QVERIFY2(listed >= 0, qPrintable(Describe(run)));
+        const QStringList remaining = run.out.mid(listed + 1);
+        QVERIFY2(remaining.size() == left, qPrintable(remaining.join(u'\n')));
+        for (const QString &name : remaining)
+            QVERIFY2(name.endsWith(QLatin1String(".xlsx")) && !name.startsWith(u'.'),
+                     qPrintable(name));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReportFiles)
+#include "tst_report_files.moc"
