@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -626,8 +627,8 @@ private slots:
         QTest::addColumn<int>("changes"); // how many pauses change the table; -1: every one
         QTest::addColumn<int>("reads");
         QTest::newRow("holds still from the first read") << 0 << 7;   // 630 ms of pauses
-        QTest::newRow("counted again at each of 6 pauses") << 6 << 8; // 1270 ms
-        QTest::newRow("a record added beyond the count at the 6th pause") << -6 << 8;
+        QTest::newRow("counted again at each of 5 pauses") << 5 << 8; // 310 + 500: 1270 ms
+        QTest::newRow("a record added past the count at the 5th pause") << -5 << 8;
         QTest::newRow("counted again at every pause") << -1 << 9; // the whole patience
     }
     void staleCountThatHoldsStill() {
@@ -642,16 +643,20 @@ private slots:
         int pauses = 0;
         paradox::RetryPause.set([&](unsigned long) {
             ++pauses;
-            if (changes == -6 && pauses == 6) {
-                // The last record written anew past the count: only its bytes change.
+            if (changes == -5 && pauses == 5) {
+                // The last record written anew past the count, within the same millisecond as
+                // far as the file's time tells: only its bytes show the change.
+                const QDateTime time = QFileInfo(path).lastModified();
                 const int size = int(LittleEndian(whole, 0, 2));
                 bytes.replace(RecordOffset(bytes, 39), size, QByteArray(size, '\x01'));
+                WriteBytes(path, bytes);
+                QFile file(path);
+                if (file.open(QIODevice::ReadWrite))
+                    file.setFileTime(time, QFileDevice::FileModificationTime);
             } else if (changes == -1 || pauses <= changes) {
                 PutLittleEndian(bytes, 0x06, 20 + pauses, 4);
-            } else {
-                return;
+                WriteBytes(path, bytes);
             }
-            WriteBytes(path, bytes);
         });
         Query query;
         query.SQL << Sql(path);
@@ -689,8 +694,8 @@ private slots:
         Query query;
         query.SQL << Sql(path);
         query.Open();
-        QVERIFY(windows > 2); // read twice, the first time in more than one step
         QCOMPARE(RowTexts(query), newRows);
+        QVERIFY(windows > 2); // read twice, the first time in more than one step
     }
 
     // Random bytes anywhere in a table: the reader either reads it or refuses it with a

@@ -446,8 +446,14 @@ private slots:
         });
         Query query;
         query.SQL << Sql(path);
-        query.Open();
-        QCOMPARE(query.FieldByName("Note").AsString(), QStringLiteral("Пісня з концерту"));
+        QString note;
+        try {
+            query.Open();
+            note = query.FieldByName("Note").AsString();
+        } catch (const DbError &error) {
+            QFAIL(error.what());
+        }
+        QCOMPARE(note, QStringLiteral("Пісня з концерту"));
         QVERIFY(replaced);
         QCOMPARE(pauses, 1);
     }
