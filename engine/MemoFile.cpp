@@ -78,8 +78,8 @@ QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldNa
     }
     // A memo file that is there but does not hold together may be in the middle of a write, or
     // replaced by a new one: it is opened afresh for the next attempt.
-    return ReadPatiently([&](bool last) {
-        m_lastAttempt = last;
+    return ReadPatiently([&](const Attempt &attempt) {
+        m_lastAttempt = attempt.last;
         try {
             return readOnce(reference, size, fieldName);
         } catch (const Inconsistent &) {
