@@ -604,6 +604,18 @@ private slots:
         QCOMPARE(clamped->startHour, 20);
         QCOMPARE(clamped->endHour, 23);
 
+        // The summary's options; of a value given twice the last counts.
+        const auto summary = ParseReportArguments(
+            {"--summary", "--threshold", "35", "--interval", "7-13", "--basis", "time",
+             "--threshold=45.5", "--min-song-seconds", "60", "--interval=15-21", "today"},
+            FixedToday);
+        QVERIFY2(summary, qPrintable(summary.error()));
+        QVERIFY(summary->summary.summary && !summary->summary.only);
+        QCOMPARE(summary->summary.threshold, QStringLiteral("45.5"));
+        QCOMPARE(summary->summary.intervals, (QStringList{"7-13", "15-21"}));
+        QCOMPARE(summary->summary.basis, QStringLiteral("time"));
+        QCOMPARE(summary->summary.minSongSeconds, QStringLiteral("60"));
+
         // --help needs nothing else; a date after -- may look like an option.
         QVERIFY(ParseReportArguments({"--help"}, FixedToday)->help);
         QVERIFY(ParseReportArguments({"--", "today"}, FixedToday));
