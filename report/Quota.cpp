@@ -1,16 +1,12 @@
 #include "report/Quota.h"
 
 #include "engine/DateTime.h"
-#include "engine/Query.h"
-#include "playlist/Statements.h"
+#include "report/AiredItems.h"
 #include "report/FormatDuration.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace {
-
-constexpr double SecondsPerDay = 86'400.0;
 
 std::optional<double> Percent(qint64 part, qint64 whole) {
     if (whole <= 0)
@@ -42,7 +38,7 @@ QString ShortText(const QuotaRule &rule, qint64 lacking) {
         return QStringLiteral("%1 %2 short")
             .arg(lacking)
             .arg(lacking == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
-    return FormatDuration(1, double(lacking) / SecondsPerDay) + QStringLiteral(" short");
+    return FormatDuration(1, double(lacking) / kSecondsPerDay) + QStringLiteral(" short");
 }
 
 QString Flag(const std::optional<bool> &value) {
@@ -171,48 +167,24 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
         summary.days.append({date, none, {}});
     summary.totals = none;
 
-    query.Close();
-    query.SQL.clear();
-    // The report's statement over the range and every hour: the rows of every report of these
-    // dates, whatever hours a report asks for.
-    query.SQL = ReportRangeStatement(playListPath, ShortDateText(from), ShortDateText(to), 0, 23);
-    query.Open();
-    double previousDate = -1;
-    int previousHour = -1;
-    double clock = 0;
-    for (; !query.Eof(); query.Next()) {
-        const double date = query.FieldByName(QStringLiteral("FDate")).AsDateTime();
-        // As in the reports: a value with a time of day is no broadcast date.
-        if (date != std::floor(date))
+    // The items of every hour, whatever hours a report asks for: the rows of every report of
+    // these dates.
+    AiredItems items = AiredItems::ForRange(query, playListPath, from, to);
+    while (const std::optional<AiredItem> item = items.Next()) {
+        if (item->jingle)
             continue;
-        const int hour = query.FieldByName(QStringLiteral("FHour")).AsInteger();
-        if (date != previousDate || hour != previousHour) {
-            clock = hour / 24.0;
-            previousDate = date;
-            previousHour = hour;
-        }
-        const QString airTime = FormatDuration(2, clock);
-        const qint64 seconds = qint64(
-            RoundHalfEven(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * SecondsPerDay));
-        clock += double(seconds) / SecondsPerDay;
-        if (query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean())
-            continue;
-        const qint64 index = from.daysTo(DaysToDate(date));
+        const qint64 index = from.daysTo(DaysToDate(item->date));
         if (index < 0 || index >= summary.days.size())
             continue;
         QuotaDay &day = summary.days[index];
-        const QString language = query.FieldByName(QStringLiteral("FLanguage")).AsString();
-        const CountedItem item = CountItem(rule, seconds, language, kindOf);
+        const CountedItem counted = CountItem(rule, item->seconds, item->language, kindOf);
         for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
-            if (rule.intervals[i].contains(hour))
-                day.intervals[i].add(item);
+            if (rule.intervals[i].contains(item->hour))
+                day.intervals[i].add(counted);
         }
-        if (item.item == QuotaItem::Song && item.language == LanguageKind::Unlisted)
-            day.unlisted.add(
-                {airTime, query.FieldByName(QStringLiteral("FName")).AsString(), language});
+        if (counted.item == QuotaItem::Song && counted.language == LanguageKind::Unlisted)
+            day.unlisted.add({item->airTimeText(), item->title, item->language});
     }
-    query.Close();
-    query.SQL.clear();
 
     for (const QuotaDay &day : std::as_const(summary.days)) {
         for (qsizetype i = 0; i < day.intervals.size(); ++i)

@@ -13,7 +13,6 @@ using namespace summary_layout;
 
 namespace {
 
-constexpr double SecondsPerDay = 86'400.0;
 constexpr int kGrey = 15;    // light grey, the report's header fill
 constexpr int kRose = 38;    // a light fill that prints as a light grey
 constexpr int kDarkRed = 30; // the text of a missed quota
@@ -95,7 +94,7 @@ void WriteCounts(Sheet &sheet, int row, qsizetype interval, const IntervalCount 
     const auto col = [&rule, interval](IntervalColumn column) {
         return ColumnOf(rule, interval, column);
     };
-    const auto time = [](qint64 seconds) { return double(seconds) / SecondsPerDay; };
+    const auto time = [](qint64 seconds) { return double(seconds) / kSecondsPerDay; };
     sheet.number(row, col(kSongs), count.songs);
     sheet.number(row, col(kDomesticSongs), count.domesticSongs);
     sheet.number(row, col(kDomesticTime), time(count.domesticSeconds), NumberFormat::ElapsedHours);
