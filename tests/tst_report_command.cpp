@@ -640,6 +640,14 @@ private slots:
         QTest::newRow("one hour") << QStringList{"--hours", "6", "today"} << "FROM-TO";
         QTest::newRow("negative hour") << QStringList{"--hours", "-1-5", "today"} << "FROM-TO";
         QTest::newRow("flag with a value") << QStringList{"--pdf=yes", "today"} << "takes no value";
+        // The quota's options mean nothing without a summary: a slip, not something to ignore.
+        for (const char *option :
+             {"--threshold=40", "--interval=7-13", "--basis=time", "--min-song-seconds=60"})
+            QTest::addRow("%s without a summary", option)
+                << QStringList{option, "today"} << "go with --summary";
+        QTest::newRow("shortest song not whole")
+            << QStringList{"--summary", "--min-song-seconds", "89.5", "today"}
+            << "--min-song-seconds 89.5: ";
     }
 
     void usageErrors() {
