@@ -63,7 +63,9 @@ void MemoFile::fail(const QString &fieldName, const QString &why) const {
 QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldName) {
     // A memo file that is there but does not hold together may be in the middle of a write, or
     // replaced by a new one: it is opened afresh for the next attempt.
-    return ReadPatiently([&](bool last) { return readAttempt(field, length, fieldName, last); });
+    return ReadPatiently([&](const Attempt &attempt) {
+        return readAttempt(field, length, fieldName, attempt.last);
+    });
 }
 
 QByteArray MemoFile::readAttempt(const uchar *field, int length, const QString &fieldName,

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutex>
+#include <QSet>
 #include <QStringDecoder>
 #include <QThread>
 
@@ -112,20 +113,49 @@ QString FindFileIgnoringCase(const QString &path) {
 namespace {
 std::atomic<unsigned long> g_firstPauseMs{ReadPatience().firstPauseMs};
 std::atomic<unsigned long> g_totalMs{ReadPatience().totalMs};
+std::atomic<unsigned long> g_stillMs{ReadPatience().stillMs};
 } // namespace
 
 void SetReadPatience(const ReadPatience &patience) {
     g_firstPauseMs = patience.firstPauseMs;
     g_totalMs = patience.totalMs;
+    g_stillMs = patience.stillMs;
 }
 
 ReadPatience CurrentReadPatience() {
-    return {g_firstPauseMs, g_totalMs};
+    return {g_firstPauseMs, g_totalMs, g_stillMs};
 }
 
 seams::Seam<void(unsigned long ms)> RetryPause([](unsigned long ms) { QThread::msleep(ms); });
 
-Table::Table(const QString &path, bool lastAttempt) : m_lastAttempt(lastAttempt) {
+seams::Seam<void()> BlocksRead;
+
+seams::Seam<void(const QString &message)> ReadWarning([](const QString &message) {
+    qWarning("warning: %s", qUtf8Printable(message));
+});
+
+namespace {
+QMutex g_warnedMutex;
+QSet<QString> g_warned; // tables told of in this run, by absolute path
+const seams::OnReset g_warnedReset([] {
+    const QMutexLocker lock(&g_warnedMutex);
+    g_warned.clear();
+});
+} // namespace
+
+void WarnOnce(const QString &path, const QString &message) {
+    {
+        const QMutexLocker lock(&g_warnedMutex);
+        const QString key = QFileInfo(path).absoluteFilePath();
+        if (g_warned.contains(key))
+            return;
+        g_warned.insert(key);
+    }
+    ReadWarning(message);
+}
+
+Table::Table(const QString &path, const Attempt &attempt)
+    : m_lastAttempt(attempt.last), m_still(attempt.still) {
     const QString found = FindFileIgnoringCase(path);
     if (found.isEmpty()) {
         if (QFileInfo(path).isDir())
@@ -152,9 +182,16 @@ void Table::refuse(const QString &why) const {
     throw DbError(QStringLiteral("Table \"%1\" %2").arg(m_path, why).toStdString());
 }
 
-void Table::notATable(const QString &why) const {
+void Table::headerCutShort(const QString &why) const {
     const QString message = QStringLiteral("Table \"%1\" %2").arg(m_path, why);
     if (!m_lastAttempt)
+        throw Inconsistent(message.toStdString());
+    throw DbError(message.toStdString());
+}
+
+void Table::notATable(const QString &why) const {
+    const QString message = QStringLiteral("Table \"%1\" %2").arg(m_path, why);
+    if (!m_lastAttempt && changedSinceOpened())
         throw Inconsistent(message.toStdString());
     throw DbError(message.toStdString());
 }
@@ -166,6 +203,22 @@ void Table::damaged(const QString &why) const {
     throw DamagedTable(message.toStdString());
 }
 
+void Table::broken(const QString &why) const {
+    const QString message = QStringLiteral("Table \"%1\" %2").arg(m_path, why);
+    if (!m_lastAttempt && changedSinceOpened())
+        throw Inconsistent(message.toStdString());
+    throw DamagedTable(message.toStdString());
+}
+
+// Whether the file's size or the header bytes read when it was opened are no longer what they
+// were: what seemed broken may then be two states of a write read together.
+bool Table::changedSinceOpened() const {
+    QByteArray now;
+    if (m_file->seek(0))
+        now = m_file->read(m_header.size());
+    return m_file->size() != m_size || now != m_header;
+}
+
 void Table::checkUnchanged() const {
     QByteArray now;
     if (m_file->seek(0))
@@ -174,12 +227,34 @@ void Table::checkUnchanged() const {
         damaged(QStringLiteral("is damaged: it changed while it was read"));
 }
 
-void Table::confirm(qint64 records, bool lastRecordBlank) const {
+void Table::confirm(qint64 records, qint64 blankPastCount, size_t pastCount,
+                    bool lastRecordBlank) const {
     checkUnchanged();
-    if (records != m_recordCount)
-        damaged(QStringLiteral("is damaged: its header counts %1 records, its data blocks hold %2")
-                    .arg(m_recordCount)
-                    .arg(records));
+    if (records != m_recordCount) {
+        const QString counts =
+            QStringLiteral("its header counts %1 records, its data blocks hold %2")
+                .arg(m_recordCount)
+                .arg(records);
+        // What was read, to tell a table that holds still from one being written.
+        QByteArray still = m_header.left(m_headerSize);
+        for (const qint64 n :
+             {m_size, m_file->fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
+              records, blankPastCount})
+            still += QByteArray::number(n) + ' ';
+        still += QByteArray::number(quint64(pastCount));
+        if (!m_lastAttempt && still != m_still)
+            throw StaleCount(
+                QStringLiteral("Table \"%1\" is damaged: %2").arg(m_path, counts).toStdString(),
+                still);
+        // Held still: the blocks are the table, the header is behind.
+        QString read = QStringLiteral("%1 records read").arg(records - blankPastCount);
+        if (blankPastCount > 0)
+            read += QStringLiteral(", %1 blank ones past the header's count left out")
+                        .arg(blankPastCount);
+        WarnOnce(m_path, QStringLiteral("Table \"%1\": %2; read as its blocks hold it (%3)")
+                             .arg(m_path, counts, read));
+        return;
+    }
     if (lastRecordBlank && !m_lastAttempt)
         damaged(QStringLiteral("is damaged: its last record is blank"));
 }
@@ -204,7 +279,7 @@ void Table::parse() {
 int Table::parseHead(const uchar *h) {
     const QString notTable = QStringLiteral("is not a Paradox table");
     if (m_header.size() < kOldHeaderEnd)
-        notATable(notTable);
+        headerCutShort(notTable);
     m_version = h[kFileVersion];
     const int fileType = h[kFileType];
     m_headerSize = ReadWord(h + kHeaderSize);
@@ -219,7 +294,9 @@ int Table::parseHead(const uchar *h) {
     m_columns.resize(fieldCount);
     const bool v4 = m_version >= kFirstV4;
     const int descriptors = v4 ? kNewHeaderEnd : kOldHeaderEnd;
-    if (m_headerSize < descriptors || m_headerSize > m_size)
+    if (m_headerSize < descriptors)
+        broken(QStringLiteral("is damaged: its header size %1 is too small").arg(m_headerSize));
+    if (m_headerSize > m_size)
         damaged(QStringLiteral("is damaged: its header is cut short"));
 
     const quint32 encryption1 = ReadDWord(h + kEncryption1);
@@ -239,7 +316,7 @@ int Table::parseHead(const uchar *h) {
 qint64 Table::parseFields(const uchar *h, qint64 pos) {
     const qint64 fieldCount = qint64(m_columns.size());
     if (pos + 2 * fieldCount > m_headerSize)
-        damaged(QStringLiteral("is damaged: its field list does not fit in its header"));
+        broken(QStringLiteral("is damaged: its field list does not fit in its header"));
     int offset = 0;
     for (int i = 0; i < int(fieldCount); ++i) {
         Column &column = m_columns[i];
@@ -250,15 +327,14 @@ qint64 Table::parseFields(const uchar *h, qint64 pos) {
         column.length = type.sizeIsLength ? column.size : type.length;
         if (column.length < 1 || (type.length && column.length != type.length) ||
             (type.memoFile && column.length < kBlobReference))
-            damaged(QStringLiteral("is damaged: field %1 has a wrong size").arg(i + 1));
+            broken(QStringLiteral("is damaged: field %1 has a wrong size").arg(i + 1));
         column.offset = offset;
         offset += column.length;
     }
     if (offset != m_recordSize)
-        damaged(
-            QStringLiteral("is damaged: its record size %1 does not match its fields (%2 bytes)")
-                .arg(m_recordSize)
-                .arg(offset));
+        broken(QStringLiteral("is damaged: its record size %1 does not match its fields (%2 bytes)")
+                   .arg(m_recordSize)
+                   .arg(offset));
     return pos + 2 * fieldCount;
 }
 
@@ -269,10 +345,10 @@ void Table::parseNames(const uchar *h, qint64 pos) {
     pos += m_version >= kFirstV7 ? 261 : 79;
     for (Column &column : m_columns) {
         if (pos >= m_headerSize)
-            damaged(QStringLiteral("is damaged: its field names do not fit in its header"));
+            broken(QStringLiteral("is damaged: its field names do not fit in its header"));
         const void *end = std::memchr(h + pos, 0, static_cast<size_t>(m_headerSize - pos));
         if (!end)
-            damaged(QStringLiteral("is damaged: its field names do not fit in its header"));
+            broken(QStringLiteral("is damaged: its field names do not fit in its header"));
         const int length = static_cast<int>(static_cast<const uchar *>(end) - (h + pos));
         column.name = DecodeAlpha(h + pos, length, *m_codePageTable);
         pos += length + 1;
@@ -318,6 +394,7 @@ const uchar *Table::BlockReader::load(qint64 offset) {
                 QStringLiteral("is damaged: data block at byte %1 cannot be read").arg(offset));
         m_windowStart = offset;
         m_windowEnd = offset + length;
+        BlocksRead();
     }
     return m_window.data() + (offset - m_windowStart);
 }
@@ -329,7 +406,7 @@ bool Table::BlockReader::next(const uchar *&records, int &count) {
         if (m_block > t.m_fileBlocks)
             t.damaged(QStringLiteral("is damaged: its block chain leaves the file"));
         if (m_visited[m_block])
-            t.damaged(QStringLiteral("is damaged: its block chain runs in a circle"));
+            t.broken(QStringLiteral("is damaged: its block chain runs in a circle"));
         m_visited[m_block] = true;
         const uchar *b = load(t.m_headerSize + qint64(m_block - 1) * t.m_blockSize);
         // Only the first block has no block before it: a later one without is one a writer has
@@ -341,8 +418,8 @@ bool Table::BlockReader::next(const uchar *&records, int &count) {
         count = 0;
         if (lastOffset >= 0) {
             if (lastOffset % t.m_recordSize != 0 || lastOffset / t.m_recordSize + 1 > maxRecords)
-                t.damaged(QStringLiteral("is damaged: data block %1 has a wrong record count")
-                              .arg(m_block));
+                t.broken(QStringLiteral("is damaged: data block %1 has a wrong record count")
+                             .arg(m_block));
             count = lastOffset / t.m_recordSize + 1;
         }
         m_block = ReadWord(b);

@@ -5,12 +5,15 @@
 #include "seams/Seam.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <array>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 class QFile;
@@ -22,19 +25,43 @@ class QFile;
 namespace paradox {
 
 // What a table or memo file can show while another program writes it: a header cut short or
-// counting other records than its blocks hold, a chain that leaves the file, a last record still
-// blank. It is read again; only what stays so is damaged.
+// counting other records than its blocks hold, a chain or block that leaves the file, a block
+// linked but not yet filled, a last record still blank. It is read again; what stays so is
+// damaged, except a record count that disagrees (see Table::forEachRecord). What no writer
+// leaves, even half-way (a chain in a circle, a block size or field list outside the format),
+// fails at once.
 class Inconsistent : public DamagedTable {
 public:
     using DamagedTable::DamagedTable;
 };
 
+// A table whose blocks hold together but whose header counts other records than they hold.
+// `still` sums up what was read (the file's size, time and header, the records the blocks held):
+// the same sum on reads stillMs apart (ReadPatience) shows a table nobody is writing.
+class StaleCount : public Inconsistent {
+public:
+    StaleCount(const std::string &message, QByteArray still)
+        : Inconsistent(message), still(std::move(still)) {}
+    QByteArray still;
+};
+
 // How long a reader waits for a table or memo file to hold together: it reads again after a
 // pause that doubles each time from firstPauseMs, until the pauses add up to totalMs; the last
 // attempt's error then stands. A first pause of 0 reads once more at once, without waiting.
+// A table whose only fault is a stale record count, read the same over stillMs of the pauses,
+// holds still: it is taken as it is then, without waiting for the rest.
 struct ReadPatience {
     unsigned long firstPauseMs = 10;
     unsigned long totalMs = 2000;
+    unsigned long stillMs = 500;
+};
+
+// What one attempt of ReadPatiently may take as it is.
+struct Attempt {
+    // The patience is over: a sign of a write in progress is the error it stands for.
+    bool last = true;
+    // A stale count read the same as this (StaleCount::still) holds still: empty for none.
+    QByteArray still;
 };
 void SetReadPatience(const ReadPatience &patience);
 ReadPatience CurrentReadPatience();
@@ -42,19 +69,46 @@ ReadPatience CurrentReadPatience();
 // The pause between two attempts. Tests replace it to finish a write at that moment.
 extern seams::Seam<void(unsigned long ms)> RetryPause;
 
-// Calls read(last) until it returns without Inconsistent; `last` tells the final attempt, on
-// which a sign of a write in progress is the error it stands for.
-template <class Read> auto ReadPatiently(Read &&read) -> decltype(read(true)) {
+// Called after each window of data blocks is read from the file, before the records in it are
+// passed on. Tests replace it to write the table in the middle of a read.
+extern seams::Seam<void()> BlocksRead;
+
+// The engine's one way to tell of something it read around rather than refused (a table whose
+// header's record count stays behind its blocks): the reading goes on and the message, one line
+// naming the table, goes here. The real one writes it through qWarning; the commands print it
+// as their `warning:` line, the window shows nothing. Each table is told of once per run
+// (WarnOnce); seams::ResetAll() starts the run afresh.
+extern seams::Seam<void(const QString &message)> ReadWarning;
+// Calls ReadWarning(message) unless something was told of the table at path before.
+void WarnOnce(const QString &path, const QString &message);
+
+// Calls read(attempt) until it returns without Inconsistent. The pauses count as the time
+// waited, so that what is decided (when to give up, when a table holds still) follows from what
+// was read, not from how fast the machine was.
+template <class Read> auto ReadPatiently(Read &&read) -> decltype(read(Attempt())) {
     const ReadPatience patience = CurrentReadPatience();
     unsigned long waited = 0;
     unsigned long pause = patience.firstPauseMs;
+    QByteArray seen;             // the stale count read last
+    unsigned long seenSince = 0; // ... and since when the same
     for (;;) {
-        const bool last = waited >= patience.totalMs;
+        Attempt attempt;
+        attempt.last = waited >= patience.totalMs;
+        if (!seen.isEmpty() && waited - seenSince >= patience.stillMs)
+            attempt.still = seen;
         try {
-            return read(last);
-        } catch (const Inconsistent &) {
-            if (last)
+            return read(attempt);
+        } catch (const StaleCount &stale) {
+            if (attempt.last)
                 throw;
+            if (stale.still != seen) {
+                seen = stale.still;
+                seenSince = waited;
+            }
+        } catch (const Inconsistent &) {
+            if (attempt.last)
+                throw;
+            seen.clear();
         }
         if (pause == 0) {
             waited = patience.totalMs;
@@ -101,7 +155,7 @@ public:
     // Throws DbError naming the path when the file is missing, unreadable, not a table,
     // encrypted or damaged. Before the last attempt (see ReadPatiently) what a write in progress
     // may show is thrown as Inconsistent instead, to be read again.
-    explicit Table(const QString &path, bool lastAttempt = true);
+    explicit Table(const QString &path, const Attempt &attempt = {});
     ~Table();
     Table(const Table &) = delete;
     Table &operator=(const Table &) = delete;
@@ -148,16 +202,38 @@ public:
     // returns how many there were. The table is consistent when its header and size did not
     // change meanwhile, its blocks hold as many records as its header counts and the last of
     // them is not blank (a slot a writer has counted but not yet filled); otherwise this throws,
-    // possibly after some calls. A blank last record is accepted on the last attempt only.
+    // possibly after some calls.
+    // On the last attempt a blank last record is a record. A count that disagrees with the
+    // blocks on the last attempt, or read the same as the attempt's `still`, is a header left
+    // behind (a writer that crashed before writing it, or keeps it in memory until it closes
+    // the table): the records are those the blocks hold, less the all-zero ones past the
+    // header's count at the end (slots a writer had made room for), and ReadWarning says so.
+    // Otherwise it throws StaleCount.
     template <class F> qint64 forEachRecord(F &&f) const {
         BlockReader reader(*this);
         const uchar *record = nullptr;
         int count = 0;
+        qint64 index = 0;
+        qint64 held = 0; // blank records past the header's count, passed on only if one follows
+        size_t past = 0; // the bytes of the records past the header's count, summed up
         while (reader.next(record, count))
-            for (int i = 0; i < count; ++i, record += m_recordSize)
+            for (int i = 0; i < count; ++i, ++index, record += m_recordSize) {
+                if (index >= m_recordCount) {
+                    past = qHashBits(record, static_cast<size_t>(m_recordSize), past);
+                    if (IsBlank(record, m_recordSize)) {
+                        ++held;
+                        continue;
+                    }
+                }
+                if (held > 0) {
+                    const std::vector<uchar> blank(static_cast<size_t>(m_recordSize), 0);
+                    for (; held > 0; --held)
+                        f(blank.data());
+                }
                 f(record);
-        confirm(reader.recordsSeen(), reader.lastRecordBlank());
-        return reader.recordsSeen();
+            }
+        confirm(index, held, past, reader.lastRecordBlank());
+        return index - held;
     }
 
 private:
@@ -166,13 +242,25 @@ private:
     qint64 parseFields(const uchar *h, qint64 pos);
     void parseNames(const uchar *h, qint64 pos);
     void parseBlocks(const uchar *h);
-    void confirm(qint64 records, bool lastRecordBlank) const;
-    [[noreturn]] void refuse(const QString &why) const;    // never a table to read: DbError
-    [[noreturn]] void notATable(const QString &why) const; // maybe a table half-written
-    [[noreturn]] void damaged(const QString &why) const;   // its structure is wrong, so far
+    void confirm(qint64 records, qint64 blankPastCount, size_t pastCount,
+                 bool lastRecordBlank) const;
+    bool changedSinceOpened() const;
+    // Never a table to read (missing, unreadable, encrypted): DbError at once.
+    [[noreturn]] void refuse(const QString &why) const;
+    // A header no writer leaves (a version, kind or block size outside the format): DbError at
+    // once, unless the file changed meanwhile.
+    [[noreturn]] void notATable(const QString &why) const;
+    // A header too short to tell: maybe a table half-written, read again.
+    [[noreturn]] void headerCutShort(const QString &why) const;
+    // What a write in progress may show: read again, damaged on the last attempt.
+    [[noreturn]] void damaged(const QString &why) const;
+    // A structure no writer leaves, even half-way (a chain in a circle, a field list that does
+    // not fit): DamagedTable at once, unless the file changed meanwhile.
+    [[noreturn]] void broken(const QString &why) const;
 
     QString m_path;
     bool m_lastAttempt = true;
+    QByteArray m_still; // the attempt's still stale count
     std::unique_ptr<QFile> m_file;
     qint64 m_size = 0;
     QByteArray m_header;

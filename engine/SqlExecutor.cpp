@@ -637,13 +637,13 @@ Plan MakePlan(const Select &select, const Table &table) {
     }
 }
 
-std::unique_ptr<QueryResult> ExecuteOnce(const Select &select, bool lastAttempt) {
-    const Table table(select.tablePath, lastAttempt);
+std::unique_ptr<QueryResult> ExecuteOnce(const Select &select, const paradox::Attempt &attempt) {
+    const Table table(select.tablePath, attempt);
     Plan plan = MakePlan(select, table);
     std::unique_ptr<QueryResult> result = EmptyResult(table, plan.layout);
     Scan(table, plan.layout, plan.where.get(), select.distinct, *result);
     Sort(plan.layout, plan.sortKeys, table.codePageTable(), *result);
-    ReadMemoValues(table, lastAttempt, *result);
+    ReadMemoValues(table, attempt.last, *result);
     return result;
 }
 
@@ -651,9 +651,10 @@ std::unique_ptr<QueryResult> ExecuteOnce(const Select &select, bool lastAttempt)
 
 std::unique_ptr<QueryResult> Execute(const Select &select) {
     // A table another program is writing can be caught half-written; a moment later it holds
-    // together again. Only a table that is still inconsistent then is damaged.
+    // together again. A table still inconsistent then is damaged, unless all that disagrees is
+    // its header's record count: then the blocks are read as they are, with a warning.
     return paradox::ReadPatiently(
-        [&select](bool lastAttempt) { return ExecuteOnce(select, lastAttempt); });
+        [&select](const paradox::Attempt &attempt) { return ExecuteOnce(select, attempt); });
 }
 
 } // namespace sql

@@ -2,14 +2,11 @@
 
 #include "engine/DateTime.h"
 #include "report/AiredItems.h"
+#include "report/FormatDuration.h"
 
-#include <QRegularExpression>
+#include <algorithm>
 
 namespace {
-
-QString Quoted(const QString &text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 std::optional<double> Percent(qint64 part, qint64 whole) {
     if (whole <= 0)
@@ -29,104 +26,26 @@ QString OneDecimal(double value) {
     return QString::number(value, 'f', 1);
 }
 
-} // namespace
-
-QString HourInterval::text() const {
-    return QStringLiteral("%1-%2").arg(first).arg(last);
+// The fewest units of part that must be added (taken from the rest of whole) for part / whole
+// to reach tenths / 1000; 0 when it does.
+qint64 Lacking(qint64 part, qint64 whole, int tenths) {
+    const qint64 missing = qint64(tenths) * whole - part * 1000;
+    return missing <= 0 ? 0 : (missing + 999) / 1000;
 }
 
-QString HourInterval::paddedText() const {
-    return QStringLiteral("%1-%2")
-        .arg(first, 2, 10, QLatin1Char('0'))
-        .arg(last, 2, 10, QLatin1Char('0'));
+QString ShortText(const QuotaRule &rule, qint64 lacking) {
+    if (rule.basis == QuotaBasis::Songs)
+        return QStringLiteral("%1 %2 short")
+            .arg(lacking)
+            .arg(lacking == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
+    return FormatDuration(1, double(lacking) / kSecondsPerDay) + QStringLiteral(" short");
 }
 
-QString QuotaRule::thresholdText() const {
-    return thresholdTenths % 10 == 0
-               ? QString::number(thresholdTenths / 10)
-               : QStringLiteral("%1.%2").arg(thresholdTenths / 10).arg(thresholdTenths % 10);
-}
-
-QString QuotaRule::basisText() const {
-    return basis == QuotaBasis::Songs ? QStringLiteral("songs") : QStringLiteral("time");
-}
-
-int ParseThresholdTenths(const QString &text) {
-    static const QRegularExpression number(QStringLiteral("^(\\d{1,3})(?:\\.(\\d))?$"));
-    const QRegularExpressionMatch match = number.match(text.trimmed());
-    const int tenths =
-        match.hasMatch() ? match.captured(1).toInt() * 10 + match.captured(2).toInt() : -1;
-    if (tenths < 0 || tenths > 1000)
-        throw QuotaRuleError("the threshold is a percentage from 0 to 100, with at most one "
-                             "decimal after a point");
-    return tenths;
-}
-
-HourInterval ParseHourInterval(const QString &text) {
-    static const QRegularExpression pair(QStringLiteral("^(\\d{1,2})\\s*-\\s*(\\d{1,2})$"));
-    const QRegularExpressionMatch match = pair.match(text.trimmed());
-    if (!match.hasMatch())
-        throw QuotaRuleError("an interval is two hours from 0 to 23 as H-H, such as 7-13");
-    const HourInterval interval{match.captured(1).toInt(), match.captured(2).toInt()};
-    if (interval.first > 23 || interval.last > 23)
-        throw QuotaRuleError("an hour of an interval is from 0 to 23");
-    if (interval.first > interval.last)
-        throw QuotaRuleError("the interval's first hour comes after its last");
-    return interval;
-}
-
-QuotaBasis ParseQuotaBasis(const QString &text) {
-    const QString word = text.trimmed();
-    if (word.compare(QLatin1String("songs"), Qt::CaseInsensitive) == 0)
-        return QuotaBasis::Songs;
-    if (word.compare(QLatin1String("time"), Qt::CaseInsensitive) == 0)
-        return QuotaBasis::Time;
-    throw QuotaRuleError("the basis is songs or time");
-}
-
-QList<HourInterval> WithWholeDayFirst(const QList<HourInterval> &intervals) {
-    QList<HourInterval> result{kWholeDay};
-    for (const HourInterval &interval : intervals) {
-        if (!result.contains(interval))
-            result.append(interval);
-    }
-    return result;
-}
-
-namespace {
-
-// Parses one setting's text, naming the setting and its value in the error.
-template <typename Parse>
-auto Setting(const QString &key, const QString &value, Parse parse) -> decltype(parse()) {
-    try {
-        return parse();
-    } catch (const QuotaRuleError &error) {
-        throw QuotaRuleError(QStringLiteral("%1 %2: %3")
-                                 .arg(key, Quoted(value), QString::fromUtf8(error.what()))
-                                 .toStdString());
-    }
+QString Flag(const std::optional<bool> &value) {
+    return value ? (*value ? QStringLiteral("true") : QStringLiteral("false")) : QString();
 }
 
 } // namespace
-
-QuotaRule MakeQuotaRule(const QString &threshold, const QString &intervals, const QString &basis) {
-    QuotaRule rule;
-    if (!threshold.trimmed().isEmpty())
-        rule.thresholdTenths = Setting(QStringLiteral("Threshold"), threshold,
-                                       [&] { return ParseThresholdTenths(threshold); });
-    if (!intervals.trimmed().isEmpty()) {
-        rule.intervals = Setting(QStringLiteral("Intervals"), intervals, [&] {
-            QList<HourInterval> list;
-            for (const QString &item : intervals.split(QLatin1Char(',')))
-                list.append(ParseHourInterval(item));
-            return WithWholeDayFirst(list);
-        });
-    }
-    if (!basis.trimmed().isEmpty())
-        rule.basis =
-            Setting(QStringLiteral("Basis"), basis, [&] { return ParseQuotaBasis(basis); });
-    return rule;
-}
 
 std::optional<double> IntervalCount::songShare() const {
     return Percent(domesticSongs, songs);
@@ -146,18 +65,94 @@ std::optional<bool> IntervalCount::met(const QuotaRule &rule) const {
     return Reaches(domesticSeconds, domesticSeconds + foreignSeconds, rule.thresholdTenths);
 }
 
+std::optional<qint64> IntervalCount::shortBy(const QuotaRule &rule) const {
+    if (!met(rule))
+        return std::nullopt;
+    if (rule.basis == QuotaBasis::Songs)
+        return Lacking(domesticSongs, songs, rule.thresholdTenths);
+    return Lacking(domesticSeconds, domesticSeconds + foreignSeconds, rule.thresholdTenths);
+}
+
+std::optional<double> IntervalCount::euShare(const QuotaRule &rule) const {
+    if (!rule.hasEuLicence())
+        return std::nullopt;
+    return Percent(euSongs, songs);
+}
+
+std::optional<bool> IntervalCount::euMet(const QuotaRule &rule) const {
+    if (!rule.hasEuLicence())
+        return std::nullopt;
+    return Reaches(euSongs, songs, rule.euShareTenths);
+}
+
+void IntervalCount::add(const CountedItem &item) {
+    switch (item.item) {
+    case QuotaItem::WithoutWords:
+        ++noWords;
+        return;
+    case QuotaItem::Short:
+        ++shortItems;
+        return;
+    case QuotaItem::Song:
+        break;
+    }
+    ++songs;
+    euSongs += item.eu;
+    if (item.language == LanguageKind::Domestic) {
+        ++domesticSongs;
+        domesticSeconds += item.seconds;
+    } else {
+        foreignSeconds += item.seconds;
+    }
+}
+
 IntervalCount &IntervalCount::operator+=(const IntervalCount &other) {
     songs += other.songs;
     domesticSongs += other.domesticSongs;
     domesticSeconds += other.domesticSeconds;
     foreignSeconds += other.foreignSeconds;
+    shortItems += other.shortItems;
+    noWords += other.noWords;
+    euSongs += other.euSongs;
     return *this;
+}
+
+CountedItem CountItem(const QuotaRule &rule, qint64 bookedSeconds, const QString &language,
+                      const LanguageTest &kindOf) {
+    CountedItem counted;
+    counted.item = QuotaItemOf(rule, bookedSeconds, language);
+    counted.seconds = bookedSeconds;
+    if (counted.item == QuotaItem::Song) {
+        counted.language = kindOf(language);
+        counted.eu = IsEuLanguage(rule, language);
+    }
+    return counted;
+}
+
+void UnlistedSongs::add(const UnlistedSong &song) {
+    ++count;
+    ++byLanguage[song.language];
+    if (first.size() < kNamed)
+        first.append(song);
+}
+
+QString UnlistedSongs::countsText() const {
+    QList<QPair<int, QString>> counts;
+    for (auto it = byLanguage.cbegin(); it != byLanguage.cend(); ++it)
+        counts.append({-it.value(), it.key()});
+    std::sort(counts.begin(), counts.end());
+    QStringList parts;
+    for (const auto &[negative, language] : counts)
+        parts.append(QStringLiteral("%1 %2")
+                         .arg(language.isEmpty() ? QStringLiteral("no language") : language)
+                         .arg(-negative));
+    return parts.join(QStringLiteral(", "));
 }
 
 int QuotaSummary::unlistedTotal() const {
     int total = 0;
     for (const QuotaDay &day : days)
-        total += int(day.unlisted.size());
+        total += day.unlisted.count;
     return total;
 }
 
@@ -182,22 +177,13 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
         if (index < 0 || index >= summary.days.size())
             continue;
         QuotaDay &day = summary.days[index];
-        const LanguageKind kind = kindOf(item->language);
-        const bool domestic = kind == LanguageKind::Domestic;
+        const CountedItem counted = CountItem(rule, item->seconds, item->language, kindOf);
         for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
-            if (!rule.intervals[i].contains(item->hour))
-                continue;
-            IntervalCount &count = day.intervals[i];
-            ++count.songs;
-            if (domestic) {
-                ++count.domesticSongs;
-                count.domesticSeconds += item->seconds;
-            } else {
-                count.foreignSeconds += item->seconds;
-            }
+            if (rule.intervals[i].contains(item->hour))
+                day.intervals[i].add(counted);
         }
-        if (kind == LanguageKind::Unlisted)
-            day.unlisted.append({item->airTimeText(), item->title, item->language});
+        if (counted.item == QuotaItem::Song && counted.language == LanguageKind::Unlisted)
+            day.unlisted.add({item->airTimeText(), item->title, item->language});
     }
 
     for (const QuotaDay &day : std::as_const(summary.days)) {
@@ -207,26 +193,44 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
     return summary;
 }
 
+namespace {
+
+// "NOT met in 07-13 (31.0%, 3 songs short), 15-21 (...)", or "met".
+QString MissedText(const QuotaRule &rule, const QList<IntervalCount> &intervals, bool eu) {
+    QStringList missed;
+    for (qsizetype i = 0; i < intervals.size() && i < rule.intervals.size(); ++i) {
+        const IntervalCount &count = intervals[i];
+        if ((eu ? count.euMet(rule) : count.met(rule)) != false)
+            continue;
+        const QString share =
+            OneDecimal(eu ? *count.euShare(rule) : *count.share(rule.basis)) + QLatin1Char('%');
+        missed.append(QStringLiteral("%1 (%2)").arg(
+            rule.intervals[i].paddedText(),
+            eu ? share : share + QStringLiteral(", ") + ShortText(rule, *count.shortBy(rule))));
+    }
+    if (missed.isEmpty())
+        return QStringLiteral("met");
+    return QStringLiteral("NOT met in ") + missed.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString VerdictText(const QuotaRule &rule, const QList<IntervalCount> &intervals) {
     const QString head =
         QStringLiteral("quota %1% by %2: ").arg(rule.thresholdText(), rule.basisText());
     if (intervals.isEmpty() || intervals.first().songs == 0)
         return head + QStringLiteral("no songs");
-    QStringList missed;
-    for (qsizetype i = 0; i < intervals.size() && i < rule.intervals.size(); ++i) {
-        if (intervals[i].met(rule) == false)
-            missed.append(QStringLiteral("%1 (%2%)")
-                              .arg(rule.intervals[i].paddedText(),
-                                   OneDecimal(*intervals[i].share(rule.basis))));
-    }
-    if (missed.isEmpty())
-        return head + QStringLiteral("met");
-    return head + QStringLiteral("NOT met in ") + missed.join(QStringLiteral(", "));
+    QString text = head + MissedText(rule, intervals, false);
+    if (rule.hasEuLicence())
+        text += QStringLiteral("; EU languages %1%: ").arg(rule.euShareText()) +
+                MissedText(rule, intervals, true);
+    return text;
 }
 
 QByteArray QuotaCsv(const QuotaSummary &summary) {
     QByteArray csv = "date,interval,songs,domestic_songs,song_share,domestic_seconds,"
-                     "foreign_seconds,time_share,threshold,basis,met\n";
+                     "foreign_seconds,time_share,threshold,basis,met,"
+                     "short_by,short_items,no_words,eu_songs,eu_share,eu_met\n";
     const QuotaRule &rule = summary.rule;
     const auto share = [](const std::optional<double> &value) {
         return value ? OneDecimal(*value) : QString();
@@ -234,7 +238,8 @@ QByteArray QuotaCsv(const QuotaSummary &summary) {
     for (const QuotaDay &day : summary.days) {
         for (qsizetype i = 0; i < day.intervals.size(); ++i) {
             const IntervalCount &count = day.intervals[i];
-            const std::optional<bool> met = count.met(rule);
+            const std::optional<qint64> shortBy = count.shortBy(rule);
+            const std::optional<bool> euMet = count.euMet(rule);
             const QStringList fields{
                 day.date.toString(Qt::ISODate),
                 rule.intervals[i].text(),
@@ -246,7 +251,14 @@ QByteArray QuotaCsv(const QuotaSummary &summary) {
                 share(count.timeShare()),
                 rule.thresholdText(),
                 rule.basisText(),
-                met ? (*met ? QStringLiteral("true") : QStringLiteral("false")) : QString(),
+                Flag(count.met(rule)),
+                shortBy ? QString::number(*shortBy) : QString(),
+                QString::number(count.shortItems),
+                QString::number(count.noWords),
+                // All three EU columns empty where there is no EU share to speak of.
+                euMet ? QString::number(count.euSongs) : QString(),
+                share(count.euShare(rule)),
+                Flag(euMet),
             };
             csv += fields.join(QLatin1Char(',')).toUtf8() + '\n';
         }

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QStringDecoder>
@@ -182,6 +183,13 @@ std::vector<std::vector<pxw::Value>> AllTypesRecords(int count) {
 // Where data block n (from 1) starts.
 int BlockOffset(const QByteArray &bytes, int n) {
     return LittleEndian(bytes, 2, 2) + (n - 1) * uchar(bytes[5]) * 1024;
+}
+
+// Where record i (from 0) starts, the blocks full and chained in file order as pxlib writes them.
+int RecordOffset(const QByteArray &bytes, int i) {
+    const int recordSize = int(LittleEndian(bytes, 0, 2));
+    const int perBlock = (uchar(bytes[5]) * 1024 - 6) / recordSize;
+    return BlockOffset(bytes, i / perBlock + 1) + 6 + (i % perBlock) * recordSize;
 }
 
 // 40 records of every type in 1 KiB blocks: a PlayList.db of several blocks to damage.
@@ -389,90 +397,140 @@ private slots:
     void damagedFilesGiveClearErrors_data() {
         QTest::addColumn<Damage>("damage");
         QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("atOnce"); // no writer leaves it, even half-way: not waited for
         QTest::newRow("truncated")
-            << Damage([](QByteArray &b) { b.truncate(b.size() / 2); }) << "truncated";
+            << Damage([](QByteArray &b) { b.truncate(b.size() / 2); }) << "truncated" << false;
         QTest::newRow("header cut short")
-            << Damage([](QByteArray &b) { b.truncate(40); }) << "not a Paradox table";
+            << Damage([](QByteArray &b) { b.truncate(40); }) << "not a Paradox table" << false;
         QTest::newRow("empty file")
-            << Damage([](QByteArray &b) { b.clear(); }) << "not a Paradox table";
+            << Damage([](QByteArray &b) { b.clear(); }) << "not a Paradox table" << false;
         QTest::newRow("text file") << Damage([](QByteArray &b) {
             b = QByteArray("FDate;FHour;FName\n19.06.2006;6;Song\n").repeated(40);
-        }) << "not a Paradox table";
+        }) << "not a Paradox table" << true;
         QTest::newRow("block chain in a circle")
             << Damage([](QByteArray &b) { PutLittleEndian(b, BlockOffset(b, 3), 2, 2); })
-            << "circle";
+            << "circle" << true;
         QTest::newRow("block chain leaves the file")
             << Damage([](QByteArray &b) { PutLittleEndian(b, BlockOffset(b, 1), 4000, 2); })
-            << "leaves the file";
+            << "leaves the file" << false;
         QTest::newRow("first block outside")
             << Damage([](QByteArray &b) { PutLittleEndian(b, 0x0e, 0xffff, 2); })
-            << "leaves the file";
+            << "leaves the file" << false;
         QTest::newRow("huge record size")
-            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x00, 0xffff, 2); }) << "record size";
+            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x00, 0xffff, 2); }) << "record size"
+            << true;
         QTest::newRow("huge block record count")
             << Damage([](QByteArray &b) { PutLittleEndian(b, BlockOffset(b, 1) + 4, 0x7ff0, 2); })
-            << "record count";
+            << "record count" << true;
         QTest::newRow("huge header size")
-            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x02, 0xfff0, 2); }) << "header";
+            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x02, 0xfff0, 2); }) << "header"
+            << false;
         QTest::newRow("huge field count")
-            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x21, 0xffff, 2); }) << "field list";
+            << Damage([](QByteArray &b) { PutLittleEndian(b, 0x21, 0xffff, 2); }) << "field list"
+            << true;
         QTest::newRow("field names without end") << Damage([](QByteArray &b) {
             for (int i = 0x100; i < int(LittleEndian(b, 2, 2)); ++i)
                 b[i] = 'x';
-        }) << "field names";
+        }) << "field names" << true;
+        QTest::newRow("block size outside the format")
+            << Damage([](QByteArray &b) { b[5] = 33; }) << "not a Paradox table" << true;
         QTest::newRow("garbage header") << Damage([](QByteArray &b) {
             for (int i = 0; i < 0x78; ++i)
                 b[i] = char((i * 37 + 11) & 0xff);
-        }) << "not a Paradox table";
+        }) << "not a Paradox table" << true;
     }
     void damagedFilesGiveClearErrors() {
         QFETCH(Damage, damage);
         QFETCH(QString, message);
+        QFETCH(bool, atOnce);
         QTemporaryDir dir;
         const QString path = WriteSeveralBlocks(dir);
         QByteArray bytes = ReadBytes(path);
         QVERIFY(BlockOffset(bytes, 4) < bytes.size()); // several blocks to damage
         damage(bytes);
         WriteBytes(path, bytes);
+        int pauses = 0;
+        paradox::RetryPause.set([&pauses](unsigned long) { ++pauses; });
         ExpectError(Sql(path), message);
-        ExpectError(Sql(path), path); // the message names the table
+        QCOMPARE(pauses, atOnce ? 0 : 8); // a read, or a read after each pause of the patience
+        ExpectError(Sql(path), path);     // the message names the table
     }
 
     // A table caught in the middle of a write is read again after pauses that double, and a
-    // read that holds together at last is used. One that stays inconsistent for the whole
-    // patience fails with its last attempt's message; velmora-sql says so on one line.
+    // read that holds together at last is used. One whose chain or blocks stay wrong for the
+    // whole patience fails with its last attempt's message. One where all that is wrong is the
+    // header's record count, read the same for the time a still table takes, is read as its
+    // blocks hold it, less the blank records past the count at its end, and one warning says
+    // so. velmora-sql says either on one line.
     void caughtMidWriteIsReadAgain_data() {
-        QTest::addColumn<int>("counted");
-        QTest::addColumn<QString>("lastRecord"); // "kept", or "blank" and also counted
-        QTest::addColumn<int>("settledAfter");   // pauses; -1: never
+        QTest::addColumn<Damage>("caught");
+        QTest::addColumn<int>("settledAfter"); // pauses; -1: never
         QTest::addColumn<QString>("error");
-        const QString counts =
+        QTest::addColumn<int>("rows");          // read when it never settles
+        QTest::addColumn<QList<int>>("blanks"); // which of them are blank
+        QTest::addColumn<QString>("warning");
+        const auto counts = [](int counted) {
+            return Damage([counted](QByteArray &b) { PutLittleEndian(b, 0x06, counted, 4); });
+        };
+        const auto blank = [](QList<int> records, int counted) {
+            return Damage([records, counted](QByteArray &b) {
+                const int size = int(LittleEndian(b, 0, 2));
+                for (int i : records)
+                    b.replace(RecordOffset(b, i), size, QByteArray(size, '\0'));
+                PutLittleEndian(b, 0x06, counted, 4);
+            });
+        };
+        const QString held =
             QStringLiteral("its header counts %1 records, its data blocks hold 40");
-        QTest::newRow("counts one more, settles") << 41 << "kept" << 3 << QString();
-        QTest::newRow("counts one fewer, settles") << 39 << "kept" << 1 << QString();
-        QTest::newRow("counts none, never settles") << 0 << "kept" << -1 << counts.arg(0);
-        QTest::newRow("counts one more, never settles") << 41 << "kept" << -1 << counts.arg(41);
-        QTest::newRow("blank record counted, filled") << 40 << "blank" << 2 << QString();
+        QTest::newRow("counts one more, settles")
+            << counts(41) << 3 << "" << 40 << QList<int>() << "";
+        QTest::newRow("counts one fewer, settles")
+            << counts(39) << 1 << "" << 40 << QList<int>() << "";
+        QTest::newRow("blank record counted, filled")
+            << blank({39}, 40) << 2 << "" << 40 << QList<int>() << "";
         // A blank record is a record after all, once the writer has had its time.
-        QTest::newRow("blank record counted, stays blank") << 40 << "blank" << -1 << QString();
+        QTest::newRow("blank record counted, stays blank")
+            << blank({39}, 40) << -1 << "" << 40 << QList<int>{39} << "";
+        QTest::newRow("counts none, stays")
+            << counts(0) << -1 << "" << 40 << QList<int>() << held.arg(0);
+        QTest::newRow("counts one more, stays")
+            << counts(41) << -1 << "" << 40 << QList<int>() << held.arg(41);
+        QTest::newRow("counts seven fewer, stays")
+            << counts(33) << -1 << "" << 40 << QList<int>() << held.arg(33);
+        // Slots a writer made room for past the count, across a block's end: left out.
+        QTest::newRow("blank past the count at the end, stays")
+            << blank({38, 39}, 38) << -1 << "" << 38 << QList<int>() << held.arg(38);
+        // ... but a blank one with a record after it is one of the table's records.
+        QTest::newRow("blank past the count before a record, stays")
+            << blank({38}, 38) << -1 << "" << 40 << QList<int>{38} << held.arg(38);
+        QTest::newRow("chain leaves the file, stays")
+            << Damage([](QByteArray &b) { PutLittleEndian(b, BlockOffset(b, 2), 4000, 2); }) << -1
+            << "leaves the file" << 0 << QList<int>() << "";
+        // A block linked and counted, its bytes not yet written: never a blank row.
+        QTest::newRow("block linked but empty, stays") << Damage([](QByteArray &b) {
+            const int blocks = int(LittleEndian(b, 0x0c, 2));
+            PutLittleEndian(b, BlockOffset(b, blocks), blocks + 1, 2);
+            b.append(QByteArray(uchar(b[5]) * 1024, '\0'));
+            PutLittleEndian(b, 0x0c, blocks + 1, 2);
+            PutLittleEndian(b, 0x10, blocks + 1, 2);
+            PutLittleEndian(b, 0x06, 41, 4);
+        }) << -1 << "data block 5 is linked but empty" << 0
+                                                       << QList<int>() << "";
     }
     void caughtMidWriteIsReadAgain() {
-        QFETCH(int, counted);
-        QFETCH(QString, lastRecord);
+        QFETCH(Damage, caught);
         QFETCH(int, settledAfter);
         QFETCH(QString, error);
+        QFETCH(int, rows);
+        QFETCH(QList<int>, blanks);
+        QFETCH(QString, warning);
         QTemporaryDir dir;
         const QString path = WriteSeveralBlocks(dir);
         const QByteArray whole = ReadBytes(path);
-        QByteArray caught = whole;
-        PutLittleEndian(caught, 0x06, quint32(counted), 4);
-        const int recordSize = int(LittleEndian(whole, 0, 2));
-        const int lastBlock = int(LittleEndian(whole, 0x0c, 2));
-        const int lastAt = BlockOffset(whole, lastBlock) + 6 +
-                           int(LittleEndian(whole, BlockOffset(whole, lastBlock) + 4, 2));
-        if (lastRecord == QLatin1String("blank"))
-            caught.replace(lastAt, recordSize, QByteArray(recordSize, '\0'));
-        WriteBytes(path, caught);
+        QCOMPARE(LittleEndian(whole, 0x0c, 2), 4u); // the last block holds the last record only
+        QByteArray bytes = whole;
+        caught(bytes);
+        WriteBytes(path, bytes);
 
         QList<unsigned long> pauses;
         paradox::RetryPause.set([&](unsigned long ms) {
@@ -480,33 +538,45 @@ private slots:
             if (pauses.size() == settledAfter)
                 WriteBytes(path, whole);
         });
+        QStringList warnings;
+        paradox::ReadWarning.set([&](const QString &message) { warnings << message; });
         Query query;
         query.SQL << Sql(path);
         try {
             query.Open();
-            QVERIFY2(error.isEmpty(), "an inconsistent table was read");
+            QVERIFY2(error.isEmpty(), "a damaged table was read");
         } catch (const DamagedTable &e) {
             const QString message = QString::fromUtf8(e.what());
             QVERIFY2(!error.isEmpty() && message.contains(error) && message.contains(path),
                      e.what());
         }
-        // Pauses from the first, doubling, the last cut to the patience left.
+        // Pauses from the first, doubling, the last cut to the patience left; a stale count
+        // read the same from the first read on is taken once the pauses reach the still time.
         const paradox::ReadPatience patience;
         QList<unsigned long> expected;
+        int still = 0;
         for (unsigned long pause = patience.firstPauseMs, waited = 0; waited < patience.totalMs;
              pause *= 2) {
             expected << qMin(pause, patience.totalMs - waited);
             waited += expected.last();
+            if (waited < patience.stillMs)
+                ++still;
         }
-        QCOMPARE(pauses, settledAfter < 0 ? expected : expected.mid(0, settledAfter));
-        if (error.isEmpty()) {
-            // The table as written, or with its last record blank when that stayed so.
-            QStringList rows = RowTexts(path, whole);
-            if (settledAfter < 0)
-                rows.last() = QStringList(rows.last().count(QLatin1Char(',')) + 1, QString())
-                                  .join(QLatin1Char(','));
-            QCOMPARE(RowTexts(query), rows);
-        }
+        if (settledAfter >= 0)
+            expected = expected.mid(0, settledAfter);
+        else if (!warning.isEmpty())
+            expected = expected.mid(0, still + 1);
+        QCOMPARE(pauses, expected);
+        QCOMPARE(warnings.size(), warning.isEmpty() ? 0 : 1);
+        if (!warning.isEmpty())
+            QVERIFY2(warnings.first().contains(warning) && warnings.first().contains(path),
+                     qPrintable(warnings.first()));
+        const QStringList all = RowTexts(path, whole);
+        QStringList read = all.mid(0, rows);
+        for (int i : blanks)
+            read[i] = all[1]; // the record without any value
+        if (error.isEmpty())
+            QCOMPARE(RowTexts(query), settledAfter < 0 ? read : all);
         if (settledAfter >= 0)
             return;
 
@@ -517,14 +587,115 @@ private slots:
         QVERIFY(tool.waitForFinished(30000));
         const QByteArray message = tool.readAllStandardError();
         QCOMPARE(tool.exitCode(), error.isEmpty() ? 0 : 1);
-        if (error.isEmpty()) {
-            QCOMPARE(message, QByteArray());
-            QCOMPARE(tool.readAllStandardOutput().count('\n'), 41);
+        if (!error.isEmpty()) {
+            QVERIFY2(message.startsWith("velmora-sql: Table \"") && message.count('\n') == 1 &&
+                         message.contains(error.toUtf8()),
+                     message.constData());
             return;
         }
-        QVERIFY2(message.startsWith("velmora-sql: Table \"") && message.count('\n') == 1 &&
-                     message.contains(error.toUtf8()),
-                 message.constData());
+        QCOMPARE(tool.readAllStandardOutput().count('\n'), rows + 1);
+        if (warning.isEmpty())
+            QCOMPARE(message, QByteArray());
+        else
+            QVERIFY2(message.startsWith("velmora-sql: warning: Table \"") &&
+                         message.count('\n') == 1 && message.contains(warning.toUtf8()),
+                     message.constData());
+    }
+
+    // The reader's patience as it ships: a read again after 10 ms, then after pauses that
+    // double, 2 seconds in all, the last pause cut to what is left.
+    void defaultPatience() {
+        const paradox::ReadPatience patience = paradox::CurrentReadPatience();
+        QCOMPARE(patience.firstPauseMs, 10ul);
+        QCOMPARE(patience.totalMs, 2000ul);
+        QCOMPARE(patience.stillMs, 500ul);
+        QTemporaryDir dir;
+        const QString path = WriteSeveralBlocks(dir);
+        QByteArray bytes = ReadBytes(path);
+        bytes.truncate(bytes.size() - 100);
+        WriteBytes(path, bytes);
+        QList<unsigned long> pauses;
+        paradox::RetryPause.set([&pauses](unsigned long ms) { pauses << ms; });
+        ExpectError(Sql(path), QStringLiteral("truncated"));
+        QCOMPARE(pauses, QList<unsigned long>({10, 20, 40, 80, 160, 320, 640, 730}));
+    }
+
+    // A stale count is taken without the rest of the wait only once the table has read the same
+    // for the still time: a header or block a writer changes meanwhile starts it again, and one
+    // that keeps changing is waited for to the end (and then read as its blocks hold it).
+    void staleCountThatHoldsStill_data() {
+        QTest::addColumn<int>("changes"); // how many pauses change the table; -1: every one
+        QTest::addColumn<int>("reads");
+        QTest::newRow("holds still from the first read") << 0 << 7;   // 630 ms of pauses
+        QTest::newRow("counted again at each of 5 pauses") << 5 << 8; // 310 + 500: 1270 ms
+        QTest::newRow("a record added past the count at the 5th pause") << -5 << 8;
+        QTest::newRow("counted again at every pause") << -1 << 9; // the whole patience
+    }
+    void staleCountThatHoldsStill() {
+        QFETCH(int, changes);
+        QFETCH(int, reads);
+        QTemporaryDir dir;
+        const QString path = WriteSeveralBlocks(dir);
+        const QByteArray whole = ReadBytes(path);
+        QByteArray bytes = whole;
+        PutLittleEndian(bytes, 0x06, 20, 4);
+        WriteBytes(path, bytes);
+        int pauses = 0;
+        paradox::RetryPause.set([&](unsigned long) {
+            ++pauses;
+            if (changes == -5 && pauses == 5) {
+                // The last record written anew past the count, within the same millisecond as
+                // far as the file's time tells: only its bytes show the change.
+                const QDateTime time = QFileInfo(path).lastModified();
+                const int size = int(LittleEndian(whole, 0, 2));
+                bytes.replace(RecordOffset(bytes, 39), size, QByteArray(size, '\x01'));
+                WriteBytes(path, bytes);
+                QFile file(path);
+                if (file.open(QIODevice::ReadWrite))
+                    file.setFileTime(time, QFileDevice::FileModificationTime);
+            } else if (changes == -1 || pauses <= changes) {
+                PutLittleEndian(bytes, 0x06, 20 + pauses, 4);
+                WriteBytes(path, bytes);
+            }
+        });
+        Query query;
+        query.SQL << Sql(path);
+        query.Open();
+        QCOMPARE(pauses + 1, reads);
+        QCOMPARE(query.RecordCount(), 40);
+    }
+
+    // A table rewritten in place while it is read, with as many records as before: the read
+    // that met both is made again, and its rows are all the new table's, never a mix.
+    void rewrittenWhileRead() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("PlayList.db");
+        const QString other = dir.filePath("other.db");
+        pxw::TableOptions options;
+        options.blockSizeKiB = 1;
+        // More blocks than one window of the reader (1 MiB) holds: the read takes two steps.
+        std::vector<std::vector<pxw::Value>> records = AllTypesRecords(16000);
+        pxw::WriteTable(path, AllTypes(), records, options);
+        for (std::vector<pxw::Value> &record : records)
+            record[0] = QStringLiteral("Новий запис");
+        pxw::WriteTable(other, AllTypes(), records, options);
+        const QByteArray old = ReadBytes(path);
+        QByteArray rewritten = ReadBytes(other);
+        QCOMPARE(rewritten.size(), old.size());
+        rewritten[0x2d] = char(rewritten[0x2d] + 1); // the writer's change count
+        const QStringList oldRows = RowTexts(path, old);
+        const QStringList newRows = RowTexts(path, rewritten);
+        QVERIFY(oldRows != newRows);
+        int windows = 0;
+        paradox::BlocksRead.set([&] {
+            if (++windows == 1)
+                WriteBytes(path, rewritten);
+        });
+        Query query;
+        query.SQL << Sql(path);
+        query.Open();
+        QCOMPARE(RowTexts(query), newRows);
+        QVERIFY(windows > 2); // read twice, the first time in more than one step
     }
 
     // Random bytes anywhere in a table: the reader either reads it or refuses it with a

@@ -415,11 +415,15 @@ private slots:
                                 .arg(engineFault, toolFault)));
     }
 
-    // A table that stays inconsistent (its header counts a record more than its blocks hold,
-    // or its chain runs in a circle) is damaged: the date list says so of the table, not of
-    // the folder, and leaves the list as it was.
+    // A table whose header stays counting a record more than its blocks hold gives its date
+    // list once the patience is over, with one warning. One whose chain runs in a circle is
+    // damaged, at once: the date list says so of the table, not of the folder, and leaves the
+    // list as it was.
     void dateListOfADamagedTable() {
-        paradox::RetryPause.set([](unsigned long) {}); // the whole patience, without waiting
+        int pauses = 0;
+        paradox::RetryPause.set([&pauses](unsigned long) { ++pauses; }); // without waiting
+        QStringList warnings;
+        paradox::ReadWarning.set([&warnings](const QString &message) { warnings << message; });
         QTemporaryDir dir;
         const QString path = dir.filePath("PlayList.db");
         pxw::TableOptions options;
@@ -431,26 +435,35 @@ private slots:
         Query query;
         QVERIFY(CreateListDate(query, view));
         QCOMPARE(view.dates.size(), 20);
+        const QStringList dates = view.dates;
 
         const QByteArray bytes = ReadBytes(path);
         QByteArray counted = bytes;
         PutLittleEndian(counted, kCount, LittleEndian(bytes, kCount, 4) + 1, 4);
+        WriteBytes(path, counted);
+        view.dates.clear();
+        QVERIFY(CreateListDate(query, view));
+        QCOMPARE(view.dates, dates);
+        QCOMPARE(warnings.size(), 1);
+        QVERIFY2(warnings.first().contains(path), qPrintable(warnings.first()));
+        QVERIFY(pauses > 0);
+
         // The second block's chain pointer sends the reader back to the first block.
         QByteArray circle = bytes;
         PutLittleEndian(circle, int(LittleEndian(bytes, 2, 2)) + 1024, 1, 2);
-        for (const QByteArray &damaged : {counted, circle}) {
-            WriteBytes(path, damaged);
-            try {
-                CreateListDate(query, view);
-                QFAIL("a damaged table gave a date list");
-            } catch (const DamagedTable &error) {
-                const QString message = QString::fromUtf8(error.what());
-                QVERIFY2(message.contains(path) && message.contains(QLatin1String("damaged")),
-                         error.what());
-            }
-            QCOMPARE(view.dates.size(), 20);
-            QVERIFY(!query.Active());
+        WriteBytes(path, circle);
+        pauses = 0;
+        try {
+            CreateListDate(query, view);
+            QFAIL("a damaged table gave a date list");
+        } catch (const DamagedTable &error) {
+            const QString message = QString::fromUtf8(error.what());
+            QVERIFY2(message.contains(path) && message.contains(QLatin1String("damaged")),
+                     error.what());
         }
+        QCOMPARE(pauses, 0);
+        QCOMPARE(view.dates.size(), 20);
+        QVERIFY(!query.Active());
     }
 };
 

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdio>
+
 namespace {
 
 // Paradox type bytes of the types pxlib cannot write.
@@ -408,8 +410,15 @@ private slots:
     }
 
     // A memo file caught while its writer has not yet added the block a value lies in is read
-    // again, opened afresh, once the pause is over.
+    // again, opened afresh, once the pause is over: also when the writer saved a new file under
+    // its name, which the one still open is not.
+    void memoCaughtMidWriteIsReadAgain_data() {
+        QTest::addColumn<bool>("byRename");
+        QTest::newRow("written in place") << false;
+        QTest::newRow("replaced by rename") << true;
+    }
     void memoCaughtMidWriteIsReadAgain() {
+        QFETCH(bool, byRename);
         QTemporaryDir dir;
         const QString path = dir.filePath("notes.db");
         const QString memoPath = dir.filePath("notes.mb");
@@ -422,14 +431,30 @@ private slots:
         table.save();
         WriteBytes(memoPath, memo.bytes.left(4096));
         int pauses = 0;
+        bool replaced = false;
         paradox::RetryPause.set([&](unsigned long) {
-            if (++pauses == 1)
+            if (++pauses > 1)
+                return;
+            if (!byRename) {
                 WriteBytes(memoPath, memo.bytes);
+                replaced = true;
+                return;
+            }
+            WriteBytes(memoPath + QStringLiteral(".new"), memo.bytes);
+            replaced = std::rename(QFile::encodeName(memoPath + QStringLiteral(".new")).constData(),
+                                   QFile::encodeName(memoPath).constData()) == 0;
         });
         Query query;
         query.SQL << Sql(path);
-        query.Open();
-        QCOMPARE(query.FieldByName("Note").AsString(), QStringLiteral("Пісня з концерту"));
+        QString note;
+        try {
+            query.Open();
+            note = query.FieldByName("Note").AsString();
+        } catch (const DbError &error) {
+            QFAIL(error.what());
+        }
+        QCOMPARE(note, QStringLiteral("Пісня з концерту"));
+        QVERIFY(replaced);
         QCOMPARE(pauses, 1);
     }
 

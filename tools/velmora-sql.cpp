@@ -1,6 +1,7 @@
 // Runs one statement of the local SQL through the engine and prints the result as CSV: a support
 // tool for looking into a station's database folder.
 
+#include "engine/ParadoxTable.h"
 #include "engine/Query.h"
 #include "spreadsheet/Result.h"
 
@@ -28,7 +29,12 @@ const char kUsage[] =
     "BLOB, graphic, OLE and bytes as lowercase hexadecimal. A field without a value is\n"
     "empty.\n"
     "A table or memo file caught in the middle of a write is read again until it holds\n"
-    "together, for up to about 2 seconds; one that stays inconsistent is damaged.\n"
+    "together, for up to about 2 seconds; one that stays inconsistent is damaged. But a\n"
+    "table whose header counts other records than its data blocks hold, and stays so (or\n"
+    "reads the same for half a second), is read as its blocks hold it (less blank records\n"
+    "past the header's count), with one \"velmora-sql: warning:\" line on standard\n"
+    "error and exit status 0. What no writer leaves (a block chain in a circle, a block\n"
+    "size or field list outside the format) fails at once.\n"
     "On an error: one line on standard error and exit status 1.\n";
 
 QString CsvField(const QString &text) {
@@ -93,6 +99,10 @@ int main(int argc, char *argv[]) {
         std::fprintf(stderr, "velmora-sql: %s\n", statement.error().toUtf8().constData());
         return 1;
     }
+    paradox::ReadWarning.set([](const QString &message) {
+        std::fprintf(stderr, "velmora-sql: warning: %s\n",
+                     message.simplified().toUtf8().constData());
+    });
     try {
         Query query;
         query.SQL = QStringList{*statement};

@@ -1,6 +1,7 @@
 #include "tools/report/ReportCommand.h"
 
 #include "engine/DateTime.h"
+#include "engine/ParadoxTable.h"
 #include "engine/Query.h"
 #include "office/Workbook.h"
 #include "office/XlsxWriter.h"
@@ -336,6 +337,12 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
     // is told on standard error.
     seams::ErrorBox.set([](const QString &text) { throw std::runtime_error(text.toStdString()); });
     const auto unsetBox = qScopeGuard([] { seams::ErrorBox.reset(); });
+    // What the engine read around (once per table, however often the run reads it) is a
+    // warning line, and the run goes on.
+    paradox::ReadWarning.set([err](const QString &message) {
+        Say(err, QStringLiteral("velmora-report: warning: ") + message.simplified());
+    });
+    const auto unsetWarning = qScopeGuard([] { paradox::ReadWarning.reset(); });
 
     const Result<Plan> plan = MakePlan(options);
     if (!plan)

@@ -27,12 +27,13 @@ auto ParseOption(const QString &option, const QString &text, Parse parse)
 } // namespace
 
 Result<void> ReadSummaryOptions(const SummaryOptionTexts &texts, SummaryOptions &options) {
-    if (!options.wanted() && (texts.threshold || texts.basis || !texts.intervals.isEmpty()))
-        return Failure{QStringLiteral("--threshold, --interval and --basis go with --summary or "
-                                      "--summary-only")};
+    if (!options.wanted() &&
+        (texts.threshold || texts.basis || texts.minSongSeconds || !texts.intervals.isEmpty()))
+        return Failure{QStringLiteral("--threshold, --interval, --basis and --min-song-seconds go "
+                                      "with --summary or --summary-only")};
     if (texts.threshold) {
         const Result<int> tenths =
-            ParseOption(QStringLiteral("--threshold"), *texts.threshold, ParseThresholdTenths);
+            ParseOption(QStringLiteral("--threshold"), *texts.threshold, ParsePercentTenths);
         if (!tenths)
             return tenths.failure();
         options.thresholdTenths = *tenths;
@@ -51,23 +52,18 @@ Result<void> ReadSummaryOptions(const SummaryOptionTexts &texts, SummaryOptions 
             return basis.failure();
         options.basis = *basis;
     }
+    if (texts.minSongSeconds) {
+        const Result<int> seconds = ParseOption(QStringLiteral("--min-song-seconds"),
+                                                *texts.minSongSeconds, ParseMinSongSeconds);
+        if (!seconds)
+            return seconds.failure();
+        options.minSongSeconds = *seconds;
+    }
     return {};
 }
 
 QuotaRule SummaryRule(const StationParms &settings, const SummaryOptions &options) {
-    // An option stands in for its key, so a bad value in the file does not stop a run that
-    // gives that value anew.
-    QuotaRule rule =
-        MakeQuotaRule(options.thresholdTenths ? QString() : settings.QuotaThreshold,
-                      options.intervals.isEmpty() ? settings.QuotaIntervals : QString(),
-                      options.basis ? QString() : settings.QuotaBasis);
-    if (options.thresholdTenths)
-        rule.thresholdTenths = *options.thresholdTenths;
-    if (!options.intervals.isEmpty())
-        rule.intervals = WithWholeDayFirst(options.intervals);
-    if (options.basis)
-        rule.basis = *options.basis;
-    return rule;
+    return ReadQuotaRule(settings, options.overrides());
 }
 
 LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
@@ -85,21 +81,25 @@ LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
 QStringList UnlistedWarnings(const QuotaSummary &summary) {
     QStringList lines;
     for (const QuotaDay &day : summary.days) {
-        if (day.unlisted.isEmpty())
+        const UnlistedSongs &unlisted = day.unlisted;
+        if (unlisted.count == 0)
             continue;
         QStringList songs;
-        for (const UnlistedSong &song : day.unlisted)
+        for (const UnlistedSong &song : unlisted.first)
             songs.append(QStringLiteral("%1 \"%2\" (%3)")
                              .arg(song.airTime, song.title,
                                   song.language.isEmpty()
                                       ? QStringLiteral("no language")
                                       : QStringLiteral("language \"%1\"").arg(song.language)));
+        const QString named = unlisted.count > unlisted.first.size()
+                                  ? QStringLiteral("the first %1: ").arg(unlisted.first.size())
+                                  : QString();
         lines.append(
-            QStringLiteral("warning: %1: %2 %3 without a listed language: %4")
+            QStringLiteral("warning: %1: %2 %3 without a listed language: %4; %5%6")
                 .arg(day.date.toString(Qt::ISODate))
-                .arg(day.unlisted.size())
-                .arg(day.unlisted.size() == 1 ? QStringLiteral("song") : QStringLiteral("songs"),
-                     songs.join(QStringLiteral(", "))));
+                .arg(unlisted.count)
+                .arg(unlisted.count == 1 ? QStringLiteral("song") : QStringLiteral("songs"),
+                     unlisted.countsText(), named, songs.join(QStringLiteral(", "))));
     }
     return lines;
 }

@@ -22,14 +22,18 @@ struct SummaryOptions {
     std::optional<int> thresholdTenths; // --threshold, instead of the settings file's
     QList<HourInterval> intervals;      // --interval, repeatable; replaces the file's list
     std::optional<QuotaBasis> basis;    // --basis
+    std::optional<int> minSongSeconds;  // --min-song-seconds
     bool wanted() const { return summary || only; }
+    QuotaOverrides overrides() const { return {thresholdTenths, intervals, basis, minSongSeconds}; }
 };
 
-// The texts of --threshold (the last one given), --interval (each) and --basis (the last one).
+// The texts of --threshold (the last one given), --interval (each), --basis and
+// --min-song-seconds (the last one).
 struct SummaryOptionTexts {
     std::optional<QString> threshold;
     QStringList intervals;
     std::optional<QString> basis;
+    std::optional<QString> minSongSeconds;
 };
 
 // Parses the texts into options, whose summary and only are already set. A usage error in the
@@ -45,7 +49,8 @@ QuotaRule SummaryRule(const StationParms &settings, const SummaryOptions &option
 LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
                            QSet<QString> listedLanguages);
 
-// One warning line per date that has songs without a listed language, naming them.
+// One warning line per date that has songs without a listed language: their count by language
+// and the first few of them.
 QStringList UnlistedWarnings(const QuotaSummary &summary);
 
 struct SummaryFiles {
