@@ -66,6 +66,34 @@ QStringList FilesOf(const Run &run) {
     return files;
 }
 
+// The workbook a run's line of the date names; empty when it names none.
+QString FileOfDate(const Run &run, const QDate &date) {
+    static const QRegularExpression named(QStringLiteral("file: (/.*)$"));
+    for (const QString &line : run.out) {
+        if (!line.startsWith(date.toString(Qt::ISODate)))
+            continue;
+        if (const auto match = named.match(line); match.hasMatch())
+            return match.captured(1);
+    }
+    return {};
+}
+
+// The lines of a summary's CSV file that begin with the date.
+QByteArrayList CsvLinesOf(const Run &run, const QDate &date) {
+    QByteArrayList lines;
+    for (const QString &file : FilesOf(run)) {
+        if (!file.endsWith(QLatin1String(".csv")))
+            continue;
+        QFile csv(file);
+        if (!csv.open(QIODevice::ReadOnly))
+            return {"cannot read " + file.toUtf8()};
+        for (const QByteArray &line : csv.readAll().split('\n'))
+            if (line.startsWith(date.toString(Qt::ISODate).toUtf8() + ','))
+                lines.append(line);
+    }
+    return lines;
+}
+
 int ModeOf(const QString &file) {
     struct stat info {};
     if (stat(QFile::encodeName(file).constData(), &info) != 0)
@@ -183,6 +211,38 @@ private slots:
         const QString said = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
         QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
         QCOMPARE(said, QStringLiteral("same %1").arg(singles.size()));
+    }
+
+    // A year read with one statement makes what each of its dates makes alone: the date's
+    // workbook cell for cell, and its lines of the summary's CSV byte for byte.
+    void aYearIsItsDatesOneAtATime() {
+        const Run year = RunProgram(Report(), Args(m_dir.filePath(QStringLiteral("alone/year")),
+                                                   {QStringLiteral("--summary"),
+                                                    QStringLiteral("2005-01-01..2005-12-31")}));
+        QVERIFY2(year.status == 0, qPrintable(Describe(year)));
+        for (const QDate &date : {YearStart, QDate(2005, 6, 15), YearEnd}) {
+            const QString iso = date.toString(Qt::ISODate);
+            const Run alone =
+                RunProgram(Report(), Args(m_dir.filePath(QStringLiteral("alone/") + iso),
+                                          {QStringLiteral("--summary"), iso}));
+            QVERIFY2(alone.status == 0, qPrintable(Describe(alone)));
+            const QString inYear = FileOfDate(year, date);
+            const QString byItself = FileOfDate(alone, date);
+            QVERIFY2(!inYear.isEmpty() && !byItself.isEmpty(),
+                     qPrintable(Describe(year) + Describe(alone)));
+            QProcess python;
+            python.start(
+                QStringLiteral("/usr/bin/python3"),
+                {SourceDir() + QStringLiteral("/tests/support/same_sheets.py"), inYear, byItself});
+            QVERIFY(python.waitForFinished(600000));
+            QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+            QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
+                     QStringLiteral("same 1"));
+
+            const QByteArrayList lines = CsvLinesOf(alone, date);
+            QVERIFY(!lines.isEmpty());
+            QCOMPARE(CsvLinesOf(year, date), lines);
+        }
     }
 
     // Workbooks, the one workbook, PDFs, the summary and its CSV get the permissions the umask
