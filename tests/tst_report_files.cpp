@@ -214,7 +214,8 @@ private slots:
     }
 
     // A year read with one statement makes what each of its dates makes alone: the date's
-    // workbook cell for cell, and its lines of the summary's CSV byte for byte.
+    // workbook cell for cell (as openpyxl reads its report sheet), and its lines of the summary's
+    // CSV byte for byte.
     void aYearIsItsDatesOneAtATime() {
         const Run year = RunProgram(Report(), Args(m_dir.filePath(QStringLiteral("alone/year")),
                                                    {QStringLiteral("--summary"),
@@ -230,14 +231,18 @@ private slots:
             const QString byItself = FileOfDate(alone, date);
             QVERIFY2(!inYear.isEmpty() && !byItself.isEmpty(),
                      qPrintable(Describe(year) + Describe(alone)));
-            QProcess python;
-            python.start(
-                QStringLiteral("/usr/bin/python3"),
-                {SourceDir() + QStringLiteral("/tests/support/same_sheets.py"), inYear, byItself});
-            QVERIFY(python.waitForFinished(600000));
-            QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
-            QCOMPARE(QString::fromUtf8(python.readAllStandardOutput()).trimmed(),
-                     QStringLiteral("same 1"));
+            const auto dump = [](const QString &file) {
+                QProcess python;
+                python.start(
+                    QStringLiteral("/usr/bin/python3"),
+                    {SourceDir() + QStringLiteral("/tests/support/dump_workbook.py"), file});
+                python.waitForFinished(600000);
+                return python.exitCode() == 0 ? python.readAllStandardOutput()
+                                              : python.readAllStandardError();
+            };
+            const QByteArray sheet = dump(byItself);
+            QVERIFY2(sheet.startsWith('{'), sheet.constData());
+            QCOMPARE(dump(inYear), sheet);
 
             const QByteArrayList lines = CsvLinesOf(alone, date);
             QVERIFY(!lines.isEmpty());
