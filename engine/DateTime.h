@@ -12,6 +12,10 @@
 // time of day. Every date the user sees, every date written into a statement and every date
 // put into the sheet is the same text: the system's short date format.
 
+// The length of a day in the units the playlist's durations and times of day are counted in.
+inline constexpr double kSecondsPerDay = 86'400.0;
+inline constexpr double kMsPerDay = kSecondsPerDay * 1000.0;
+
 double DateToDays(const QDate &date);
 // Whole days are truncated towards the epoch's side, so a value with a time still names its day.
 QDate DaysToDate(double days);

@@ -1,21 +1,12 @@
 #include "report/Quota.h"
 
 #include "engine/DateTime.h"
-#include "engine/Query.h"
-#include "playlist/Statements.h"
+#include "report/AiredItems.h"
 #include "report/FormatDuration.h"
 
-#include <QRegularExpression>
-
-#include <cmath>
+#include <algorithm>
 
 namespace {
-
-constexpr double SecondsPerDay = 86'400.0;
-
-QString Quoted(const QString &text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 std::optional<double> Percent(qint64 part, qint64 whole) {
     if (whole <= 0)
@@ -35,111 +26,26 @@ QString OneDecimal(double value) {
     return QString::number(value, 'f', 1);
 }
 
+// The fewest units of part that must be added (taken from the rest of whole) for part / whole
+// to reach tenths / 1000; 0 when it does.
+qint64 Lacking(qint64 part, qint64 whole, int tenths) {
+    const qint64 missing = qint64(tenths) * whole - part * 1000;
+    return missing <= 0 ? 0 : (missing + 999) / 1000;
+}
+
+QString ShortText(const QuotaRule &rule, qint64 lacking) {
+    if (rule.basis == QuotaBasis::Songs)
+        return QStringLiteral("%1 %2 short")
+            .arg(lacking)
+            .arg(lacking == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
+    return FormatDuration(1, double(lacking) / kSecondsPerDay) + QStringLiteral(" short");
+}
+
+QString Flag(const std::optional<bool> &value) {
+    return value ? (*value ? QStringLiteral("true") : QStringLiteral("false")) : QString();
+}
+
 } // namespace
-
-QString HourInterval::text() const {
-    return QStringLiteral("%1-%2").arg(first).arg(last);
-}
-
-QString HourInterval::paddedText() const {
-    return QStringLiteral("%1-%2")
-        .arg(first, 2, 10, QLatin1Char('0'))
-        .arg(last, 2, 10, QLatin1Char('0'));
-}
-
-QString QuotaRule::thresholdText() const {
-    return thresholdTenths % 10 == 0
-               ? QString::number(thresholdTenths / 10)
-               : QStringLiteral("%1.%2").arg(thresholdTenths / 10).arg(thresholdTenths % 10);
-}
-
-QString QuotaRule::basisText() const {
-    return basis == QuotaBasis::Songs ? QStringLiteral("songs") : QStringLiteral("time");
-}
-
-std::optional<int> ParseThresholdTenths(const QString &text, QString *why) {
-    static const QRegularExpression number(QStringLiteral("^(\\d{1,3})(?:\\.(\\d))?$"));
-    const QRegularExpressionMatch match = number.match(text.trimmed());
-    const int tenths =
-        match.hasMatch() ? match.captured(1).toInt() * 10 + match.captured(2).toInt() : -1;
-    if (tenths < 0 || tenths > 1000) {
-        if (why)
-            *why = QStringLiteral("the threshold is a percentage from 0 to 100, with at most one "
-                                  "decimal after a point");
-        return std::nullopt;
-    }
-    return tenths;
-}
-
-std::optional<HourInterval> ParseHourInterval(const QString &text, QString *why) {
-    static const QRegularExpression pair(QStringLiteral("^(\\d{1,2})\\s*-\\s*(\\d{1,2})$"));
-    const QRegularExpressionMatch match = pair.match(text.trimmed());
-    const auto fail = [why](const QString &reason) -> std::optional<HourInterval> {
-        if (why)
-            *why = reason;
-        return std::nullopt;
-    };
-    if (!match.hasMatch())
-        return fail(QStringLiteral("an interval is two hours from 0 to 23 as H-H, such as 7-13"));
-    const HourInterval interval{match.captured(1).toInt(), match.captured(2).toInt()};
-    if (interval.first > 23 || interval.last > 23)
-        return fail(QStringLiteral("an hour of an interval is from 0 to 23"));
-    if (interval.first > interval.last)
-        return fail(QStringLiteral("the interval's first hour comes after its last"));
-    return interval;
-}
-
-std::optional<QuotaBasis> ParseQuotaBasis(const QString &text, QString *why) {
-    const QString word = text.trimmed();
-    if (word.compare(QLatin1String("songs"), Qt::CaseInsensitive) == 0)
-        return QuotaBasis::Songs;
-    if (word.compare(QLatin1String("time"), Qt::CaseInsensitive) == 0)
-        return QuotaBasis::Time;
-    if (why)
-        *why = QStringLiteral("the basis is songs or time");
-    return std::nullopt;
-}
-
-QList<HourInterval> WithWholeDayFirst(const QList<HourInterval> &intervals) {
-    QList<HourInterval> result{kWholeDay};
-    for (const HourInterval &interval : intervals) {
-        if (!result.contains(interval))
-            result.append(interval);
-    }
-    return result;
-}
-
-QuotaRule MakeQuotaRule(const QString &threshold, const QString &intervals, const QString &basis) {
-    QuotaRule rule;
-    QString why;
-    const auto fail = [&why](const QString &key, const QString &value) {
-        return QuotaRuleError(
-            QStringLiteral("%1 %2: %3").arg(key, Quoted(value), why).toStdString());
-    };
-    if (!threshold.trimmed().isEmpty()) {
-        const auto tenths = ParseThresholdTenths(threshold, &why);
-        if (!tenths)
-            throw fail(QStringLiteral("Threshold"), threshold);
-        rule.thresholdTenths = *tenths;
-    }
-    if (!intervals.trimmed().isEmpty()) {
-        QList<HourInterval> list;
-        for (const QString &item : intervals.split(QLatin1Char(','))) {
-            const auto interval = ParseHourInterval(item, &why);
-            if (!interval)
-                throw fail(QStringLiteral("Intervals"), intervals);
-            list.append(*interval);
-        }
-        rule.intervals = WithWholeDayFirst(list);
-    }
-    if (!basis.trimmed().isEmpty()) {
-        const auto parsed = ParseQuotaBasis(basis, &why);
-        if (!parsed)
-            throw fail(QStringLiteral("Basis"), basis);
-        rule.basis = *parsed;
-    }
-    return rule;
-}
 
 std::optional<double> IntervalCount::songShare() const {
     return Percent(domesticSongs, songs);
@@ -159,18 +65,94 @@ std::optional<bool> IntervalCount::met(const QuotaRule &rule) const {
     return Reaches(domesticSeconds, domesticSeconds + foreignSeconds, rule.thresholdTenths);
 }
 
+std::optional<qint64> IntervalCount::shortBy(const QuotaRule &rule) const {
+    if (!met(rule))
+        return std::nullopt;
+    if (rule.basis == QuotaBasis::Songs)
+        return Lacking(domesticSongs, songs, rule.thresholdTenths);
+    return Lacking(domesticSeconds, domesticSeconds + foreignSeconds, rule.thresholdTenths);
+}
+
+std::optional<double> IntervalCount::euShare(const QuotaRule &rule) const {
+    if (!rule.hasEuLicence())
+        return std::nullopt;
+    return Percent(euSongs, songs);
+}
+
+std::optional<bool> IntervalCount::euMet(const QuotaRule &rule) const {
+    if (!rule.hasEuLicence())
+        return std::nullopt;
+    return Reaches(euSongs, songs, rule.euShareTenths);
+}
+
+void IntervalCount::add(const CountedItem &item) {
+    switch (item.item) {
+    case QuotaItem::WithoutWords:
+        ++noWords;
+        return;
+    case QuotaItem::Short:
+        ++shortItems;
+        return;
+    case QuotaItem::Song:
+        break;
+    }
+    ++songs;
+    euSongs += item.eu;
+    if (item.language == LanguageKind::Domestic) {
+        ++domesticSongs;
+        domesticSeconds += item.seconds;
+    } else {
+        foreignSeconds += item.seconds;
+    }
+}
+
 IntervalCount &IntervalCount::operator+=(const IntervalCount &other) {
     songs += other.songs;
     domesticSongs += other.domesticSongs;
     domesticSeconds += other.domesticSeconds;
     foreignSeconds += other.foreignSeconds;
+    shortItems += other.shortItems;
+    noWords += other.noWords;
+    euSongs += other.euSongs;
     return *this;
+}
+
+CountedItem CountItem(const QuotaRule &rule, qint64 bookedSeconds, const QString &language,
+                      const LanguageTest &kindOf) {
+    CountedItem counted;
+    counted.item = QuotaItemOf(rule, bookedSeconds, language);
+    counted.seconds = bookedSeconds;
+    if (counted.item == QuotaItem::Song) {
+        counted.language = kindOf(language);
+        counted.eu = IsEuLanguage(rule, language);
+    }
+    return counted;
+}
+
+void UnlistedSongs::add(const UnlistedSong &song) {
+    ++count;
+    ++byLanguage[song.language];
+    if (first.size() < kNamed)
+        first.append(song);
+}
+
+QString UnlistedSongs::countsText() const {
+    QList<QPair<int, QString>> counts;
+    for (auto it = byLanguage.cbegin(); it != byLanguage.cend(); ++it)
+        counts.append({-it.value(), it.key()});
+    std::sort(counts.begin(), counts.end());
+    QStringList parts;
+    for (const auto &[negative, language] : counts)
+        parts.append(QStringLiteral("%1 %2")
+                         .arg(language.isEmpty() ? QStringLiteral("no language") : language)
+                         .arg(-negative));
+    return parts.join(QStringLiteral(", "));
 }
 
 int QuotaSummary::unlistedTotal() const {
     int total = 0;
     for (const QuotaDay &day : days)
-        total += int(day.unlisted.size());
+        total += day.unlisted.count;
     return total;
 }
 
@@ -185,57 +167,24 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
         summary.days.append({date, none, {}});
     summary.totals = none;
 
-    query.Close();
-    query.SQL.clear();
-    // The report's statement over the range and every hour: the rows of every report of these
-    // dates, whatever hours a report asks for.
-    query.SQL = ReportRangeStatement(playListPath, ShortDateText(from), ShortDateText(to), 0, 23);
-    query.Open();
-    double previousDate = -1;
-    int previousHour = -1;
-    double clock = 0;
-    for (; !query.Eof(); query.Next()) {
-        const double date = query.FieldByName(QStringLiteral("FDate")).AsDateTime();
-        // As in the reports: a value with a time of day is no broadcast date.
-        if (date != std::floor(date))
+    // The items of every hour, whatever hours a report asks for: the rows of every report of
+    // these dates.
+    AiredItems items = AiredItems::ForRange(query, playListPath, from, to);
+    while (const std::optional<AiredItem> item = items.Next()) {
+        if (item->jingle)
             continue;
-        const int hour = query.FieldByName(QStringLiteral("FHour")).AsInteger();
-        if (date != previousDate || hour != previousHour) {
-            clock = hour / 24.0;
-            previousDate = date;
-            previousHour = hour;
-        }
-        const QString airTime = FormatDuration(2, clock);
-        const qint64 seconds = qint64(
-            RoundHalfEven(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * SecondsPerDay));
-        clock += double(seconds) / SecondsPerDay;
-        if (query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean())
-            continue;
-        const qint64 index = from.daysTo(DaysToDate(date));
+        const qint64 index = from.daysTo(DaysToDate(item->date));
         if (index < 0 || index >= summary.days.size())
             continue;
         QuotaDay &day = summary.days[index];
-        const QString language = query.FieldByName(QStringLiteral("FLanguage")).AsString();
-        const LanguageKind kind = kindOf(language);
-        const bool domestic = kind == LanguageKind::Domestic;
+        const CountedItem counted = CountItem(rule, item->seconds, item->language, kindOf);
         for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
-            if (!rule.intervals[i].contains(hour))
-                continue;
-            IntervalCount &count = day.intervals[i];
-            ++count.songs;
-            if (domestic) {
-                ++count.domesticSongs;
-                count.domesticSeconds += seconds;
-            } else {
-                count.foreignSeconds += seconds;
-            }
+            if (rule.intervals[i].contains(item->hour))
+                day.intervals[i].add(counted);
         }
-        if (kind == LanguageKind::Unlisted)
-            day.unlisted.append(
-                {airTime, query.FieldByName(QStringLiteral("FName")).AsString(), language});
+        if (counted.item == QuotaItem::Song && counted.language == LanguageKind::Unlisted)
+            day.unlisted.add({item->airTimeText(), item->title, item->language});
     }
-    query.Close();
-    query.SQL.clear();
 
     for (const QuotaDay &day : std::as_const(summary.days)) {
         for (qsizetype i = 0; i < day.intervals.size(); ++i)
@@ -244,26 +193,44 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
     return summary;
 }
 
+namespace {
+
+// "NOT met in 07-13 (31.0%, 3 songs short), 15-21 (...)", or "met".
+QString MissedText(const QuotaRule &rule, const QList<IntervalCount> &intervals, bool eu) {
+    QStringList missed;
+    for (qsizetype i = 0; i < intervals.size() && i < rule.intervals.size(); ++i) {
+        const IntervalCount &count = intervals[i];
+        if ((eu ? count.euMet(rule) : count.met(rule)) != false)
+            continue;
+        const QString share =
+            OneDecimal(eu ? *count.euShare(rule) : *count.share(rule.basis)) + QLatin1Char('%');
+        missed.append(QStringLiteral("%1 (%2)").arg(
+            rule.intervals[i].paddedText(),
+            eu ? share : share + QStringLiteral(", ") + ShortText(rule, *count.shortBy(rule))));
+    }
+    if (missed.isEmpty())
+        return QStringLiteral("met");
+    return QStringLiteral("NOT met in ") + missed.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString VerdictText(const QuotaRule &rule, const QList<IntervalCount> &intervals) {
     const QString head =
         QStringLiteral("quota %1% by %2: ").arg(rule.thresholdText(), rule.basisText());
     if (intervals.isEmpty() || intervals.first().songs == 0)
         return head + QStringLiteral("no songs");
-    QStringList missed;
-    for (qsizetype i = 0; i < intervals.size() && i < rule.intervals.size(); ++i) {
-        if (intervals[i].met(rule) == false)
-            missed.append(QStringLiteral("%1 (%2%)")
-                              .arg(rule.intervals[i].paddedText(),
-                                   OneDecimal(*intervals[i].share(rule.basis))));
-    }
-    if (missed.isEmpty())
-        return head + QStringLiteral("met");
-    return head + QStringLiteral("NOT met in ") + missed.join(QStringLiteral(", "));
+    QString text = head + MissedText(rule, intervals, false);
+    if (rule.hasEuLicence())
+        text += QStringLiteral("; EU languages %1%: ").arg(rule.euShareText()) +
+                MissedText(rule, intervals, true);
+    return text;
 }
 
 QByteArray QuotaCsv(const QuotaSummary &summary) {
     QByteArray csv = "date,interval,songs,domestic_songs,song_share,domestic_seconds,"
-                     "foreign_seconds,time_share,threshold,basis,met\n";
+                     "foreign_seconds,time_share,threshold,basis,met,"
+                     "short_by,short_items,no_words,eu_songs,eu_share,eu_met\n";
     const QuotaRule &rule = summary.rule;
     const auto share = [](const std::optional<double> &value) {
         return value ? OneDecimal(*value) : QString();
@@ -271,7 +238,8 @@ QByteArray QuotaCsv(const QuotaSummary &summary) {
     for (const QuotaDay &day : summary.days) {
         for (qsizetype i = 0; i < day.intervals.size(); ++i) {
             const IntervalCount &count = day.intervals[i];
-            const std::optional<bool> met = count.met(rule);
+            const std::optional<qint64> shortBy = count.shortBy(rule);
+            const std::optional<bool> euMet = count.euMet(rule);
             const QStringList fields{
                 day.date.toString(Qt::ISODate),
                 rule.intervals[i].text(),
@@ -283,7 +251,14 @@ QByteArray QuotaCsv(const QuotaSummary &summary) {
                 share(count.timeShare()),
                 rule.thresholdText(),
                 rule.basisText(),
-                met ? (*met ? QStringLiteral("true") : QStringLiteral("false")) : QString(),
+                Flag(count.met(rule)),
+                shortBy ? QString::number(*shortBy) : QString(),
+                QString::number(count.shortItems),
+                QString::number(count.noWords),
+                // All three EU columns empty where there is no EU share to speak of.
+                euMet ? QString::number(count.euSongs) : QString(),
+                share(count.euShare(rule)),
+                Flag(euMet),
             };
             csv += fields.join(QLatin1Char(',')).toUtf8() + '\n';
         }

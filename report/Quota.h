@@ -1,69 +1,49 @@
 #pragma once
 
+#include "report/QuotaRule.h"
+
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 class Query;
 
 // Whether a station met its quota of domestic songs: the shares per broadcast date and per
-// interval of hours, counted on exactly the rows the report lists.
+// interval of hours, counted on the rows the report lists, by the rule of QuotaRule.h.
 
-enum class QuotaBasis { Songs, Time };
+enum class LanguageKind { Domestic, Foreign, Unlisted };
+using LanguageTest = std::function<LanguageKind(const QString &language)>;
 
-// Start hours, both ends included: an item belongs to the hour the playlist files it under.
-struct HourInterval {
-    int first = 0;
-    int last = 23;
-    bool operator==(const HourInterval &) const = default;
-    bool contains(int hour) const { return hour >= first && hour <= last; }
-    QString text() const;       // "7-13", as the settings file and the CSV spell it
-    QString paddedText() const; // "07-13", as the progress line shows it
+// One aired item (no jingle) as the quota counts it.
+struct CountedItem {
+    QuotaItem item = QuotaItem::Song;
+    LanguageKind language = LanguageKind::Foreign;
+    bool eu = false; // a song in one of the licence's EU languages
+    qint64 seconds = 0;
 };
 
-inline constexpr HourInterval kWholeDay{0, 23};
+// The item of the given booked duration and language under the rule; kindOf tells its language
+// by the report's own rule.
+CountedItem CountItem(const QuotaRule &rule, qint64 bookedSeconds, const QString &language,
+                      const LanguageTest &kindOf);
 
-struct QuotaRule {
-    int thresholdTenths = 350; // the threshold in tenths of a percent
-    QList<HourInterval> intervals{kWholeDay, {7, 13}, {15, 21}}; // the whole day always first
-    QuotaBasis basis = QuotaBasis::Songs;
-    QString thresholdText() const; // "35", "35.5"
-    QString basisText() const;     // "songs", "time"
-};
-
-// A quota setting that cannot be used; what() says which and why (UTF-8).
-class QuotaRuleError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The three settings, each parsed alone; nullopt with the reason in *why when unusable.
-// Threshold: a number of percent from 0 to 100, at most one decimal after a point.
-std::optional<int> ParseThresholdTenths(const QString &text, QString *why);
-// One interval "H-H": two hours from 0 to 23, the first not after the last.
-std::optional<HourInterval> ParseHourInterval(const QString &text, QString *why);
-// "songs" or "time".
-std::optional<QuotaBasis> ParseQuotaBasis(const QString &text, QString *why);
-
-// The rule from the three texts of the settings; an empty text keeps the default. Intervals is
-// a comma-separated list; the whole day is put first and every interval is kept once. Raises
-// QuotaRuleError naming the setting and its value.
-QuotaRule MakeQuotaRule(const QString &threshold, const QString &intervals, const QString &basis);
-// The intervals given, after the whole day, each once.
-QList<HourInterval> WithWholeDayFirst(const QList<HourInterval> &intervals);
-
-// The counts of one interval of one date.
+// The counts of one interval of one date. Only songs count in the songs, their times and the
+// shares; the items that are no songs are counted apart, so that none disappears unseen.
 struct IntervalCount {
     int songs = 0;
     int domesticSongs = 0;
     qint64 domesticSeconds = 0;
     qint64 foreignSeconds = 0;
+    int shortItems = 0; // shorter than the rule's shortest song
+    int noWords = 0;    // in a language that marks items without words
+    int euSongs = 0;    // songs in the licence's EU languages
 
+    void add(const CountedItem &item);
     // Shares in percent; none without songs (or, for time, without playing time).
     std::optional<double> songShare() const;
     std::optional<double> timeShare() const;
@@ -71,6 +51,14 @@ struct IntervalCount {
     // Whether the share reaches the threshold, decided on whole numbers so that a share of
     // exactly the threshold meets it; none where there is no share.
     std::optional<bool> met(const QuotaRule &rule) const;
+    // What a missed share lacks: the fewest foreign songs that would have had to be domestic
+    // (songs), or the seconds of foreign playing time (time); 0 where the quota is met, none
+    // where there is no share.
+    std::optional<qint64> shortBy(const QuotaRule &rule) const;
+    // The EU-language songs' share and whether it reaches the licence's; none without a
+    // licence or without songs.
+    std::optional<double> euShare(const QuotaRule &rule) const;
+    std::optional<bool> euMet(const QuotaRule &rule) const;
     IntervalCount &operator+=(const IntervalCount &other);
 };
 
@@ -82,10 +70,22 @@ struct UnlistedSong {
     QString language;
 };
 
+// The songs of a date without a listed language: counted by language, and the first few named.
+// What it keeps stays small however many there are.
+struct UnlistedSongs {
+    static constexpr qsizetype kNamed = 3;
+    int count = 0;
+    QMap<QString, int> byLanguage; // "" for songs without a language
+    QList<UnlistedSong> first;     // at most kNamed
+    void add(const UnlistedSong &song);
+    // "English 130, no language 2": the most frequent first, then by name.
+    QString countsText() const;
+};
+
 struct QuotaDay {
     QDate date;
     QList<IntervalCount> intervals; // one per interval of the rule, the whole day first
-    QList<UnlistedSong> unlisted;
+    UnlistedSongs unlisted;
     bool hasSongs() const { return !intervals.isEmpty() && intervals.first().songs > 0; }
 };
 
@@ -98,19 +98,17 @@ struct QuotaSummary {
     int unlistedTotal() const;
 };
 
-enum class LanguageKind { Domestic, Foreign, Unlisted };
-using LanguageTest = std::function<LanguageKind(const QString &language)>;
-
 // The summary of from..to, read with one statement over the range and all hours: the report's
 // rows (FNumber of 0 or more, jingles left out, durations in whole seconds as the report books
-// them). kindOf tells each song's language by the report's own rule. Errors of the database
-// layer propagate.
+// them), each counted by CountItem. Errors of the database layer propagate.
 QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const QDate &from,
                                const QDate &to, const QuotaRule &rule, const LanguageTest &kindOf);
 
-// The day's verdict as the progress line says it: "quota 35% by songs: met",
-// "quota 35% by songs: NOT met in 07-13 (31.0%)", or "...: no songs".
+// The day's verdict as the progress line says it: "quota 40% by songs: met",
+// "quota 40% by songs: NOT met in 07-13 (31.0%, 3 songs short)", or "...: no songs"; with the
+// EU-language licence, its verdict follows: "; EU languages 60%: met".
 QString VerdictText(const QuotaRule &rule, const QList<IntervalCount> &intervals);
 
-// The summary as CSV: the header line, then one line per date and interval.
+// The summary as CSV: the header line, then one line per date and interval. The columns of
+// the first summaries keep their names and order; the later ones follow them.
 QByteArray QuotaCsv(const QuotaSummary &summary);

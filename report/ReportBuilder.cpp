@@ -1,18 +1,13 @@
 #include "report/ReportBuilder.h"
 
 #include "engine/DateTime.h"
-#include "engine/Query.h"
-#include "playlist/Statements.h"
+#include "report/AiredItems.h"
 #include "report/FormatDuration.h"
 
 #include <algorithm>
-#include <cmath>
-#include <stdexcept>
-#include <string>
+#include <optional>
 
 namespace {
-
-constexpr double SecondsPerDay = 86'400.0;
 
 void WriteHeaders(ReportTable &table) {
     using reportlayout::kHeader, reportlayout::kSubHeader;
@@ -26,72 +21,52 @@ void WriteHeaders(ReportTable &table) {
     table.SetCell(4, kSubHeader, QStringLiteral("Iноземного виробництва"));
 }
 
-// The air-time clock starts each hour afresh at its full hour, as a time of day.
-double StartOfHour(int hour) {
-    if (hour < 0 || hour > 23)
-        throw std::range_error("The playlist holds an hour outside 0..23: " + std::to_string(hour));
-    return hour / 24.0;
-}
+// One date's table, filled item by item.
+class ReportFiller {
+public:
+    // rowsExpected sizes the table beforehand: room for every row expected, the header and
+    // totals rows and the empty last row. The table grows when more come and is cut to what was
+    // written at the end.
+    ReportFiller(int rowsExpected, const DomesticTest &isDomestic) : m_isDomestic(isDomestic) {
+        m_data.table.SetRowCount(reportlayout::TableRows(rowsExpected));
+        WriteHeaders(m_data.table);
+    }
 
-// Fills a report from the query's current row on, for as long as takes() holds for the row, and
-// leaves the query on the first row it did not take. rowsExpected sizes the table beforehand.
-ReportData FillReport(Query &query, int rowsExpected, const DomesticTest &isDomestic,
-                      const std::function<bool()> &takes) {
-    ReportData data;
-    ReportTable &table = data.table;
-    // Room for every row expected, the header and totals rows and the empty last row; the
-    // table grows when more come and is cut to what was written at the end.
-    table.SetRowCount(reportlayout::TableRows(rowsExpected));
-    WriteHeaders(table);
-
-    double clock = 0;
-    double domestic = 0;
-    double foreign = 0;
-    int previousHour = -1;
-    int r = reportlayout::kFirstSong;
-    while (!query.Eof() && takes()) {
-        const int hour = query.FieldByName(QStringLiteral("FHour")).AsInteger();
-        if (hour != previousHour) {
-            clock = StartOfHour(hour);
-            previousHour = hour;
-        }
-        const QString airTime = FormatDuration(2, clock);
-        // Durations are booked in whole seconds, so the totals are exact sums of what is shown.
-        const double seconds =
-            RoundHalfEven(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * SecondsPerDay);
-        const double duration = seconds / SecondsPerDay;
-        clock += duration;
-
-        // A jingle only moves the clock on: no row, no ordinal, no total.
-        if (query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean()) {
-            query.Next();
-            continue;
-        }
-
+    void Add(const AiredItem &item) {
+        // A jingle has moved the clock on, and that is all: no row, no ordinal, no total.
+        if (item.jingle)
+            return;
+        ReportTable &table = m_data.table;
+        const int r = m_row;
         if (r + reportlayout::kAfterSongs > table.RowCount())
             table.SetRowCount(std::max(r + reportlayout::kAfterSongs, 2 * table.RowCount()));
         table.SetCell(0, r, QString::number(r - reportlayout::kFirstSong + 1));
-        table.SetCell(1, r, airTime);
-        table.SetCell(2, r, query.FieldByName(QStringLiteral("FName")).AsString());
-        table.SetCell(5, r, query.FieldByName(QStringLiteral("FArtist")).AsString());
-        const QString language = query.FieldByName(QStringLiteral("FLanguage")).AsString();
-        if (isDomestic(language)) {
-            domestic += duration;
+        table.SetCell(1, r, item.airTimeText());
+        table.SetCell(2, r, item.title);
+        table.SetCell(5, r, item.performer);
+        const double duration = item.duration();
+        if (m_isDomestic(item.language)) {
+            m_data.domestic += duration;
             table.SetCell(3, r, FormatDuration(1, duration));
         } else {
-            foreign += duration;
+            m_data.foreign += duration;
             table.SetCell(4, r, FormatDuration(1, duration));
         }
-        query.Next();
-        ++r;
+        ++m_row;
     }
+
     // The items, the two totals rows and one empty row.
-    table.SetRowCount(r + reportlayout::kAfterSongs);
-    data.firstTotalsRow = r;
-    data.domestic = domestic;
-    data.foreign = foreign;
-    return data;
-}
+    ReportData Finish() {
+        m_data.table.SetRowCount(m_row + reportlayout::kAfterSongs);
+        m_data.firstTotalsRow = m_row;
+        return std::move(m_data);
+    }
+
+private:
+    const DomesticTest &m_isDomestic;
+    ReportData m_data;
+    int m_row = reportlayout::kFirstSong;
+};
 
 void WriteTotals(ReportData &data) {
     ReportTable &table = data.table;
@@ -113,13 +88,12 @@ void WriteTotals(ReportData &data) {
 
 ReportData BuildReportTable(Query &query, const QString &playListPath, double date, int startHour,
                             int endHour, const DomesticTest &isDomestic) {
-    query.Close();
-    query.SQL.clear();
-    query.SQL = ReportStatement(playListPath, ShortDateText(date), startHour, endHour);
-    query.Open();
-    ReportData data = FillReport(query, query.RecordCount(), isDomestic, [] { return true; });
-    query.Close();
-    query.SQL.clear();
+    AiredItems items = AiredItems::ForDate(query, playListPath, date, startHour, endHour);
+    ReportFiller filler(items.RecordCount(), isDomestic);
+    while (const std::optional<AiredItem> item = items.Next())
+        filler.Add(*item);
+    // The query is closed by now, before the totals are written.
+    ReportData data = filler.Finish();
     WriteTotals(data);
     return data;
 }
@@ -127,24 +101,23 @@ ReportData BuildReportTable(Query &query, const QString &playListPath, double da
 void BuildReportTables(Query &query, const QString &playListPath, const QDate &from,
                        const QDate &to, int startHour, int endHour, const DomesticTest &isDomestic,
                        const std::function<void(const QDate &date, ReportData &report)> &report) {
-    query.Close();
-    query.SQL.clear();
-    query.SQL = ReportRangeStatement(playListPath, ShortDateText(from), ShortDateText(to),
-                                     startHour, endHour);
-    query.Open();
-    const auto dateOfRow = [&query] {
-        return query.FieldByName(QStringLiteral("FDate")).AsDateTime();
-    };
-    while (!query.Eof()) {
-        const double date = dateOfRow();
-        ReportData data = FillReport(query, 0, isDomestic, [&] { return dateOfRow() == date; });
-        // A value with a time of day is no broadcast date the date list would offer, and a
-        // statement for one date never matches it: its rows are read past, as they are there.
-        if (date != std::floor(date))
-            continue;
+    AiredItems items = AiredItems::ForRange(query, playListPath, from, to, startHour, endHour);
+    std::optional<ReportFiller> filler;
+    double date = 0;
+    const auto finish = [&] {
+        ReportData data = filler->Finish();
         WriteTotals(data);
         report(DaysToDate(date), data);
+    };
+    while (const std::optional<AiredItem> item = items.Next()) {
+        if (!filler || item->date != date) {
+            if (filler)
+                finish();
+            filler.emplace(0, isDomestic);
+            date = item->date;
+        }
+        filler->Add(*item);
     }
-    query.Close();
-    query.SQL.clear();
+    if (filler)
+        finish();
 }

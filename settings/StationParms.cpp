@@ -88,6 +88,10 @@ const Setting kSettings[] = {
     TextSetting(u"Quota", u"Threshold", &StationParms::QuotaThreshold, u"", Group::WrittenByHand),
     TextSetting(u"Quota", u"Intervals", &StationParms::QuotaIntervals, u"", Group::WrittenByHand),
     TextSetting(u"Quota", u"Basis",     &StationParms::QuotaBasis,     u"", Group::WrittenByHand),
+    TextSetting(u"Quota", u"MinSongSeconds", &StationParms::QuotaMinSongSeconds, u"", Group::WrittenByHand),
+    TextSetting(u"Quota", u"WithoutWords",   &StationParms::QuotaWithoutWords,   u"", Group::WrittenByHand),
+    TextSetting(u"Quota", u"EuLanguages",    &StationParms::QuotaEuLanguages,    u"", Group::WrittenByHand),
+    TextSetting(u"Quota", u"EuShare",        &StationParms::QuotaEuShare,        u"", Group::WrittenByHand),
 };
 // clang-format on
 

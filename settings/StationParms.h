@@ -23,12 +23,16 @@ struct StationParms {
     int StartHour;
     int EndHour;
     QStringList DomesticLanguages;
-    // Section Quota, as written by hand: the quota summary's threshold, intervals and basis. Only
-    // the report command reads them and says whether they are usable; the window neither shows
-    // nor saves them, so its saves keep them as they are. Empty: the summary's own default.
+    // Section Quota, as written by hand: the quota's rule, kept as the texts the file holds.
+    // ReadQuotaRule (report/QuotaRule.h) says whether they are usable; the window's saves keep
+    // them as they are. Empty: the rule's own default.
     QString QuotaThreshold;
     QString QuotaIntervals;
     QString QuotaBasis;
+    QString QuotaMinSongSeconds;
+    QString QuotaWithoutWords; // language names, separated by commas
+    QString QuotaEuLanguages;  // language names, separated by commas
+    QString QuotaEuShare;
 };
 
 // A station field as it is stored and reported: every leading and trailing character with a code

@@ -3,24 +3,27 @@
 #include "engine/DateTime.h"
 #include "report/Quota.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <tuple>
 
 using namespace office;
 using namespace summary_layout;
 
 namespace {
 
-constexpr double SecondsPerDay = 86'400.0;
 constexpr int kGrey = 15;    // light grey, the report's header fill
 constexpr int kRose = 38;    // a light fill that prints as a light grey
 constexpr int kDarkRed = 30; // the text of a missed quota
 constexpr double kFontSize = 9;
 
-// Offsets of the columns inside an interval's group.
-enum Column { Songs, DomesticSongs, SongShare, DomesticTime, ForeignTime, TimeShare, Met };
+int ColumnOf(const QuotaRule &rule, qsizetype interval, IntervalColumn column) {
+    return SheetColumn(int(interval), column, rule.hasEuLicence());
+}
 
-int IntervalColumn(qsizetype interval, int column) {
-    return kFirstIntervalColumn + int(interval) * kColumnsPerInterval + column;
+int LastColumn(const QuotaRule &rule) {
+    return ColumnOf(rule, rule.intervals.size() - 1, rule.hasEuLicence() ? kEuMet : kNoWords);
 }
 
 BorderLine Thin() {
@@ -65,45 +68,73 @@ QString BasisWords(QuotaBasis basis) {
                                       : QStringLiteral("за часом звучання");
 }
 
-// One interval's cells of a date or of the totals: the counts, the shares and the verdict, the
-// failing ones marked by a sign and bold type besides their fill.
+// A missed share, its verdict and what it lacks: a sign and bold type besides the fill, so that
+// they show in black and white too.
+void MarkMissed(Cell &cell) {
+    cell.style.bold = true;
+    cell.style.fontColorIndex = kDarkRed;
+    cell.style.pattern = xl::Solid;
+    cell.style.interiorColorIndex = kRose;
+}
+
+Cell &Verdict(Sheet &sheet, int row, int column, const std::optional<bool> &met) {
+    Cell &verdict = sheet.text(row, column,
+                               !met   ? QStringLiteral("немає пісень")
+                               : *met ? QStringLiteral("так")
+                                      : QStringLiteral("\u25BC ні"));
+    verdict.style.horizontal = xl::Center;
+    if (met == false)
+        MarkMissed(verdict);
+    return verdict;
+}
+
+// One interval's cells of a date or of the totals: the counts, the shares and the verdicts.
 void WriteCounts(Sheet &sheet, int row, qsizetype interval, const IntervalCount &count,
                  const QuotaRule &rule) {
-    const auto col = [interval](int column) { return IntervalColumn(interval, column); };
-    sheet.number(row, col(Songs), count.songs);
-    sheet.number(row, col(DomesticSongs), count.domesticSongs);
-    sheet.number(row, col(DomesticTime), double(count.domesticSeconds) / SecondsPerDay,
-                 NumberFormat::ElapsedHours);
-    sheet.number(row, col(ForeignTime), double(count.foreignSeconds) / SecondsPerDay,
-                 NumberFormat::ElapsedHours);
+    const auto col = [&rule, interval](IntervalColumn column) {
+        return ColumnOf(rule, interval, column);
+    };
+    const auto time = [](qint64 seconds) { return double(seconds) / kSecondsPerDay; };
+    sheet.number(row, col(kSongs), count.songs);
+    sheet.number(row, col(kDomesticSongs), count.domesticSongs);
+    sheet.number(row, col(kDomesticTime), time(count.domesticSeconds), NumberFormat::ElapsedHours);
+    sheet.number(row, col(kForeignTime), time(count.foreignSeconds), NumberFormat::ElapsedHours);
     const std::optional<bool> met = count.met(rule);
-    const int decisive = rule.basis == QuotaBasis::Songs ? SongShare : TimeShare;
-    for (const int column : {SongShare, TimeShare}) {
+    const IntervalColumn decisive = rule.basis == QuotaBasis::Songs ? kSongShare : kTimeShare;
+    for (const IntervalColumn column : {kSongShare, kTimeShare}) {
         const std::optional<double> share =
-            column == SongShare ? count.songShare() : count.timeShare();
+            column == kSongShare ? count.songShare() : count.timeShare();
         if (!share)
             continue;
         const bool below = column == decisive && met == false;
         Cell &cell = sheet.number(row, col(column), *share / 100.0,
                                   below ? NumberFormat::PercentBelow : NumberFormat::Percent);
-        if (below) {
-            cell.style.bold = true;
-            cell.style.fontColorIndex = kDarkRed;
-            cell.style.pattern = xl::Solid;
-            cell.style.interiorColorIndex = kRose;
-        }
+        if (below)
+            MarkMissed(cell);
     }
-    Cell &verdict = sheet.text(row, col(Met),
-                               !met   ? QStringLiteral("немає пісень")
-                               : *met ? QStringLiteral("так")
-                                      : QStringLiteral("\u25BC ні"));
-    verdict.style.horizontal = xl::Center;
-    if (met == false) {
-        verdict.style.bold = true;
-        verdict.style.fontColorIndex = kDarkRed;
-        verdict.style.pattern = xl::Solid;
-        verdict.style.interiorColorIndex = kRose;
+    Verdict(sheet, row, col(kMet), met);
+    if (const std::optional<qint64> lacking = count.shortBy(rule)) {
+        Cell &cell =
+            rule.basis == QuotaBasis::Songs
+                ? sheet.number(row, col(kShortBy), double(*lacking))
+                : sheet.number(row, col(kShortBy), time(*lacking), NumberFormat::ElapsedHours);
+        if (*lacking > 0)
+            MarkMissed(cell);
     }
+    sheet.number(row, col(kShortItems), count.shortItems);
+    sheet.number(row, col(kNoWords), count.noWords);
+    if (!rule.hasEuLicence())
+        return;
+    sheet.number(row, col(kEuSongs), count.euSongs);
+    const std::optional<bool> euMet = count.euMet(rule);
+    if (const std::optional<double> share = count.euShare(rule)) {
+        Cell &cell =
+            sheet.number(row, col(kEuShare), *share / 100.0,
+                         euMet == false ? NumberFormat::PercentBelow : NumberFormat::Percent);
+        if (euMet == false)
+            MarkMissed(cell);
+    }
+    Verdict(sheet, row, col(kEuMet), euMet);
 }
 
 } // namespace
@@ -139,17 +170,24 @@ void WriteTitle(Sheet &sheet, const QuotaSummary &summary, const SummaryHeader &
     for (const HourInterval &interval : rule.intervals)
         intervalTexts.append(interval == kWholeDay ? interval.text() + QStringLiteral(" (уся доба)")
                                                    : interval.text());
-    sheet.text(
-        3, 1,
-        QStringLiteral("Поріг квоти: %1% %2").arg(rule.thresholdText(), BasisWords(rule.basis)));
+    QString song =
+        QStringLiteral("пісня — твір зі словами тривалістю від %1 с").arg(rule.minSongSeconds);
+    if (!rule.withoutWords.isEmpty())
+        song += QStringLiteral(" (без слів: %1)").arg(rule.withoutWords.join(QStringLiteral(", ")));
+    sheet.text(3, 1,
+               QStringLiteral("Поріг квоти: %1% %2; %3")
+                   .arg(rule.thresholdText(), BasisWords(rule.basis), song));
     sheet.text(4, 1,
                QStringLiteral("Інтервали (години початку, обидві включно): ") +
                    intervalTexts.join(QStringLiteral(", ")));
-    sheet.text(5, 1,
-               QStringLiteral("Вітчизняні мови: ") +
-                   (header.domesticLanguages.isEmpty()
-                        ? QStringLiteral("жодної")
-                        : header.domesticLanguages.join(QStringLiteral(", "))));
+    QString languages =
+        QStringLiteral("Вітчизняні мови: ") +
+        (header.domesticLanguages.isEmpty() ? QStringLiteral("жодної")
+                                            : header.domesticLanguages.join(QStringLiteral(", ")));
+    if (rule.hasEuLicence())
+        languages += QStringLiteral("; ліцензія: пісні мовами ЄС (%1) — не менше %2%")
+                         .arg(rule.euLanguages.join(QStringLiteral(", ")), rule.euShareText());
+    sheet.text(5, 1, languages);
     for (int row = 1; row <= 5; ++row)
         sheet.merge(row, 1, row, lastColumn);
 }
@@ -177,16 +215,28 @@ void WriteColumnHeader(Sheet &sheet, const QuotaRule &rule, int lastColumn) {
     head(kHeaderRow, kThresholdColumn, QStringLiteral("Поріг"));
     for (const int c : {kDateColumn, kUnlistedColumn, kThresholdColumn})
         sheet.merge(kHeaderRow, c, sub, c);
-    static const std::array<QString, kColumnsPerInterval> names{
-        QStringLiteral("Пісні"),         QStringLiteral("Вітчизняні пісні"),
-        QStringLiteral("Частка пісень"), QStringLiteral("Вітчизняний час"),
-        QStringLiteral("Іноземний час"), QStringLiteral("Частка часу"),
-        QStringLiteral("Квоту виконано")};
+    const QStringList names{QStringLiteral("Пісні"),
+                            QStringLiteral("Вітчизняні пісні"),
+                            QStringLiteral("Частка пісень"),
+                            QStringLiteral("Вітчизняний час"),
+                            QStringLiteral("Іноземний час"),
+                            QStringLiteral("Частка часу"),
+                            QStringLiteral("Квоту виконано"),
+                            rule.basis == QuotaBasis::Songs
+                                ? QStringLiteral("Бракує вітчизняних пісень")
+                                : QStringLiteral("Бракує вітчизняного часу"),
+                            QStringLiteral("Коротші за %1 с").arg(rule.minSongSeconds),
+                            QStringLiteral("Твори без слів"),
+                            QStringLiteral("Пісні мовами ЄС"),
+                            QStringLiteral("Частка мов ЄС"),
+                            QStringLiteral("Умову ліцензії ЄС виконано")};
+    const int perInterval = ColumnsPerInterval(rule.hasEuLicence());
     for (qsizetype i = 0; i < intervals; ++i) {
-        head(kHeaderRow, IntervalColumn(i, 0), IntervalTitle(rule.intervals[i]));
-        sheet.merge(kHeaderRow, IntervalColumn(i, 0), kHeaderRow, IntervalColumn(i, Met));
-        for (int c = 0; c < kColumnsPerInterval; ++c)
-            head(sub, IntervalColumn(i, c), names[size_t(c)]);
+        const int first = ColumnOf(rule, i, kSongs);
+        head(kHeaderRow, first, IntervalTitle(rule.intervals[i]));
+        sheet.merge(kHeaderRow, first, kHeaderRow, first + perInterval - 1);
+        for (int c = 0; c < perInterval; ++c)
+            head(sub, first + c, names[c]);
     }
 }
 
@@ -210,7 +260,7 @@ int WriteRows(Worksheet &ws, Sheet &sheet, const QuotaSummary &summary, int last
             note.style.horizontal = xl::Center;
             sheet.merge(row, kFirstIntervalColumn, row, lastColumn);
         } else {
-            sheet.number(row, kUnlistedColumn, double(day.unlisted.size()));
+            sheet.number(row, kUnlistedColumn, double(day.unlisted.count));
             for (qsizetype i = 0; i < intervals; ++i)
                 WriteCounts(sheet, row, i, day.intervals[i], rule);
         }
@@ -223,24 +273,47 @@ int WriteRows(Worksheet &ws, Sheet &sheet, const QuotaSummary &summary, int last
     sheet.number(row, kThresholdColumn, threshold, NumberFormat::Percent);
     for (qsizetype i = 0; i < intervals; ++i) {
         WriteCounts(sheet, row, i, summary.totals[i], rule);
-        for (int c = 0; c < kColumnsPerInterval; ++c)
-            ws.cellForWrite(row, IntervalColumn(i, c)).style.bold = true;
+        const int first = ColumnOf(rule, i, kSongs);
+        for (int c = first; c < first + ColumnsPerInterval(rule.hasEuLicence()); ++c)
+            ws.cellForWrite(row, c).style.bold = true;
     }
     return row;
 }
 
-void SetColumnWidths(Worksheet &ws, qsizetype intervals) {
+void SetColumnWidths(Worksheet &ws, const QuotaRule &rule) {
     ws.setColumnWidth(kDateColumn, 14);
     ws.setColumnWidth(kUnlistedColumn, 10);
     ws.setColumnWidth(kThresholdColumn, 7);
-    for (qsizetype i = 0; i < intervals; ++i) {
-        static constexpr std::array<double, kColumnsPerInterval> widths{7, 9, 8, 10, 10, 8, 9};
-        for (int c = 0; c < kColumnsPerInterval; ++c)
-            ws.setColumnWidth(IntervalColumn(i, c), widths[size_t(c)]);
+    static constexpr std::array<double, kEuMet + 1> widths{7,  9, 8, 10, 10, 8, 9,
+                                                           10, 8, 8, 8,  8,  10};
+    for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
+        for (int c = 0; c < ColumnsPerInterval(rule.hasEuLicence()); ++c)
+            ws.setColumnWidth(ColumnOf(rule, i, IntervalColumn(c)), widths[size_t(c)]);
     }
 }
 
-Chart ShareChart(const Worksheet &ws, const QuotaRule &rule, int totalsRow, int lastColumn) {
+// The value axis fitted to the shares drawn and the threshold, with a margin, in steps of 5%:
+// on a scale of 0 to 100% a miss of two points next to the threshold could not be seen.
+std::pair<double, double> FittedAxis(const QuotaSummary &summary) {
+    const QuotaRule &rule = summary.rule;
+    double low = rule.thresholdTenths / 1000.0;
+    double high = low;
+    for (const QuotaDay &day : summary.days) {
+        for (const IntervalCount &count : day.intervals) {
+            if (const std::optional<double> share = count.share(rule.basis)) {
+                low = std::min(low, *share / 100.0);
+                high = std::max(high, *share / 100.0);
+            }
+        }
+    }
+    constexpr double kMargin = 0.05;
+    const double min = std::max(0.0, std::floor((low - kMargin) * 20 + 1e-9) / 20);
+    const double max = std::min(1.0, std::ceil((high + kMargin) * 20 - 1e-9) / 20);
+    return {min, max};
+}
+
+Chart ShareChart(const Worksheet &ws, const QuotaSummary &summary, int totalsRow, int lastColumn) {
+    const QuotaRule &rule = summary.rule;
     const qsizetype intervals = rule.intervals.size();
     const int lastDateRow = totalsRow - 1;
     // The daily shares of each interval on the rule's basis, against the threshold.
@@ -249,8 +322,7 @@ Chart ShareChart(const Worksheet &ws, const QuotaRule &rule, int totalsRow, int 
                       ? QStringLiteral("Частка вітчизняних пісень за днями")
                       : QStringLiteral("Частка часу вітчизняних пісень за днями");
     chart.valueTitle = QStringLiteral("Частка");
-    chart.valueMin = 0;
-    chart.valueMax = 1;
+    std::tie(chart.valueMin, chart.valueMax) = FittedAxis(summary);
     chart.valueFormat = NumberFormat::WholePercent;
     // The dates under the chart as the date column shows them: the file format spells the
     // month with a small m.
@@ -263,14 +335,14 @@ Chart ShareChart(const Worksheet &ws, const QuotaRule &rule, int totalsRow, int 
     static constexpr std::array<ChartSeries::Dash, 4> dashes{
         ChartSeries::Dash::Solid, ChartSeries::Dash::Solid, ChartSeries::Dash::RoundDot,
         ChartSeries::Dash::LongDash};
-    const int shareColumn = rule.basis == QuotaBasis::Songs ? SongShare : TimeShare;
+    const IntervalColumn shareColumn = rule.basis == QuotaBasis::Songs ? kSongShare : kTimeShare;
     for (qsizetype i = 0; i < intervals; ++i) {
         ChartSeries series;
         series.name = rule.intervals[i] == kWholeDay
                           ? QStringLiteral("Уся доба")
                           : QStringLiteral("Години %1").arg(rule.intervals[i].text());
         series.categories = dates;
-        const int c = IntervalColumn(i, shareColumn);
+        const int c = ColumnOf(rule, i, shareColumn);
         series.values = Block{kFirstDateRow, c, lastDateRow, c};
         series.colorIndex = colours[size_t(i) % colours.size()];
         series.marker = markers[size_t(i) % markers.size()];
@@ -305,12 +377,12 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
     ws.setName(QStringLiteral("Квота"));
     Sheet sheet(ws);
     const QuotaRule &rule = summary.rule;
-    const int lastColumn = IntervalColumn(rule.intervals.size() - 1, Met);
+    const int lastColumn = LastColumn(rule);
     WriteTitle(sheet, summary, header, lastColumn);
     WriteColumnHeader(sheet, rule, lastColumn);
     const int totalsRow = WriteRows(ws, sheet, summary, lastColumn);
-    SetColumnWidths(ws, rule.intervals.size());
-    ws.addChart(ShareChart(ws, rule, totalsRow, lastColumn));
+    SetColumnWidths(ws, rule);
+    ws.addChart(ShareChart(ws, summary, totalsRow, lastColumn));
 
     PageSetup page;
     page.fitToPages = true;

@@ -36,6 +36,27 @@ constexpr int kDateColumn = 1;
 constexpr int kUnlistedColumn = 2;
 constexpr int kThresholdColumn = 3;
 constexpr int kFirstIntervalColumn = 4;
-constexpr int kColumnsPerInterval = 7; // songs, domestic songs, song share, domestic time,
-                                       // foreign time, time share, met
+// Each interval's columns, in this order; the last three only under an EU-language licence.
+enum IntervalColumn {
+    kSongs,
+    kDomesticSongs,
+    kSongShare,
+    kDomesticTime,
+    kForeignTime,
+    kTimeShare,
+    kMet,
+    kShortBy, // what a missed share lacks: songs, or playing time
+    kShortItems,
+    kNoWords,
+    kEuSongs,
+    kEuShare,
+    kEuMet,
+};
+constexpr int ColumnsPerInterval(bool euLicence) {
+    return euLicence ? kEuMet + 1 : kNoWords + 1;
+}
+// The sheet column of an interval's column; interval 0 is the whole day.
+constexpr int SheetColumn(int interval, IntervalColumn column, bool euLicence) {
+    return kFirstIntervalColumn + interval * ColumnsPerInterval(euLicence) + column;
+}
 } // namespace summary_layout

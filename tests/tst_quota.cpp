@@ -25,19 +25,47 @@ const QString Ukrainian = QStringLiteral("Українська");
 const QString English = QStringLiteral("English");
 const QDate Busy(2006, 6, 13), Silent(2006, 6, 14), JinglesOnly(2006, 6, 15);
 
+const QString Russian = QStringLiteral("Російська");
+const QString Instrumental = QStringLiteral("Без слів");
+
 LanguageKind KindOf(const QString &language) {
     if (language == Ukrainian)
         return LanguageKind::Domestic;
-    if (language == English)
+    if (language == English || language == Russian || language == Instrumental)
         return LanguageKind::Foreign;
     return LanguageKind::Unlisted;
 }
 
-QuotaRule Rule(int tenths, QuotaBasis basis) {
+// The fixture's songs are short: every item counts as a song unless a test asks otherwise.
+QuotaRule Rule(int tenths, QuotaBasis basis, int minSongSeconds = 0) {
     QuotaRule rule;
     rule.thresholdTenths = tenths;
     rule.basis = basis;
+    rule.minSongSeconds = minSongSeconds;
     return rule; // the default intervals: the whole day, 7-13, 15-21
+}
+
+// The text of the rule that ReadQuotaRule makes: tenths|intervals|basis|shortest song|without
+// words|EU languages|EU share.
+QString RuleText(const QuotaRule &rule) {
+    QStringList intervals;
+    for (const HourInterval &interval : rule.intervals)
+        intervals.append(interval.text());
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+        .arg(rule.thresholdTenths)
+        .arg(intervals.join(u','), rule.basisText())
+        .arg(rule.minSongSeconds)
+        .arg(rule.withoutWords.join(u'+'), rule.euLanguages.join(u'+'))
+        .arg(rule.euShareTenths);
+}
+
+// The sheet's address of an interval's column on a row ("P9"); interval 0 is the whole day.
+QString At(int interval, summary_layout::IntervalColumn column, int row, bool eu = false) {
+    int number = summary_layout::SheetColumn(interval, column, eu);
+    QString letters;
+    for (; number > 0; number = (number - 1) / 26)
+        letters.prepend(QChar(u'A' + (number - 1) % 26));
+    return letters + QString::number(row);
 }
 
 } // namespace
@@ -51,6 +79,16 @@ class TestQuota : public QObject {
     QuotaSummary Summary(const QuotaRule &rule) {
         Query query;
         return BuildQuotaSummary(query, m_playList, Busy, JinglesOnly, rule, KindOf);
+    }
+
+    WorkbookDump Written(const QuotaSummary &summary, const QString &name) {
+        const auto workbook = BuildSummaryWorkbook(summary, {QStringLiteral("Радіо"),
+                                                             QStringLiteral("101.7"),
+                                                             QStringLiteral("Полтава"),
+                                                             {Ukrainian}});
+        const QString file = m_dir.filePath(name);
+        office::WriteXlsx(*workbook, file);
+        return DumpWorkbook(file);
     }
 
 private slots:
@@ -82,86 +120,161 @@ private slots:
              song(JinglesOnly.addDays(1), 9, 1, 60000, English)});
     }
 
+    // The section Quota as ReadQuotaRule reads it: every key, its default and its check, and
+    // an option in the place of its key.
     void settings_data() {
-        QTest::addColumn<QString>("threshold");
-        QTest::addColumn<QString>("intervals");
-        QTest::addColumn<QString>("basis");
-        QTest::addColumn<QString>("expected"); // tenths|intervals|basis, or the error's start
-        QTest::newRow("defaults") << ""
-                                  << ""
-                                  << ""
-                                  << "350|0-23,7-13,15-21|songs";
-        QTest::newRow("given") << "40"
-                               << "6-17"
-                               << "time"
-                               << "400|0-23,6-17|time";
-        QTest::newRow("ends of the scale") << "0"
-                                           << "0-0,23-23"
-                                           << "TIME"
-                                           << "0|0-23,0-0,23-23|time";
-        QTest::newRow("decimal, blanks") << " 35.5 "
-                                         << " 7 - 13 , 7-13 "
-                                         << " songs"
-                                         << "355|0-23,7-13|songs";
-        QTest::newRow("whole day given") << "100"
-                                         << "0-23"
-                                         << ""
-                                         << "1000|0-23|songs";
-        QTest::newRow("over 100") << "100.1"
-                                  << ""
-                                  << ""
-                                  << "Threshold \"100.1\"";
-        QTest::newRow("negative") << "-1"
-                                  << ""
-                                  << ""
-                                  << "Threshold \"-1\"";
-        QTest::newRow("two decimals") << "35.55"
-                                      << ""
-                                      << ""
-                                      << "Threshold \"35.55\"";
-        QTest::newRow("comma") << "35,5"
-                               << ""
-                               << ""
-                               << "Threshold \"35,5\"";
-        QTest::newRow("backwards") << ""
-                                   << "7-13,21-15"
-                                   << ""
-                                   << "Intervals \"7-13,21-15\"";
-        QTest::newRow("hour 24") << ""
-                                 << "7-24"
-                                 << ""
-                                 << "Intervals \"7-24\"";
-        QTest::newRow("one hour") << ""
-                                  << "7"
-                                  << ""
-                                  << "Intervals \"7\"";
-        QTest::newRow("empty item") << ""
-                                    << "7-13,"
-                                    << ""
-                                    << "Intervals \"7-13,\"";
-        QTest::newRow("basis") << ""
-                               << ""
-                               << "minutes"
-                               << "Basis \"minutes\"";
+        QTest::addColumn<QStringList>("keys");    // Key=value lines of the section
+        QTest::addColumn<QStringList>("options"); // threshold, basis, shortest song; "" for none
+        QTest::addColumn<QString>("expected");    // RuleText, or the error's start
+        const auto row = [](const char *name, QStringList keys, QStringList options,
+                            const QString &expected) {
+            QTest::newRow(name) << keys << options << expected;
+        };
+        const QString law = QStringLiteral("0-23,7-13,15-21|songs|90||");
+        row("defaults: the law", {}, {}, "400|" + law + "|600");
+        row("a threshold written stays", {"Threshold=35"}, {}, "350|" + law + "|600");
+        row("EU licence: 25 by default", {"EuLanguages=English, Deutsch"}, {},
+            "250|0-23,7-13,15-21|songs|90||English+Deutsch|600");
+        row("EU licence with a threshold", {"EuLanguages=English", "Threshold=40", "EuShare=55.5"},
+            {}, "400|0-23,7-13,15-21|songs|90||English|555");
+        row("given",
+            {"Threshold=40", "Intervals=6-17", "Basis=time", "MinSongSeconds=0",
+             "WithoutWords=Без слів,Інструментал"},
+            {}, "400|0-23,6-17|time|0|Без слів+Інструментал||600");
+        row("ends of the scale",
+            {"Threshold=0", "Intervals=0-0,23-23", "Basis=TIME", "MinSongSeconds=3600",
+             "EuShare=100"},
+            {}, "0|0-23,0-0,23-23|time|3600|||1000");
+        row("decimal, blanks", {"Threshold= 35.5 ", "Intervals= 7 - 13 , 7-13 "}, {},
+            "355|0-23,7-13|songs|90|||600");
+        row("the whole day given last comes first", {"Intervals=7-13,0-23"}, {},
+            "400|0-23,7-13|songs|90|||600");
+        row("options over the keys", {"Threshold=35", "Basis=time", "MinSongSeconds=30"},
+            {"41.5", "songs", "120"}, "415|0-23,7-13,15-21|songs|120|||600");
+        row("an option over a bad key", {"Threshold=abc", "Basis=minutes", "MinSongSeconds=x"},
+            {"40", "time", "0"}, "400|0-23,7-13,15-21|time|0|||600");
+        row("over 100", {"Threshold=100.1"}, {}, "Threshold \"100.1\"");
+        row("negative", {"Threshold=-1"}, {}, "Threshold \"-1\"");
+        row("two decimals", {"Threshold=35.55"}, {}, "Threshold \"35.55\"");
+        row("comma", {"Threshold=35,5"}, {}, "Threshold \"35,5\"");
+        row("backwards", {"Intervals=7-13,21-15"}, {}, "Intervals \"7-13,21-15\"");
+        row("hour 24", {"Intervals=7-24"}, {}, "Intervals \"7-24\"");
+        row("one hour", {"Intervals=7"}, {}, "Intervals \"7\"");
+        row("empty item", {"Intervals=7-13,"}, {}, "Intervals \"7-13,\"");
+        row("basis", {"Basis=minutes"}, {}, "Basis \"minutes\"");
+        row("song too long", {"MinSongSeconds=3601"}, {}, "MinSongSeconds \"3601\"");
+        row("song not whole", {"MinSongSeconds=89.5"}, {}, "MinSongSeconds \"89.5\"");
+        row("song negative", {"MinSongSeconds=-1"}, {}, "MinSongSeconds \"-1\"");
+        row("EU share checked without a licence", {"EuShare=101"}, {}, "EuShare \"101\"");
+        row("EU name empty", {"EuLanguages=English,,Deutsch"}, {},
+            "EuLanguages \"English,,Deutsch\"");
+        row("no-words name empty", {"WithoutWords=,"}, {}, "WithoutWords \",\"");
+        row("option threshold", {}, {"101", "", ""}, "--threshold 101");
+        row("option shortest song", {}, {"", "", "1e2"}, "--min-song-seconds 1e2");
     }
     void settings() {
-        QFETCH(QString, threshold);
-        QFETCH(QString, intervals);
-        QFETCH(QString, basis);
+        QFETCH(QStringList, keys);
+        QFETCH(QStringList, options);
         QFETCH(QString, expected);
+        const QString file = m_dir.filePath(QStringLiteral("rule.ini"));
+        WriteBytes(file, Cp1251(QStringLiteral("[Quota]\r\n") + keys.join(QStringLiteral("\r\n")) +
+                                QStringLiteral("\r\n")));
+        QuotaOverrides overrides;
+        const auto option = [&options](int i) {
+            return options.value(i).isEmpty() ? std::nullopt : std::optional(options.value(i));
+        };
+        overrides.threshold = option(0);
+        overrides.basis = option(1);
+        overrides.minSongSeconds = option(2);
         try {
-            const QuotaRule rule = MakeQuotaRule(threshold, intervals, basis);
-            QStringList texts;
-            for (const HourInterval &interval : rule.intervals)
-                texts.append(interval.text());
-            QCOMPARE(QStringLiteral("%1|%2|%3")
-                         .arg(rule.thresholdTenths)
-                         .arg(texts.join(u','), rule.basisText()),
-                     expected);
+            QCOMPARE(RuleText(ReadQuotaRule(LoadParms(file), overrides)), expected);
         } catch (const QuotaRuleError &error) {
-            QVERIFY2(QString::fromUtf8(error.what()).startsWith(expected), error.what());
+            QVERIFY2(QString::fromUtf8(error.what()).startsWith(expected + u':'), error.what());
             QVERIFY(!expected.contains(u'|'));
         }
+    }
+
+    // How one item counts, and what an interval's count says, on the boundaries of the rule:
+    // items as seconds:language (U Ukrainian, domestic; E English, an EU language; R Russian;
+    // W without words; X a language outside the list).
+    void rule_data() {
+        QTest::addColumn<QString>("items");
+        QTest::addColumn<QString>("rule"); // threshold|basis|EU share
+        // songs|domestic|short|without words|met|short by|EU songs|EU met
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("89 s is no song, 90 s is") << "89:U,90:E,90:U"
+                                                  << "40|songs|60"
+                                                  << "2|1|1|0|true|0|1|false";
+        QTest::newRow("exactly 40.0%") << "90:U,90:U,90:E,90:E,90:R"
+                                       << "40|songs|60"
+                                       << "5|2|0|0|true|0|2|false";
+        QTest::newRow("a tenth above") << "90:U,90:U,90:E,90:E,90:R"
+                                       << "40.1|songs|60"
+                                       << "5|2|0|0|false|1|2|false";
+        QTest::newRow("three songs short") << "90:U,90:E,90:E,90:E,90:E,90:E,90:E,90:E,90:R,90:R"
+                                           << "40|songs|60"
+                                           << "10|1|0|0|false|3|7|true";
+        QTest::newRow("one foreign song") << "300:E"
+                                          << "40|songs|60"
+                                          << "1|0|0|0|false|1|1|true";
+        QTest::newRow("one domestic song") << "300:U"
+                                           << "40|songs|60"
+                                           << "1|1|0|0|true|0|0|false";
+        QTest::newRow("EU share exactly 60") << "90:E,90:E,90:E,90:U,90:U"
+                                             << "25|songs|60"
+                                             << "5|2|0|0|true|0|3|true";
+        QTest::newRow("EU share a tenth short") << "90:E,90:E,90:E,90:U,90:U"
+                                                << "25|songs|60.1"
+                                                << "5|2|0|0|true|0|3|false";
+        QTest::newRow("without words before length") << "30:W,300:W,90:X"
+                                                     << "40|songs|60"
+                                                     << "1|0|0|2|false|1|0|false";
+        QTest::newRow("by time: the seconds") << "100:U,200:E"
+                                              << "40|time|60"
+                                              << "2|1|0|0|false|20|1|false";
+        QTest::newRow("by time, exactly") << "120:U,180:E"
+                                          << "40|time|60"
+                                          << "2|1|0|0|true|0|1|false";
+        QTest::newRow("no songs") << "30:U,10:E"
+                                  << "40|songs|60"
+                                  << "0|0|2|0|||0|";
+    }
+    void rule() {
+        QFETCH(QString, items);
+        QFETCH(QString, rule);
+        QFETCH(QString, expected);
+        const QStringList r = rule.split(u'|');
+        QuotaRule quota;
+        quota.thresholdTenths = ParsePercentTenths(r[0]);
+        quota.basis = ParseQuotaBasis(r[1]);
+        quota.euShareTenths = ParsePercentTenths(r[2]);
+        quota.withoutWords = {Instrumental};
+        quota.euLanguages = {English};
+        const QMap<QChar, QString> languages{{u'U', Ukrainian},
+                                             {u'E', English},
+                                             {u'R', Russian},
+                                             {u'W', Instrumental},
+                                             {u'X', QStringLiteral("Klingon")}};
+        IntervalCount count;
+        for (const QString &item : items.split(u',')) {
+            const QStringList parts = item.split(u':');
+            count.add(CountItem(quota, parts[0].toInt(), languages.value(parts[1].at(0)), KindOf));
+        }
+        const auto flag = [](const std::optional<bool> &value) {
+            return value ? QString::fromLatin1(*value ? "true" : "false") : QString();
+        };
+        const std::optional<qint64> shortBy = count.shortBy(quota);
+        QCOMPARE(QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                     .arg(count.songs)
+                     .arg(count.domesticSongs)
+                     .arg(count.shortItems)
+                     .arg(count.noWords)
+                     .arg(flag(count.met(quota)), shortBy ? QString::number(*shortBy) : QString())
+                     .arg(count.euSongs)
+                     .arg(flag(count.euMet(quota))),
+                 expected);
+        // Meeting the quota and lacking nothing are one thing.
+        QCOMPARE(shortBy == 0, count.met(quota) == true);
     }
 
     // The section is read as written by hand, and the window's two saves keep it as it was.
@@ -209,17 +322,41 @@ private slots:
         }
         // The two songs without a listed language, at their air times: a jingle and the songs
         // before them move the clock, and each hour starts afresh.
-        QCOMPARE(busy.unlisted.size(), 2);
-        QCOMPARE(busy.unlisted[0].airTime, QStringLiteral("13:00"));
-        QCOMPARE(busy.unlisted[0].language, QString());
-        QCOMPARE(busy.unlisted[1].airTime, QStringLiteral("13:03"));
-        QCOMPARE(busy.unlisted[1].title, QStringLiteral("Song 13.2"));
-        QCOMPARE(busy.unlisted[1].language, QStringLiteral("Klingon"));
+        const UnlistedSongs &unlisted = busy.unlisted;
+        QCOMPARE(unlisted.count, 2);
+        QCOMPARE(unlisted.countsText(), QStringLiteral("no language 1, Klingon 1"));
+        QCOMPARE(unlisted.first[0].airTime, QStringLiteral("13:00"));
+        QCOMPARE(unlisted.first[0].language, QString());
+        QCOMPARE(unlisted.first[1].airTime, QStringLiteral("13:03"));
+        QCOMPARE(unlisted.first[1].title, QStringLiteral("Song 13.2"));
+        QCOMPARE(unlisted.first[1].language, QStringLiteral("Klingon"));
         QCOMPARE(summary.unlistedTotal(), 2);
         for (const QuotaDay &day : {summary.days[1], summary.days[2]}) {
             QVERIFY(!day.hasSongs());
-            QVERIFY(day.unlisted.isEmpty());
+            QCOMPARE(day.unlisted.count, 0);
         }
+
+        // By the law's 90 seconds the minute-long items of hours 14, 15, 21 and 22 are no
+        // songs: counted apart, in every interval they fall in, and left out of the songs.
+        const QuotaSummary law = Summary(Rule(500, QuotaBasis::Songs, kMinSongSeconds));
+        const QList<std::array<qint64, 4>> lawExpected{
+            {5, 2, 100 + 182, 120 + 200 + 100}, {4, 1, 182, 420}, {0, 0, 0, 0}};
+        for (qsizetype i = 0; i < lawExpected.size(); ++i) {
+            const IntervalCount &c = law.days[0].intervals[i];
+            QCOMPARE((std::array<qint64, 4>{c.songs, c.domesticSongs, c.domesticSeconds,
+                                            c.foreignSeconds}),
+                     lawExpected[i]);
+            QCOMPARE(c.shortItems, (QList<int>{4, 0, 2}[i]));
+        }
+
+        // However many songs lack a listed language, a few are kept by name.
+        UnlistedSongs many;
+        for (int i = 0; i < 259; ++i)
+            many.add({QStringLiteral("10:00"), QStringLiteral("Song %1").arg(i),
+                      i % 2 ? English : Ukrainian});
+        QCOMPARE(many.count, 259);
+        QCOMPARE(many.first.size(), UnlistedSongs::kNamed);
+        QCOMPARE(many.countsText(), QStringLiteral("%1 130, %2 129").arg(Ukrainian, English));
     }
 
     // What the progress line says: a share of exactly the threshold meets it, a date without
@@ -228,15 +365,17 @@ private slots:
         QTest::addColumn<int>("tenths");
         QTest::addColumn<int>("basis");
         QTest::addColumn<QString>("busy");
-        QTest::newRow("songs, on the edge")
-            << 500 << int(QuotaBasis::Songs)
-            << "quota 50% by songs: NOT met in 00-23 (44.4%), 07-13 (25.0%)";
+        QTest::newRow("songs, on the edge") << 500 << int(QuotaBasis::Songs)
+                                            << "quota 50% by songs: NOT met in 00-23 (44.4%, 1 "
+                                               "song short), 07-13 (25.0%, 1 song short)";
         QTest::newRow("songs, a tenth above")
             << 501 << int(QuotaBasis::Songs)
-            << "quota 50.1% by songs: NOT met in 00-23 (44.4%), 07-13 (25.0%), 15-21 (50.0%)";
+            << "quota 50.1% by songs: NOT met in 00-23 (44.4%, 1 song short), 07-13 (25.0%, 2 "
+               "songs short), 15-21 (50.0%, 1 song short)";
         QTest::newRow("songs, low") << 250 << int(QuotaBasis::Songs) << "quota 25% by songs: met";
         QTest::newRow("time") << 500 << int(QuotaBasis::Time)
-                              << "quota 50% by time: NOT met in 00-23 (42.7%), 07-13 (30.2%)";
+                              << "quota 50% by time: NOT met in 00-23 (42.7%, 00:01:09 short), "
+                                 "07-13 (30.2%, 00:01:59 short)";
     }
     void verdicts() {
         QFETCH(int, tenths);
@@ -246,6 +385,13 @@ private slots:
         const QuotaSummary summary = Summary(rule);
         QCOMPARE(VerdictText(rule, summary.days[0].intervals), busy);
         QVERIFY(VerdictText(rule, summary.days[1].intervals).endsWith(QLatin1String(": no songs")));
+        // Under an EU-language licence the day's line names both verdicts.
+        QuotaRule eu = rule;
+        eu.euLanguages = {English};
+        const QString both = VerdictText(eu, Summary(eu).days[0].intervals);
+        QVERIFY2(both.startsWith(busy + QStringLiteral("; EU languages 60%: NOT met in 00-23 "
+                                                       "(33.3%), 07-13 (25.0%)")),
+                 qPrintable(both));
     }
 
     void csv() {
@@ -253,28 +399,33 @@ private slots:
         const QList<QByteArray> lines = csv.split('\n');
         QCOMPARE(lines.size(), 1 + 3 * 3 + 1); // the header, a line per date and interval, ""
         QCOMPARE(lines[0], "date,interval,songs,domestic_songs,song_share,domestic_seconds,"
-                           "foreign_seconds,time_share,threshold,basis,met");
-        QCOMPARE(lines[1], "2006-06-13,0-23,9,4,44.4,402,540,42.7,50,songs,false");
-        QCOMPARE(lines[2], "2006-06-13,7-13,4,1,25.0,182,420,30.2,50,songs,false");
-        QCOMPARE(lines[3], "2006-06-13,15-21,2,1,50.0,60,60,50.0,50,songs,true");
-        QCOMPARE(lines[4], "2006-06-14,0-23,0,0,,0,0,,50,songs,");
-        QCOMPARE(lines[9], "2006-06-15,15-21,0,0,,0,0,,50,songs,");
+                           "foreign_seconds,time_share,threshold,basis,met,short_by,short_items,"
+                           "no_words,eu_songs,eu_share,eu_met");
+        QCOMPARE(lines[1], "2006-06-13,0-23,9,4,44.4,402,540,42.7,50,songs,false,1,0,0,,,");
+        QCOMPARE(lines[2], "2006-06-13,7-13,4,1,25.0,182,420,30.2,50,songs,false,1,0,0,,,");
+        QCOMPARE(lines[3], "2006-06-13,15-21,2,1,50.0,60,60,50.0,50,songs,true,0,0,0,,,");
+        QCOMPARE(lines[4], "2006-06-14,0-23,0,0,,0,0,,50,songs,,,0,0,,,");
+        QCOMPARE(lines[9], "2006-06-15,15-21,0,0,,0,0,,50,songs,,,0,0,,,");
         QCOMPARE(lines[10], "");
+
+        // The law's rule, an EU-language licence and items without words.
+        QuotaRule rule = Rule(400, QuotaBasis::Time, kMinSongSeconds);
+        rule.euLanguages = {English};
+        rule.withoutWords = {QStringLiteral("Klingon")};
+        const QList<QByteArray> eu = QuotaCsv(Summary(rule)).split('\n');
+        QCOMPARE(eu[1], "2006-06-13,0-23,4,2,50.0,282,320,46.8,40,time,true,0,4,1,1,25.0,false");
+        QCOMPARE(eu[3], "2006-06-13,15-21,0,0,,0,0,,40,time,,,2,0,,,");
+        QCOMPARE(eu[4], "2006-06-14,0-23,0,0,,0,0,,40,time,,,0,0,,,");
     }
 
     // The workbook as openpyxl reads it, and its chart as the file's chart part says.
     void workbook() {
+        using namespace summary_layout;
         const QuotaRule rule = Rule(500, QuotaBasis::Songs);
         const QuotaSummary summary = Summary(rule);
-        const auto workbook = BuildSummaryWorkbook(summary, {QStringLiteral("Радіо"),
-                                                             QStringLiteral("101.7"),
-                                                             QStringLiteral("Полтава"),
-                                                             {Ukrainian}});
-        QCOMPARE(SummaryFileBase(summary), QStringLiteral("Квота за 13.06.2006 - 15.06.2006"));
-        const QString file = m_dir.filePath(QStringLiteral("summary.xlsx"));
-        office::WriteXlsx(*workbook, file);
-        const WorkbookDump d = DumpWorkbook(file);
+        const WorkbookDump d = Written(summary, QStringLiteral("summary.xlsx"));
         QVERIFY2(d.ok(), qPrintable(d.error));
+        QCOMPARE(SummaryFileBase(summary), QStringLiteral("Квота за 13.06.2006 - 15.06.2006"));
 
         // The settings that produced it.
         QVERIFY(d.value(QStringLiteral("A3")).toString().contains(QStringLiteral("50%")));
@@ -282,41 +433,53 @@ private slots:
                     .toString()
                     .endsWith(QStringLiteral("0-23 (уся доба), 7-13, 15-21")));
         QVERIFY(d.value(QStringLiteral("A5")).toString().endsWith(Ukrainian));
-        QCOMPARE(d.value(QStringLiteral("D7")).toString(),
-                 QStringLiteral("Уся доба (години 0-23)"));
-        QCOMPARE(d.value(QStringLiteral("K7")).toString(), QStringLiteral("Години 7-13"));
+        QCOMPARE(d.value(At(0, kSongs, 7)).toString(), QStringLiteral("Уся доба (години 0-23)"));
+        QCOMPARE(d.value(At(1, kSongs, 7)).toString(), QStringLiteral("Години 7-13"));
+        QCOMPARE(d.value(At(1, kShortBy, 8)).toString(),
+                 QStringLiteral("Бракує вітчизняних пісень"));
 
-        // The busy date: whole day D..J, 7-13 K..Q, 15-21 R..X.
+        // The busy date.
         QCOMPARE(d.type(QStringLiteral("A9")), QStringLiteral("date"));
         QCOMPARE(d.value(QStringLiteral("A9")).toString(), QStringLiteral("2006-06-13"));
         QCOMPARE(d.value(QStringLiteral("B9")).toInt(), 2);
-        QCOMPARE(d.value(QStringLiteral("D9")).toInt(), 9);
-        QCOMPARE(d.value(QStringLiteral("F9")).toDouble(), 4.0 / 9);
-        QCOMPARE(d.value(QStringLiteral("G9")).toInt(), 402); // [h]:mm:ss, read as seconds
-        QCOMPARE(d.value(QStringLiteral("X9")).toString(), QStringLiteral("так"));
-        // The missed interval: its share and verdict marked by a sign and bold type, not by
-        // colour alone; its time share, not the basis, stays plain.
-        const QJsonObject missed = d.cell(QStringLiteral("M9"));
-        QCOMPARE(d.value(QStringLiteral("M9")).toDouble(), 0.25);
+        QCOMPARE(d.value(QStringLiteral("C9")).toDouble(), 0.5); // the threshold, as a share
+        QCOMPARE(d.value(At(0, kSongs, 9)).toInt(), 9);
+        QCOMPARE(d.value(At(0, kSongShare, 9)).toDouble(), 4.0 / 9);
+        QCOMPARE(d.value(At(0, kDomesticTime, 9)).toInt(), 402); // [h]:mm:ss, read as seconds
+        QCOMPARE(d.value(At(2, kMet, 9)).toString(), QStringLiteral("так"));
+        QCOMPARE(d.value(At(2, kShortBy, 9)).toInt(), 0);
+        // The missed interval: its share, verdict and what it lacks marked by a sign and bold
+        // type, not by colour alone; its time share, not the basis, stays plain.
+        const QJsonObject missed = d.cell(At(1, kSongShare, 9));
+        QCOMPARE(d.value(At(1, kSongShare, 9)).toDouble(), 0.25);
         QVERIFY(
             missed.value(QStringLiteral("format")).toString().contains(QStringLiteral("\u25BC")));
         QVERIFY(Part(missed, "font").value(QStringLiteral("bold")).toBool());
-        QCOMPARE(d.value(QStringLiteral("Q9")).toString(), QStringLiteral("\u25BC ні"));
-        QVERIFY(Part(d.cell(QStringLiteral("Q9")), "font").value(QStringLiteral("bold")).toBool());
-        QCOMPARE(d.cell(QStringLiteral("P9")).value(QStringLiteral("format")).toString(),
+        QCOMPARE(d.value(At(1, kMet, 9)).toString(), QStringLiteral("\u25BC ні"));
+        QVERIFY(Part(d.cell(At(1, kMet, 9)), "font").value(QStringLiteral("bold")).toBool());
+        QCOMPARE(d.value(At(1, kShortBy, 9)).toInt(), 1);
+        QVERIFY(Part(d.cell(At(1, kShortBy, 9)), "font").value(QStringLiteral("bold")).toBool());
+        QCOMPARE(d.cell(At(1, kTimeShare, 9)).value(QStringLiteral("format")).toString(),
                  QStringLiteral("0.0%"));
-        QVERIFY(!Part(d.cell(QStringLiteral("T9")), "font").value(QStringLiteral("bold")).toBool());
+        QVERIFY(!Part(d.cell(At(2, kSongShare, 9)), "font").value(QStringLiteral("bold")).toBool());
 
         // Dates without songs say so, over all intervals, with no share to fail.
         for (const QString &row : {QStringLiteral("10"), QStringLiteral("11")}) {
             QCOMPARE(d.value(QStringLiteral("D") + row).toString(),
                      QStringLiteral("немає пісень в ефірі"));
-            QVERIFY(d.merged().contains(QStringLiteral("D%1:X%1").arg(row)));
+            QVERIFY(d.merged().contains(QStringLiteral("D%1:").arg(row) +
+                                        At(2, kNoWords, 0).chopped(1) + row));
         }
-        // Totals over the period's songs.
+        // Totals over the period's songs: every date's songs without a listed language, the
+        // foreign time beside the domestic, the threshold as the dates have it.
         QCOMPARE(d.value(QStringLiteral("A12")).toString(), QStringLiteral("Усього за період"));
-        QCOMPARE(d.value(QStringLiteral("K12")).toInt(), 4);
-        QCOMPARE(d.value(QStringLiteral("M12")).toDouble(), 0.25);
+        QCOMPARE(d.value(QStringLiteral("B12")).toInt(), 2);
+        QCOMPARE(d.value(QStringLiteral("C12")).toDouble(), 0.5);
+        QCOMPARE(d.value(At(0, kForeignTime, 12)).toInt(), 540);
+        QCOMPARE(d.value(At(0, kTimeShare, 12)).toDouble(), 402.0 / 942);
+        QCOMPARE(d.value(At(0, kMet, 12)).toString(), QStringLiteral("\u25BC ні"));
+        QCOMPARE(d.value(At(1, kSongs, 12)).toInt(), 4);
+        QCOMPARE(d.value(At(1, kSongShare, 12)).toDouble(), 0.25);
 
         // One A4 page wide, in landscape.
         const QJsonObject page = d.root.value(QStringLiteral("page")).toObject();
@@ -332,11 +495,16 @@ private slots:
         const QJsonObject chart = charts.first().toObject();
         QCOMPARE(chart.value(QStringLiteral("kinds")).toArray(),
                  QJsonArray{QStringLiteral("lineChart")});
-        const QJsonArray series = chart.value(QStringLiteral("series")).toArray();
-        const QStringList expected{QStringLiteral("Уся доба|$F$9:$F$11|solid"),
-                                   QStringLiteral("Години 7-13|$M$9:$M$11|solid"),
-                                   QStringLiteral("Години 15-21|$T$9:$T$11|sysDot"),
+        const auto range = [](int interval) {
+            const QString first = At(interval, kSongShare, 9), last = At(interval, kSongShare, 11);
+            const QString column = first.chopped(1);
+            return QStringLiteral("$%1$9:$%1$11").arg(column);
+        };
+        const QStringList expected{QStringLiteral("Уся доба|%1|solid").arg(range(0)),
+                                   QStringLiteral("Години 7-13|%1|solid").arg(range(1)),
+                                   QStringLiteral("Години 15-21|%1|sysDot").arg(range(2)),
                                    QStringLiteral("Поріг 50%|$C$9:$C$11|dash")};
+        const QJsonArray series = chart.value(QStringLiteral("series")).toArray();
         QCOMPARE(series.size(), expected.size());
         QStringList markers;
         for (qsizetype i = 0; i < series.size(); ++i) {
@@ -355,6 +523,42 @@ private slots:
         // Each interval has a marker of its own, so the lines part even in black and white.
         QCOMPARE(markers.mid(0, 3), (QStringList{QStringLiteral("circle"), QStringLiteral("square"),
                                                  QStringLiteral("triangle")}));
+        // The scale fitted to the shares (25% to 50%) and the threshold, with a margin: a miss
+        // of a few points shows.
+        const QJsonObject axis = chart.value(QStringLiteral("valueAxis")).toObject();
+        QCOMPARE(axis.value(QStringLiteral("min")).toDouble(-1), 0.2);
+        QCOMPARE(axis.value(QStringLiteral("max")).toDouble(-1), 0.55);
+    }
+
+    // The law's rule with an EU-language licence: an interval without songs on a day with songs
+    // is no miss, the items that are no songs are counted, and the licence has its columns.
+    void workbookUnderTheLaw() {
+        using namespace summary_layout;
+        QuotaRule rule = Rule(400, QuotaBasis::Songs, kMinSongSeconds);
+        rule.euLanguages = {English};
+        const WorkbookDump d = Written(Summary(rule), QStringLiteral("law.xlsx"));
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QVERIFY(d.value(QStringLiteral("A3")).toString().contains(QStringLiteral("від 90 с")));
+        QVERIFY(d.value(QStringLiteral("A5")).toString().contains(QStringLiteral("не менше 60%")));
+        // 15-21 holds only short items that day.
+        QCOMPARE(d.value(At(2, kSongs, 9, true)).toInt(), 0);
+        QCOMPARE(d.value(At(2, kShortItems, 9, true)).toInt(), 2);
+        QCOMPARE(d.value(At(2, kMet, 9, true)).toString(), QStringLiteral("немає пісень"));
+        for (const IntervalColumn column : {kMet, kEuMet}) {
+            const QJsonObject cell = d.cell(At(2, column, 9, true));
+            QVERIFY(!Part(cell, "font").value(QStringLiteral("bold")).toBool());
+            QCOMPARE(Part(cell, "fill").value(QStringLiteral("pattern")).toString(QString()),
+                     QString());
+        }
+        QCOMPARE(d.type(At(2, kSongShare, 9, true)), QStringLiteral("empty"));
+        QCOMPARE(d.type(At(2, kShortBy, 9, true)), QStringLiteral("empty"));
+        // The whole day: one EU-language song of five.
+        QCOMPARE(d.value(At(0, kShortItems, 9, true)).toInt(), 4);
+        QCOMPARE(d.value(At(0, kEuSongs, 9, true)).toInt(), 1);
+        QCOMPARE(d.value(At(0, kEuShare, 9, true)).toDouble(), 0.2);
+        QCOMPARE(d.value(At(0, kEuMet, 9, true)).toString(), QStringLiteral("\u25BC ні"));
+        QCOMPARE(d.value(At(0, kEuMet, 8, true)).toString(),
+                 QStringLiteral("Умову ліцензії ЄС виконано"));
     }
 };
 

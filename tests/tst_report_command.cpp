@@ -604,6 +604,18 @@ private slots:
         QCOMPARE(clamped->startHour, 20);
         QCOMPARE(clamped->endHour, 23);
 
+        // The summary's options; of a value given twice the last counts.
+        const auto summary = ParseReportArguments(
+            {"--summary", "--threshold", "35", "--interval", "7-13", "--basis", "time",
+             "--threshold=45.5", "--min-song-seconds", "60", "--interval=15-21", "today"},
+            FixedToday);
+        QVERIFY2(summary, qPrintable(summary.error()));
+        QVERIFY(summary->summary.summary && !summary->summary.only);
+        QCOMPARE(summary->summary.threshold, QStringLiteral("45.5"));
+        QCOMPARE(summary->summary.intervals, (QStringList{"7-13", "15-21"}));
+        QCOMPARE(summary->summary.basis, QStringLiteral("time"));
+        QCOMPARE(summary->summary.minSongSeconds, QStringLiteral("60"));
+
         // --help needs nothing else; a date after -- may look like an option.
         QVERIFY(ParseReportArguments({"--help"}, FixedToday)->help);
         QVERIFY(ParseReportArguments({"--", "today"}, FixedToday));
@@ -628,6 +640,14 @@ private slots:
         QTest::newRow("one hour") << QStringList{"--hours", "6", "today"} << "FROM-TO";
         QTest::newRow("negative hour") << QStringList{"--hours", "-1-5", "today"} << "FROM-TO";
         QTest::newRow("flag with a value") << QStringList{"--pdf=yes", "today"} << "takes no value";
+        // The quota's options mean nothing without a summary: a slip, not something to ignore.
+        for (const char *option :
+             {"--threshold=40", "--interval=7-13", "--basis=time", "--min-song-seconds=60"})
+            QTest::addRow("%s without a summary", option)
+                << QStringList{option, "today"} << "go with --summary";
+        QTest::newRow("shortest song not whole")
+            << QStringList{"--summary", "--min-song-seconds", "89.5", "today"}
+            << "--min-song-seconds 89.5: ";
     }
 
     void usageErrors() {

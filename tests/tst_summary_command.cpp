@@ -144,7 +144,7 @@ private slots:
                                            .arg(m_demo)))
             listed.insert(CsvFields(line).first());
         struct Count {
-            qint64 songs = 0, domestic = 0, domesticSeconds = 0, foreignSeconds = 0;
+            qint64 songs = 0, domestic = 0, domesticSeconds = 0, foreignSeconds = 0, shortItems = 0;
         };
         const QList<QPair<int, int>> intervals{{0, 23}, {7, 13}, {15, 21}};
         QMap<QDate, QList<Count>> counts;
@@ -169,13 +169,19 @@ private slots:
             if (ms % 1000 > 500 || (ms % 1000 == 500 && seconds % 2 == 1))
                 ++seconds;
             const bool domestic = f[5] == Ukrainian;
-            if (f[5].isEmpty() || !listed.contains(f[5]))
+            // By the law's rule, with no [Quota] section: a song lasts 90 seconds or more.
+            const bool song = seconds >= 90;
+            if (song && (f[5].isEmpty() || !listed.contains(f[5])))
                 ++unlisted[date];
             for (qsizetype i = 0; i < intervals.size(); ++i) {
                 const int hour = f[1].toInt();
                 if (hour < intervals[i].first || hour > intervals[i].second)
                     continue;
                 Count &c = counts[date][i];
+                if (!song) {
+                    ++c.shortItems;
+                    continue;
+                }
                 ++c.songs;
                 c.domestic += domestic;
                 (domestic ? c.domesticSeconds : c.foreignSeconds) += seconds;
@@ -184,15 +190,23 @@ private slots:
 
         QStringList expected{QStringLiteral("date,interval,songs,domestic_songs,song_share,"
                                             "domestic_seconds,foreign_seconds,time_share,"
-                                            "threshold,basis,met")};
+                                            "threshold,basis,met,short_by,short_items,no_words,"
+                                            "eu_songs,eu_share,eu_met")};
+        int shortItems = 0, missed = 0;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
             for (qsizetype i = 0; i < intervals.size(); ++i) {
                 const Count &c = it.value()[i];
-                const QString met = c.songs == 0                       ? QString()
-                                    : c.domestic * 100 >= 35 * c.songs ? QStringLiteral("true")
-                                                                       : QStringLiteral("false");
+                // The fewest foreign songs that, domestic, would have made 40%.
+                qint64 lacking = 0;
+                while (c.songs > 0 && (c.domestic + lacking) * 100 < 40 * c.songs)
+                    ++lacking;
+                const QString met = c.songs == 0   ? QString()
+                                    : lacking == 0 ? QStringLiteral("true")
+                                                   : QStringLiteral("false");
+                shortItems += c.shortItems;
+                missed += lacking > 0;
                 expected.append(
-                    QStringLiteral("%1,%2-%3,%4,%5,%6,%7,%8,%9,35,songs,%10")
+                    QStringLiteral("%1,%2-%3,%4,%5,%6,%7,%8,%9,40,songs,%10,%11,%12,0,,,")
                         .arg(it.key().toString(Qt::ISODate))
                         .arg(intervals[i].first)
                         .arg(intervals[i].second)
@@ -202,9 +216,13 @@ private slots:
                         .arg(c.domesticSeconds)
                         .arg(c.foreignSeconds)
                         .arg(Share(c.domesticSeconds, c.domesticSeconds + c.foreignSeconds))
-                        .arg(met));
+                        .arg(met, c.songs ? QString::number(lacking) : QString())
+                        .arg(c.shortItems));
             }
         }
+        // The demo week holds items under 90 seconds and misses the law's quota somewhere.
+        QVERIFY(shortItems > 0);
+        QVERIFY(missed > 0);
         const QStringList csv =
             QString::fromUtf8(ReadBytes(csvFile)).split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(csv, expected);
@@ -214,11 +232,23 @@ private slots:
             const QString line =
                 run.out.filter(QRegularExpression(QStringLiteral("^") + d.toString(Qt::ISODate)))
                     .value(0);
-            QVERIFY2(line.contains(QStringLiteral("quota 35% by songs: ")), qPrintable(line));
-            const bool missed = csv.filter(d.toString(Qt::ISODate))
-                                    .filter(QRegularExpression(QStringLiteral(",false$")))
-                                    .size() > 0;
-            QCOMPARE(line.contains(QStringLiteral("NOT met in ")), missed);
+            QVERIFY2(line.contains(QStringLiteral("quota 40% by songs: ")), qPrintable(line));
+            // Each interval that missed is named with its share and the songs it lacks.
+            QStringList missed;
+            for (const QString &record : csv.filter(d.toString(Qt::ISODate) + u',')) {
+                const QStringList f = record.split(u',');
+                const QStringList hours = f[1].split(u'-');
+                if (f[10] == QLatin1String("false"))
+                    missed.append(QStringLiteral("%1-%2 (%3%, %4 %5 short)")
+                                      .arg(hours[0].toInt(), 2, 10, QLatin1Char('0'))
+                                      .arg(hours[1].toInt(), 2, 10, QLatin1Char('0'))
+                                      .arg(f[4], f[11],
+                                           f[11] == QLatin1String("1") ? QStringLiteral("song")
+                                                                       : QStringLiteral("songs")));
+            }
+            QCOMPARE(line.section(QStringLiteral("quota 40% by songs: "), 1),
+                     missed.isEmpty() ? QStringLiteral("met")
+                                      : QStringLiteral("NOT met in ") + missed.join(u", "));
         }
         // Songs without a listed language are told on standard error, one line per date.
         for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it)
@@ -230,19 +260,24 @@ private slots:
         QVERIFY2(d.ok(), qPrintable(d.error));
         int row = 9;
         Count total;
+        int unlistedTotal = 0;
+        for (const int n : unlisted)
+            unlistedTotal += n;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it, ++row) {
             QCOMPARE(d.value(QStringLiteral("A%1").arg(row)).toString(),
                      it.key().toString(Qt::ISODate));
             QCOMPARE(d.value(QStringLiteral("B%1").arg(row)).toInt(), unlisted.value(it.key()));
-            const Count &c = it.value()[1]; // 7-13, columns K to Q
-            QCOMPARE(d.value(QStringLiteral("K%1").arg(row)).toInt(), c.songs);
-            QCOMPARE(d.value(QStringLiteral("L%1").arg(row)).toInt(), c.domestic);
-            QCOMPARE(d.value(QStringLiteral("N%1").arg(row)).toInt(), c.domesticSeconds);
+            const Count &c = it.value()[1]; // 7-13, columns N to W
+            QCOMPARE(d.value(QStringLiteral("N%1").arg(row)).toInt(), c.songs);
+            QCOMPARE(d.value(QStringLiteral("O%1").arg(row)).toInt(), c.domestic);
+            QCOMPARE(d.value(QStringLiteral("Q%1").arg(row)).toInt(), c.domesticSeconds);
+            QCOMPARE(d.value(QStringLiteral("V%1").arg(row)).toInt(), c.shortItems);
             total.songs += it.value()[0].songs;
             total.domestic += it.value()[0].domestic;
         }
         QCOMPARE(d.value(QStringLiteral("A%1").arg(row)).toString(),
                  QStringLiteral("Усього за період"));
+        QCOMPARE(d.value(QStringLiteral("B%1").arg(row)).toInt(), unlistedTotal);
         QCOMPARE(d.value(QStringLiteral("D%1").arg(row)).toInt(), total.songs);
         // A share over the period's songs, not a mean of the daily shares.
         QCOMPARE(d.value(QStringLiteral("F%1").arg(row)).toDouble(),
@@ -256,12 +291,16 @@ private slots:
         const QString with = Out(QStringLiteral("reports and summary"));
         const QStringList common{QStringLiteral("--ini"), m_ini, QStringLiteral("--hours"),
                                  QStringLiteral("7-13"), Range};
+        // The report books every item; the summary counts the same rows when every item is a
+        // song.
+        const QStringList everyItem{QStringLiteral("--min-song-seconds"), QStringLiteral("0")};
         const Run reports = RunTool(QStringLiteral("velmora-report"),
                                     QStringList{QStringLiteral("--out"), plain} + common);
         QVERIFY2(reports.status == 0, qPrintable(Describe(reports)));
-        const Run both = RunTool(
-            QStringLiteral("velmora-report"),
-            QStringList{QStringLiteral("--out"), with, QStringLiteral("--summary")} + common);
+        const Run both =
+            RunTool(QStringLiteral("velmora-report"),
+                    QStringList{QStringLiteral("--out"), with, QStringLiteral("--summary")} +
+                        everyItem + common);
         QVERIFY2(both.status == 0, qPrintable(Describe(both)));
         const QStringList csv =
             QString::fromUtf8(ReadBytes(Named(both.out, QStringLiteral("csv: "))))
@@ -276,7 +315,7 @@ private slots:
             // The same report, byte for byte, with the summary made beside it.
             QCOMPARE(ReadBytes(QDir(with).filePath(QFileInfo(file).fileName())), ReadBytes(file));
             const QStringList f = csv.filter(date + QStringLiteral(",7-13,")).value(0).split(u',');
-            QCOMPARE(f.size(), 11);
+            QCOMPARE(f.size(), 17);
             const int songs = f[2].toInt();
             const WorkbookDump d = DumpWorkbook(file);
             QVERIFY2(d.ok(), qPrintable(d.error));
@@ -288,7 +327,7 @@ private slots:
             // The report's own line carries the day's verdict.
             const QString withLine =
                 both.out.filter(QRegularExpression(QStringLiteral("^") + date)).value(0);
-            QVERIFY2(withLine.contains(QStringLiteral("quota 35% by songs: ")),
+            QVERIFY2(withLine.contains(QStringLiteral("quota 40% by songs: ")),
                      qPrintable(withLine));
             ++compared;
         }
@@ -312,12 +351,15 @@ private slots:
         const PdfText text = ReadPdfText(pdf);
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
         QCOMPARE(text.pages, 1);
-        for (const QString &shown :
-             {QStringLiteral("Частка вітчизняних пісень за днями"), QStringLiteral("Уся доба"),
-              QStringLiteral("Години 7-13"), QStringLiteral("Години 15-21"),
-              QStringLiteral("Поріг 35%"), QStringLiteral("100%"),
-              QStringLiteral("Поріг квоти: 35% за кількістю пісень")})
+        for (const QString &shown : {QStringLiteral("Частка вітчизняних пісень за днями"),
+                                     QStringLiteral("Уся доба"), QStringLiteral("Години 7-13"),
+                                     QStringLiteral("Години 15-21"), QStringLiteral("Поріг 40%")})
             QVERIFY2(text.lines.contains(shown), qPrintable(shown + u'\n' + text.lines.join(u'|')));
+        QVERIFY2(!text.lines
+                      .filter(QRegularExpression(QStringLiteral("^Поріг квоти: 40% за "
+                                                                "кількістю пісень; пісня")))
+                      .isEmpty(),
+                 qPrintable(text.lines.join(u'|')));
     }
 
     // Bad quota settings are one line and status 1, bad options the usage and status 2; either
@@ -344,6 +386,23 @@ private slots:
             << QByteArray() << QStringList{"--summary", "--basis", "minutes"} << 2 << "Usage";
         QTest::newRow("quota option without a summary")
             << QByteArray() << QStringList{"--threshold", "40"} << 2 << "Usage";
+        QTest::newRow("basis without a summary")
+            << QByteArray() << QStringList{"--basis", "time"} << 2 << "Usage";
+        QTest::newRow("shortest song without a summary")
+            << QByteArray() << QStringList{"--min-song-seconds", "60"} << 2 << "Usage";
+        QTest::newRow("option shortest song")
+            << QByteArray() << QStringList{"--summary", "--min-song-seconds", "3601"} << 2
+            << "--min-song-seconds 3601";
+        QTest::newRow("shortest song")
+            << QByteArray("MinSongSeconds=1.5") << QStringList{"--summary-only"} << 1
+            << "MinSongSeconds \"1.5\"";
+        QTest::newRow("EU share, no licence")
+            << QByteArray("EuShare=160") << QStringList{"--summary"} << 1 << "EuShare \"160\"";
+        QTest::newRow("EU languages")
+            << QByteArray("EuLanguages=English,") << QStringList{"--summary"} << 1
+            << "EuLanguages \"English,\"";
+        QTest::newRow("without words")
+            << QByteArray("WithoutWords= , ") << QStringList{"--summary"} << 1 << "WithoutWords";
     }
     void refused() {
         QFETCH(QByteArray, quota);
@@ -403,26 +462,27 @@ private slots:
         Run run = summarise({});
         QVERIFY2(run.status == 0, qPrintable(Describe(run)));
         QCOMPARE(run.out.value(0),
-                 QStringLiteral(
-                     "2006-07-03  quota 50% by songs: NOT met in 00-23 (40.0%), 10-10 (33.3%)"));
+                 QStringLiteral("2006-07-03  quota 50% by songs: NOT met in 00-23 (40.0%, 1 song "
+                                "short), 10-10 (33.3%, 1 song short)"));
         QCOMPARE(run.err, (QStringList{QStringLiteral(
                               "velmora-report: warning: 2006-07-03: 2 songs without a listed "
-                              "language: 10:00 \"Song 1\" (no language), 10:01 \"Song 2\" "
-                              "(language \"Klingon\")")}));
+                              "language: no language 1, Klingon 1; 10:00 \"Song 1\" (no "
+                              "language), 10:01 \"Song 2\" (language \"Klingon\")")}));
         QStringList csv = QString::fromUtf8(ReadBytes(Named(run.out, QStringLiteral("csv: "))))
                               .split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(
             csv.mid(1),
-            (QStringList{QStringLiteral("2006-07-03,0-23,5,2,40.0,300,500,37.5,50,songs,false"),
-                         QStringLiteral("2006-07-03,10-10,3,1,33.3,200,200,50.0,50,songs,false")}));
+            (QStringList{
+                QStringLiteral("2006-07-03,0-23,5,2,40.0,300,500,37.5,50,songs,false,1,0,0,,,"),
+                QStringLiteral("2006-07-03,10-10,3,1,33.3,200,200,50.0,50,songs,false,1,0,0,,,")}));
         // The options instead: by time, hour 10 meets 50% (200 s of 400) and the day misses it.
         run = summarise({QStringLiteral("--basis"), QStringLiteral("time"),
                          QStringLiteral("--interval"), QStringLiteral("10-10"),
                          QStringLiteral("--interval"), QStringLiteral("6-6")});
         QVERIFY2(run.status == 0, qPrintable(Describe(run)));
         QCOMPARE(run.out.value(0),
-                 QStringLiteral(
-                     "2006-07-03  quota 50% by time: NOT met in 00-23 (37.5%), 06-06 (25.0%)"));
+                 QStringLiteral("2006-07-03  quota 50% by time: NOT met in 00-23 (37.5%, 00:01:40 "
+                                "short), 06-06 (25.0%, 00:01:40 short)"));
         csv = QString::fromUtf8(ReadBytes(Named(run.out, QStringLiteral("csv: "))))
                   .split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(csv.size(), 4);
@@ -431,6 +491,39 @@ private slots:
         // Every run gets files of its own.
         QVERIFY(Named(run.out, QStringLiteral("csv: "))
                     .endsWith(QStringLiteral("Квота за 03.07.2006 (2).csv")));
+
+        // A bad threshold in the file does not stop a run that gives one anew, and of two
+        // options the last counts.
+        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) + "\r\n[Language]\r\nL1=" +
+                            Cp1251(Ukrainian) + "\r\n[Quota]\r\nThreshold=abc\r\n");
+        run = summarise({QStringLiteral("--threshold"), QStringLiteral("30"),
+                         QStringLiteral("--threshold"), QStringLiteral("45")});
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        QCOMPARE(run.out.value(0),
+                 QStringLiteral("2006-07-03  quota 45% by songs: NOT met in 00-23 (40.0%, 1 song "
+                                "short), 07-13 (33.3%, 1 song short)"));
+
+        // The EU-language licence without a threshold: 25%, and the licence's share beside it
+        // on the day's line, in the CSV and in the workbook.
+        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) +
+                            "\r\n[Language]\r\nL1=" + Cp1251(Ukrainian) +
+                            "\r\n[Quota]\r\nIntervals=10-10\r\nEuLanguages=English\r\n");
+        run = summarise({});
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        QCOMPARE(run.out.value(0),
+                 QStringLiteral("2006-07-03  quota 25% by songs: met; EU languages 60%: NOT met "
+                                "in 00-23 (20.0%), 10-10 (0.0%)"));
+        csv = QString::fromUtf8(ReadBytes(Named(run.out, QStringLiteral("csv: "))))
+                  .split(u'\n', Qt::SkipEmptyParts);
+        QCOMPARE(csv.value(1),
+                 QStringLiteral("2006-07-03,0-23,5,2,40.0,300,500,37.5,25,songs,true,0,0,0,1,20.0,"
+                                "false"));
+        const WorkbookDump d = DumpWorkbook(Named(run.out, QStringLiteral("summary: ")));
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QCOMPARE(d.value(QStringLiteral("P8")).toString(),
+                 QStringLiteral("Умову ліцензії ЄС виконано"));
+        QCOMPARE(d.value(QStringLiteral("J9")).toString(), QStringLiteral("так"));
+        QCOMPARE(d.value(QStringLiteral("P9")).toString(), QStringLiteral("\u25BC ні"));
     }
 };
 

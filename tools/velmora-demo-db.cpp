@@ -163,8 +163,9 @@ std::vector<Song> Catalogue() {
             ++i;
         }
     }
-    // A few titles that look like other things to a spreadsheet or a CSV reader.
-    songs.push_back({QStringLiteral("1987"), QStringLiteral("Гурт «Ясени»"), Ukrainian, 201480});
+    // A few titles that look like other things to a spreadsheet or a CSV reader; the first, a
+    // short edit, is booked at 89 seconds: one second short of a song for the quota.
+    songs.push_back({QStringLiteral("1987"), QStringLiteral("Гурт «Ясени»"), Ukrainian, 89480});
     songs.push_back({QStringLiteral("Пісня \"Про кохання\", ч. 2"),
                      QStringLiteral("Оксана Вербицька"), Ukrainian, 245500});
     songs.push_back(

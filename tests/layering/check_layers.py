@@ -22,7 +22,7 @@ ALLOWED = {
     "settings": {"seams"},
     "office": {"seams", "engine/DateTime.h"},
     "playlist": {"seams", "engine", "settings"},
-    "report": {"seams", "engine", "playlist"},
+    "report": {"seams", "engine", "settings", "playlist"},
     "spreadsheet": {"seams", "engine", "settings", "playlist", "report", "office"},
     "viewer": CORE_BELOW_VIEWER,
     "app": EVERYTHING_BUT_APP,

@@ -114,7 +114,13 @@ def charts(path):
                 })
             kinds = [child.tag.split("}")[1] for child in root.find("c:chart/c:plotArea", CHART_NS)
                      if child.tag.endswith("Chart")]
-            found.append({"title": title, "kinds": kinds, "series": series})
+            scaling = root.find("c:chart/c:plotArea/c:valAx/c:scaling", CHART_NS)
+            axis = {}
+            for end in ("min", "max"):
+                bound = scaling.find("c:" + end, CHART_NS) if scaling is not None else None
+                if bound is not None:
+                    axis[end] = float(bound.get("val"))
+            found.append({"title": title, "kinds": kinds, "series": series, "valueAxis": axis})
     return found
 
 

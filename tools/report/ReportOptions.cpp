@@ -28,13 +28,18 @@ const char kReportUsage[] =
     "  --summary        besides the reports, one summary of the domestic quota for the\n"
     "                   range: a workbook with a chart, and a CSV file beside it.\n"
     "  --summary-only   the summary instead of the reports.\n"
-    "  --threshold N    the quota in percent, 0 to 100, instead of the settings file's\n"
-    "                   (section Quota, key Threshold; default 35).\n"
+    "  --threshold N    the quota of songs in the state language in percent, 0 to 100,\n"
+    "                   instead of the settings file's (section Quota, key Threshold;\n"
+    "                   default 40 as the media law sets it, or 25 when the key EuLanguages\n"
+    "                   names the languages of an EU-language licence).\n"
     "  --interval H-H   an interval of start hours, both included, 0 to 23; repeat it for\n"
     "                   more. Replaces the settings file's list (Intervals; default\n"
     "                   7-13,15-21). The whole day is always the first interval.\n"
     "  --basis B        songs or time: the share that decides whether the quota is met\n"
     "                   (Basis; default songs).\n"
+    "  --min-song-seconds N\n"
+    "                   the shortest song in whole seconds, 0 to 3600: a shorter item is no\n"
+    "                   song for the quota and is counted apart (MinSongSeconds; default 90).\n"
     "  --help           this text.\n"
     "\n"
     "Each workbook is named after its sheet (\"Отчет за 19.06.2006.xlsx\"); an existing file\n"
@@ -44,9 +49,11 @@ const char kReportUsage[] =
     "domestic and foreign durations, the domestic share of the music time and the file. A\n"
     "date without songs in the interval says so and gets no file.\n"
     "With --summary or --summary-only, each date's line starts with the day's verdict\n"
-    "(\"quota 35% by songs: met\", or \"NOT met in\" and the intervals that missed), then\n"
-    "the summary's files follow (\"summary: \", \"csv: \"); songs whose language is empty\n"
-    "or not in the language list are named on standard error, one warning line per date.\n"
+    "(\"quota 40% by songs: met\", or \"NOT met in\" and the intervals that missed, each\n"
+    "with its share and what it lacks, and the EU-language licence's verdict when Quota's\n"
+    "EuLanguages is set), then the summary's files follow (\"summary: \", \"csv: \"); songs\n"
+    "whose language is empty or not in the language list are counted on standard error by\n"
+    "language, the first few named, one warning line per date.\n"
     "A missed quota leaves the exit status 0.\n"
     "\n"
     "Exit status: 0 when every report was written; 1 on an error (a missing folder or\n"
@@ -71,10 +78,12 @@ struct Options {
     QCommandLineOption threshold{QStringLiteral("threshold"), QString(), QStringLiteral("N")};
     QCommandLineOption interval{QStringLiteral("interval"), QString(), QStringLiteral("H-H")};
     QCommandLineOption basis{QStringLiteral("basis"), QString(), QStringLiteral("B")};
+    QCommandLineOption minSongSeconds{QStringLiteral("min-song-seconds"), QString(),
+                                      QStringLiteral("N")};
 
     QList<QCommandLineOption> all() const {
-        return {ini,  hours,   domestic,    out,       oneWorkbook, pdf,
-                help, summary, summaryOnly, threshold, interval,    basis};
+        return {ini,     hours,       domestic,  out,      oneWorkbook, pdf,           help,
+                summary, summaryOnly, threshold, interval, basis,       minSongSeconds};
     }
     bool takesValue(const QString &name) const {
         for (const QCommandLineOption &option : all()) {
@@ -187,6 +196,8 @@ Result<void> ReadValues(const QCommandLineParser &parser, const Options &o,
         options.summary.threshold = parser.values(o.threshold).constLast();
     if (parser.isSet(o.basis))
         options.summary.basis = parser.values(o.basis).constLast();
+    if (parser.isSet(o.minSongSeconds))
+        options.summary.minSongSeconds = parser.values(o.minSongSeconds).constLast();
     options.summary.intervals = parser.values(o.interval);
     return ReadHours(parser.values(o.hours), options);
 }
@@ -234,8 +245,8 @@ Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const Q
         return values.failure();
     if (options.help)
         return options;
-    if (const QString why = CheckSummaryOptions(options.summary); !why.isEmpty())
-        return Failure{why};
+    if (const Result<void> summary = CheckSummaryOptions(options.summary); !summary)
+        return summary.failure();
     if (options.summary.only && options.oneWorkbook)
         return Failure{
             QStringLiteral("--one-workbook makes reports, which --summary-only leaves out")};

@@ -10,41 +10,17 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString CheckSummaryOptions(const SummaryOptions &options) {
-    if (!options.wanted() && (options.threshold || options.basis || !options.intervals.isEmpty()))
-        return QStringLiteral("--threshold, --interval and --basis go with --summary or "
-                              "--summary-only");
-    QString why;
-    if (options.threshold && !ParseThresholdTenths(*options.threshold, &why))
-        return QStringLiteral("--threshold %1: %2").arg(*options.threshold, why);
-    for (const QString &interval : options.intervals) {
-        if (!ParseHourInterval(interval, &why))
-            return QStringLiteral("--interval %1: %2").arg(interval, why);
-    }
-    if (options.basis && !ParseQuotaBasis(*options.basis, &why))
-        return QStringLiteral("--basis %1: %2").arg(*options.basis, why);
-    return QString();
+Result<void> CheckSummaryOptions(const SummaryOptions &options) {
+    if (!options.wanted() && (options.threshold || options.basis || options.minSongSeconds ||
+                              !options.intervals.isEmpty()))
+        return Failure{QStringLiteral("--threshold, --interval, --basis and --min-song-seconds go "
+                                      "with --summary or --summary-only")};
+    // The options alone, over an empty section: each value is checked as its key would be.
+    return Attempt([&options] { ReadQuotaRule(StationParms(), options.overrides()); });
 }
 
 QuotaRule SummaryRule(const StationParms &settings, const SummaryOptions &options) {
-    // An option stands in for its key, so a bad value in the file does not stop a run that
-    // gives that value anew.
-    QuotaRule rule =
-        MakeQuotaRule(options.threshold ? QString() : settings.QuotaThreshold,
-                      options.intervals.isEmpty() ? settings.QuotaIntervals : QString(),
-                      options.basis ? QString() : settings.QuotaBasis);
-    QString why;
-    if (options.threshold)
-        rule.thresholdTenths = ParseThresholdTenths(*options.threshold, &why).value();
-    if (!options.intervals.isEmpty()) {
-        QList<HourInterval> intervals;
-        for (const QString &text : options.intervals)
-            intervals.append(ParseHourInterval(text, &why).value());
-        rule.intervals = WithWholeDayFirst(intervals);
-    }
-    if (options.basis)
-        rule.basis = ParseQuotaBasis(*options.basis, &why).value();
-    return rule;
+    return ReadQuotaRule(settings, options.overrides());
 }
 
 LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
@@ -62,21 +38,25 @@ LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
 QStringList UnlistedWarnings(const QuotaSummary &summary) {
     QStringList lines;
     for (const QuotaDay &day : summary.days) {
-        if (day.unlisted.isEmpty())
+        const UnlistedSongs &unlisted = day.unlisted;
+        if (unlisted.count == 0)
             continue;
         QStringList songs;
-        for (const UnlistedSong &song : day.unlisted)
+        for (const UnlistedSong &song : unlisted.first)
             songs.append(QStringLiteral("%1 \"%2\" (%3)")
                              .arg(song.airTime, song.title,
                                   song.language.isEmpty()
                                       ? QStringLiteral("no language")
                                       : QStringLiteral("language \"%1\"").arg(song.language)));
+        const QString named = unlisted.count > unlisted.first.size()
+                                  ? QStringLiteral("the first %1: ").arg(unlisted.first.size())
+                                  : QString();
         lines.append(
-            QStringLiteral("warning: %1: %2 %3 without a listed language: %4")
+            QStringLiteral("warning: %1: %2 %3 without a listed language: %4; %5%6")
                 .arg(day.date.toString(Qt::ISODate))
-                .arg(day.unlisted.size())
-                .arg(day.unlisted.size() == 1 ? QStringLiteral("song") : QStringLiteral("songs"),
-                     songs.join(QStringLiteral(", "))));
+                .arg(unlisted.count)
+                .arg(unlisted.count == 1 ? QStringLiteral("song") : QStringLiteral("songs"),
+                     unlisted.countsText(), named, songs.join(QStringLiteral(", "))));
     }
     return lines;
 }

@@ -16,17 +16,19 @@ struct StationParms;
 // The quota summary's part of the report command: its options, its rule, its files.
 
 struct SummaryOptions {
-    bool summary = false;             // --summary: the reports and the summary
-    bool only = false;                // --summary-only: the summary instead of the reports
-    std::optional<QString> threshold; // --threshold, instead of the settings file's
-    QStringList intervals;            // --interval, repeatable; replaces the file's list
-    std::optional<QString> basis;     // --basis
+    bool summary = false;                  // --summary: the reports and the summary
+    bool only = false;                     // --summary-only: the summary instead of the reports
+    std::optional<QString> threshold;      // --threshold, instead of the settings file's
+    QStringList intervals;                 // --interval, repeatable; replaces the file's list
+    std::optional<QString> basis;          // --basis
+    std::optional<QString> minSongSeconds; // --min-song-seconds
     bool wanted() const { return summary || only; }
+    QuotaOverrides overrides() const { return {threshold, intervals, basis, minSongSeconds}; }
 };
 
-// Why the options cannot be used together or a value of theirs is unusable (a usage error); an
-// empty text when they can.
-QString CheckSummaryOptions(const SummaryOptions &options);
+// A failure (a usage error) when the options cannot be used together or a value of theirs is
+// unusable.
+Result<void> CheckSummaryOptions(const SummaryOptions &options);
 
 // The rule of this run: the settings file's section Quota with the options in the place of its
 // keys. Raises QuotaRuleError naming the setting and its value.
@@ -37,7 +39,8 @@ QuotaRule SummaryRule(const StationParms &settings, const SummaryOptions &option
 LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
                            QSet<QString> listedLanguages);
 
-// One warning line per date that has songs without a listed language, naming them.
+// One warning line per date that has songs without a listed language: their count by language
+// and the first few of them.
 QStringList UnlistedWarnings(const QuotaSummary &summary);
 
 struct SummaryFiles {
