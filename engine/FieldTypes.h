@@ -4,6 +4,7 @@
 // its bytes decode, how it prints, how a statement's constant reads for it and whether it may
 // be compared. A new field type is one row in FieldTypes.cpp, plus its decoder.
 
+#include "engine/DateTime.h"
 #include "engine/DbTypes.h"
 
 #include <QByteArray>
@@ -80,7 +81,6 @@ QString TypeName(int typeCode);
 
 // Days from 1 January of year 1 (day 1) to 30 December 1899.
 constexpr double kDateOffset = 693594.0;
-constexpr double kMsPerDay = 86400000.0;
 
 // The text of an Alpha field: its bytes up to the first zero byte.
 QString DecodeAlpha(const uchar *p, int length, const CodePageTable &table);

@@ -6,6 +6,7 @@
 #include "engine/Query.h"
 #include "engine/SqlParser.h"
 #include "fuzz/FuzzSupport.h"
+#include "tools/pxwrite/AllTypes.h"
 #include "tools/pxwrite/PxWriter.h"
 
 #include <cstddef>
@@ -37,24 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
                          QStringLiteral("B"),
                          QStringLiteral("Queen"),
                          QStringLiteral("English")}});
-    pxw::WriteTable(
-        TablePath("a.db"),
-        {{"Name", pxw::Type::Alpha, 10},
-         {"Day", pxw::Type::Date},
-         {"Len", pxw::Type::Time},
-         {"At", pxw::Type::Timestamp},
-         {"On", pxw::Type::Logical},
-         {"N", pxw::Type::Short},
-         {"Big", pxw::Type::Long},
-         {"Price", pxw::Type::Currency},
-         {"X", pxw::Type::Number},
-         {"Id", pxw::Type::AutoInc}},
-        {{QStringLiteral("a,\"b\""), day, QTime(0, 3, 25, 120), QDateTime(day, QTime(6, 0, 1, 5)),
-          true, qint64(-3), qint64(123456789), 12.5, 0.1, qint64(1)},
-         std::vector<pxw::Value>(10),
-         {QStringLiteral("z"), QDate(1, 1, 1), QTime(23, 59, 59, 999),
-          QDateTime(QDate(9999, 12, 31), QTime(0, 0)), false, qint64(32767), qint64(-2147483647),
-          -1e300, std::nan(""), qint64(3)}});
+    pxw::WriteTable(TablePath("a.db"), pxw::AllTypesFields(), pxw::AllTypesRecords());
     return 0;
 }
 

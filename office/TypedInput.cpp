@@ -41,7 +41,7 @@ std::optional<CellValue> readTime(const QString &text) {
     const int seconds = hasSeconds ? match.captured(3).toInt() : 0;
     if (minutes > 59 || seconds > 59)
         return std::nullopt;
-    const double value = (hours * 3600.0 + minutes * 60.0 + seconds) / 86400.0;
+    const double value = (hours * 3600.0 + minutes * 60.0 + seconds) / kSecondsPerDay;
     NumberFormat format = hasSeconds ? NumberFormat::TimeSeconds : NumberFormat::Time;
     if (hours >= 24)
         format = NumberFormat::ElapsedHours;

@@ -66,8 +66,9 @@ bool CreateListDate(Query &query, CatalogueView &view) {
         query.Close();
         query.SQL.clear();
         throw;
-    } catch (...) {
-        // Otherwise the caller tells the user that the folder is no playlist database.
+    } catch (const DbError &) {
+        // Otherwise the caller tells the user that the folder is no playlist database: the
+        // window's one fixed text stands for every way the statement can fail to open.
         query.Close();
         query.SQL.clear();
         return false;

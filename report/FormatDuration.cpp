@@ -1,12 +1,15 @@
 #include "report/FormatDuration.h"
 
+#include "engine/DateTime.h"
+#include "report/ReportError.h"
+
 #include <cmath>
 #include <cstdint>
-#include <stdexcept>
 
 namespace {
 
-constexpr std::int64_t MsPerDay = 86'400'000;
+// Whole milliseconds of a day, for the remainder that wraps a rounded-up time to midnight.
+constexpr auto MsPerDay = static_cast<std::int64_t>(kMsPerDay);
 
 // "%N.Nd": at least `digits` digits, leading zeros; a longer number is printed in full.
 QString ZeroPadded(std::int32_t n, int digits) {
@@ -32,13 +35,13 @@ double RoundHalfEven(double x) {
 
 QString FormatDuration(int mode, double value) {
     if (std::isnan(value))
-        throw std::range_error("FormatDuration: the value is not a number");
+        throw ReportError("A duration or time is not a number");
     if (value < 0)
         value = 0;
     // Whole days must fit in 16 unsigned bits, like the day count of the decomposition.
     const double wholeDays = value >= 1.0 ? std::trunc(value) : 0.0;
     if (wholeDays >= 65536.0)
-        throw std::range_error("FormatDuration: the value holds 65536 days or more");
+        throw ReportError("A duration or time of 65,536 days or more cannot be shown");
     const auto d = static_cast<std::int32_t>(wholeDays);
 
     // A fraction rounded up to a full day wraps to midnight; that day is not carried into D.

@@ -34,10 +34,6 @@ QString Key(const char *name, const QString &value) {
     return QString::fromLatin1(name) + QLatin1Char(' ') + Quoted(value);
 }
 
-QString Option(const char *name, const QString &value) {
-    return QString::fromLatin1(name) + QLatin1Char(' ') + value;
-}
-
 QList<HourInterval> ParseIntervalList(const QStringList &items) {
     QList<HourInterval> list;
     for (const QString &item : items)
@@ -149,34 +145,28 @@ QuotaRule ReadQuotaRule(const StationParms &settings, const QuotaOverrides &over
         rule.withoutWords = Named(Key("WithoutWords", settings.QuotaWithoutWords),
                                   settings.QuotaWithoutWords, ParseLanguageNames);
 
-    if (overrides.threshold)
-        rule.thresholdTenths = Named(Option("--threshold", *overrides.threshold),
-                                     *overrides.threshold, ParsePercentTenths);
+    if (overrides.thresholdTenths)
+        rule.thresholdTenths = *overrides.thresholdTenths;
     else if (given(settings.QuotaThreshold))
         rule.thresholdTenths = Named(Key("Threshold", settings.QuotaThreshold),
                                      settings.QuotaThreshold, ParsePercentTenths);
     else if (rule.hasEuLicence())
         rule.thresholdTenths = kEuLicenceThresholdTenths;
 
-    if (!overrides.intervals.isEmpty()) {
-        QList<HourInterval> list;
-        for (const QString &text : overrides.intervals)
-            list.append(Named(Option("--interval", text), text, ParseHourInterval));
-        rule.intervals = WithWholeDayFirst(list);
-    } else if (given(settings.QuotaIntervals)) {
+    if (!overrides.intervals.isEmpty())
+        rule.intervals = WithWholeDayFirst(overrides.intervals);
+    else if (given(settings.QuotaIntervals))
         rule.intervals =
             Named(Key("Intervals", settings.QuotaIntervals), settings.QuotaIntervals,
                   [](const QString &text) { return ParseIntervalList(text.split(u',')); });
-    }
 
     if (overrides.basis)
-        rule.basis = Named(Option("--basis", *overrides.basis), *overrides.basis, ParseQuotaBasis);
+        rule.basis = *overrides.basis;
     else if (given(settings.QuotaBasis))
         rule.basis = Named(Key("Basis", settings.QuotaBasis), settings.QuotaBasis, ParseQuotaBasis);
 
     if (overrides.minSongSeconds)
-        rule.minSongSeconds = Named(Option("--min-song-seconds", *overrides.minSongSeconds),
-                                    *overrides.minSongSeconds, ParseMinSongSeconds);
+        rule.minSongSeconds = *overrides.minSongSeconds;
     else if (given(settings.QuotaMinSongSeconds))
         rule.minSongSeconds = Named(Key("MinSongSeconds", settings.QuotaMinSongSeconds),
                                     settings.QuotaMinSongSeconds, ParseMinSongSeconds);

@@ -71,19 +71,19 @@ QStringList ParseLanguageNames(const QString &text);
 // The intervals given, after the whole day, each once.
 QList<HourInterval> WithWholeDayFirst(const QList<HourInterval> &intervals);
 
-// What a run gives in the place of the settings file's keys: an option stands in for its key, so
-// a bad value in the file does not stop a run that gives that value anew.
+// What a run gives, parsed, in the place of the settings file's keys: an option stands in for
+// its key, so a bad value in the file does not stop a run that gives that value anew.
 struct QuotaOverrides {
-    std::optional<QString> threshold;
-    QStringList intervals; // empty: the file's
-    std::optional<QString> basis;
-    std::optional<QString> minSongSeconds;
+    std::optional<int> thresholdTenths;
+    QList<HourInterval> intervals; // empty: the file's
+    std::optional<QuotaBasis> basis;
+    std::optional<int> minSongSeconds;
 };
 
 // The rule from the settings file's section Quota, every key checked, with the overrides in the
 // place of their keys. A key that is absent or empty takes its default; a threshold never given
 // follows the licence (40, or 25 with EuLanguages). Raises QuotaRuleError naming the key and its
-// value, or the option and its value.
+// value.
 QuotaRule ReadQuotaRule(const StationParms &settings, const QuotaOverrides &overrides = {});
 
 // Whether an aired item (not a jingle) is a song for the quota, by its booked duration in whole

@@ -9,16 +9,18 @@
 
 namespace {
 
+using namespace reportlayout;
+
 void WriteHeaders(ReportTable &table) {
-    using reportlayout::kHeader, reportlayout::kSubHeader;
-    table.SetCell(0, kHeader, QStringLiteral("№ з/п"));
-    table.SetCell(1, kHeader, QStringLiteral("Час выходу"));
-    table.SetCell(2, kHeader, QStringLiteral("Назва музичного твору"));
-    table.SetCell(3, kHeader, QStringLiteral("Тривалiсть звучання (хронометраж)"));
-    table.SetCell(5, kHeader, QStringLiteral("Автор або виконавець (вiтчизняний чи iноземний)"));
-    table.SetCell(6, kHeader, QStringLiteral("Результати монiторингу"));
-    table.SetCell(3, kSubHeader, QStringLiteral("Вiтчизняного виробництва"));
-    table.SetCell(4, kSubHeader, QStringLiteral("Iноземного виробництва"));
+    table.SetCell(kOrdinal, kHeader, QStringLiteral("№ з/п"));
+    table.SetCell(kAirTime, kHeader, QStringLiteral("Час выходу"));
+    table.SetCell(kTitle, kHeader, QStringLiteral("Назва музичного твору"));
+    table.SetCell(kDomestic, kHeader, QStringLiteral("Тривалiсть звучання (хронометраж)"));
+    table.SetCell(kPerformer, kHeader,
+                  QStringLiteral("Автор або виконавець (вiтчизняний чи iноземний)"));
+    table.SetCell(kMonitoring, kHeader, QStringLiteral("Результати монiторингу"));
+    table.SetCell(kDomestic, kSubHeader, QStringLiteral("Вiтчизняного виробництва"));
+    table.SetCell(kForeign, kSubHeader, QStringLiteral("Iноземного виробництва"));
 }
 
 // One date's table, filled item by item.
@@ -40,17 +42,17 @@ public:
         const int r = m_row;
         if (r + reportlayout::kAfterSongs > table.RowCount())
             table.SetRowCount(std::max(r + reportlayout::kAfterSongs, 2 * table.RowCount()));
-        table.SetCell(0, r, QString::number(r - reportlayout::kFirstSong + 1));
-        table.SetCell(1, r, item.airTimeText());
-        table.SetCell(2, r, item.title);
-        table.SetCell(5, r, item.performer);
+        table.SetCell(kOrdinal, r, QString::number(r - kFirstSong + 1));
+        table.SetCell(kAirTime, r, item.airTimeText());
+        table.SetCell(kTitle, r, item.title);
+        table.SetCell(kPerformer, r, item.performer);
         const double duration = item.duration();
         if (m_isDomestic(item.language)) {
             m_data.domestic += duration;
-            table.SetCell(3, r, FormatDuration(1, duration));
+            table.SetCell(kDomestic, r, FormatDuration(1, duration));
         } else {
             m_data.foreign += duration;
-            table.SetCell(4, r, FormatDuration(1, duration));
+            table.SetCell(kForeign, r, FormatDuration(1, duration));
         }
         ++m_row;
     }
@@ -72,16 +74,16 @@ void WriteTotals(ReportData &data) {
     ReportTable &table = data.table;
     const int r = data.firstTotalsRow;
     const QString dashes = QStringLiteral("---");
-    table.SetCell(2, r,
+    table.SetCell(kTitle, r,
                   QStringLiteral("Загальний хронометраж муз. творiв з урахуванням виробництва"));
-    table.SetCell(2, r + 1, QStringLiteral("Загальний хронометраж муз. творiв"));
-    table.SetCell(3, r, FormatDuration(1, data.domestic));
-    table.SetCell(4, r, FormatDuration(1, data.foreign));
-    table.SetCell(3, r + 1, FormatDuration(1, data.domestic + data.foreign));
-    table.SetCell(5, r, dashes);
-    table.SetCell(6, r, dashes);
-    table.SetCell(5, r + 1, dashes);
-    table.SetCell(6, r + 1, dashes);
+    table.SetCell(kTitle, r + 1, QStringLiteral("Загальний хронометраж муз. творiв"));
+    table.SetCell(kDomestic, r, FormatDuration(1, data.domestic));
+    table.SetCell(kForeign, r, FormatDuration(1, data.foreign));
+    table.SetCell(kDomestic, r + 1, FormatDuration(1, data.domestic + data.foreign));
+    table.SetCell(kPerformer, r, dashes);
+    table.SetCell(kMonitoring, r, dashes);
+    table.SetCell(kPerformer, r + 1, dashes);
+    table.SetCell(kMonitoring, r + 1, dashes);
 }
 
 } // namespace

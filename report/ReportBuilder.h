@@ -11,7 +11,7 @@
 class Query;
 
 struct ReportData {
-    ReportTable table{7};
+    ReportTable table{reportlayout::kColumns};
     int firstTotalsRow = 0; // index of the first totals row; the second follows it
     // What the totals rows say, in days, and how many songs are listed.
     double domestic = 0;

@@ -175,6 +175,7 @@ private slots:
         const QList<AiredItem> items = Range(First, Second);
         QuotaRule rule;
         rule.intervals = WithWholeDayFirst({{9, 9}, {10, 11}});
+        rule.minSongSeconds = 0; // every item a song: the walk is checked here, not the rule
         Query query;
         const QuotaSummary summary =
             BuildQuotaSummary(query, m_playList, First, Second, rule, KindOf);
@@ -201,9 +202,10 @@ private slots:
                     unlisted << item.airTimeText() + QLatin1Char(' ') + item.title;
             }
             QStringList told;
-            for (const UnlistedSong &song : day.unlisted)
+            for (const UnlistedSong &song : day.unlisted.first)
                 told << song.airTime + QLatin1Char(' ') + song.title;
-            QCOMPARE(told, unlisted);
+            QCOMPARE(day.unlisted.count, unlisted.size());
+            QCOMPARE(told, unlisted.mid(0, UnlistedSongs::kNamed));
             for (qsizetype i = 0; i < expected.size(); ++i) {
                 QCOMPARE(day.intervals[i].songs, expected[i].songs);
                 QCOMPARE(day.intervals[i].domesticSongs, expected[i].domesticSongs);
@@ -213,8 +215,8 @@ private slots:
         }
         // The song of an unlisted language opens the second date's hour 10: 10:00, whatever
         // the first date's hour 10 had run up to.
-        QCOMPARE(summary.days[1].unlisted.size(), 1);
-        QCOMPARE(summary.days[1].unlisted[0].airTime, QStringLiteral("10:00"));
+        QCOMPARE(summary.days[1].unlisted.count, 1);
+        QCOMPARE(summary.days[1].unlisted.first[0].airTime, QStringLiteral("10:00"));
     }
 };
 

@@ -169,8 +169,6 @@ private slots:
         row("EU name empty", {"EuLanguages=English,,Deutsch"}, {},
             "EuLanguages \"English,,Deutsch\"");
         row("no-words name empty", {"WithoutWords=,"}, {}, "WithoutWords \",\"");
-        row("option threshold", {}, {"101", "", ""}, "--threshold 101");
-        row("option shortest song", {}, {"", "", "1e2"}, "--min-song-seconds 1e2");
     }
     void settings() {
         QFETCH(QStringList, keys);
@@ -179,13 +177,13 @@ private slots:
         const QString file = m_dir.filePath(QStringLiteral("rule.ini"));
         WriteBytes(file, Cp1251(QStringLiteral("[Quota]\r\n") + keys.join(QStringLiteral("\r\n")) +
                                 QStringLiteral("\r\n")));
-        QuotaOverrides overrides;
-        const auto option = [&options](int i) {
-            return options.value(i).isEmpty() ? std::nullopt : std::optional(options.value(i));
-        };
-        overrides.threshold = option(0);
-        overrides.basis = option(1);
-        overrides.minSongSeconds = option(2);
+        QuotaOverrides overrides; // as the command parses its options
+        if (!options.value(0).isEmpty())
+            overrides.thresholdTenths = ParsePercentTenths(options.value(0));
+        if (!options.value(1).isEmpty())
+            overrides.basis = ParseQuotaBasis(options.value(1));
+        if (!options.value(2).isEmpty())
+            overrides.minSongSeconds = ParseMinSongSeconds(options.value(2));
         try {
             QCOMPARE(RuleText(ReadQuotaRule(LoadParms(file), overrides)), expected);
         } catch (const QuotaRuleError &error) {

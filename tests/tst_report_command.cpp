@@ -611,10 +611,10 @@ private slots:
             FixedToday);
         QVERIFY2(summary, qPrintable(summary.error()));
         QVERIFY(summary->summary.summary && !summary->summary.only);
-        QCOMPARE(summary->summary.threshold, QStringLiteral("45.5"));
-        QCOMPARE(summary->summary.intervals, (QStringList{"7-13", "15-21"}));
-        QCOMPARE(summary->summary.basis, QStringLiteral("time"));
-        QCOMPARE(summary->summary.minSongSeconds, QStringLiteral("60"));
+        QCOMPARE(summary->summary.thresholdTenths, 455);
+        QCOMPARE(summary->summary.intervals, (QList<HourInterval>{{7, 13}, {15, 21}}));
+        QCOMPARE(summary->summary.basis, QuotaBasis::Time);
+        QCOMPARE(summary->summary.minSongSeconds, 60);
 
         // --help needs nothing else; a date after -- may look like an option.
         QVERIFY(ParseReportArguments({"--help"}, FixedToday)->help);

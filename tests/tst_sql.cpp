@@ -6,6 +6,7 @@
 #include "engine/SqlParser.h"
 #include "playlist/Statements.h"
 #include "tests/support/TestSupport.h"
+#include "tools/pxwrite/AllTypes.h"
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QDir>
@@ -545,20 +546,7 @@ private slots:
         QVERIFY2(QFile::exists(tool), "build velmora-sql before this test");
         QTemporaryDir dir;
         const QString path = dir.filePath("t.db");
-        pxw::WriteTable(
-            path,
-            {{"Name", pxw::Type::Alpha, 30},
-             {"Day", pxw::Type::Date},
-             {"Len", pxw::Type::Time},
-             {"At", pxw::Type::Timestamp},
-             {"On", pxw::Type::Logical},
-             {"N", pxw::Type::Short},
-             {"Big", pxw::Type::Long},
-             {"Price", pxw::Type::Currency},
-             {"X", pxw::Type::Number}},
-            {{QStringLiteral("Пісня, \"перша\""), kDay19, QTime(0, 3, 25, 120),
-              QDateTime(kDay19, QTime(6, 0, 1, 5)), true, qint64(-3), qint64(123456789), 12.5, 0.1},
-             std::vector<pxw::Value>(9)});
+        pxw::WriteTable(path, pxw::AllTypesFields(), pxw::AllTypesRecords());
         const QString statement = QStringLiteral("SELECT * FROM ") + QuotedPath(path);
 
         QProcess process;
@@ -566,11 +554,19 @@ private slots:
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.readAllStandardError(), QByteArray());
         QCOMPARE(process.exitCode(), 0);
-        const QByteArray expected = "Name,Day,Len,At,On,N,Big,Price,X\n"
-                                    "\"Пісня, \"\"перша\"\"\",2006-06-19,00:03:25.120,"
-                                    "2006-06-19T06:00:01.005,true,-3,123456789,12.5,0.1\n"
-                                    ",,,,,,,,\n";
-        QCOMPARE(process.readAllStandardOutput(), expected);
+        const QList<QByteArray> lines = process.readAllStandardOutput().split('\n');
+        QCOMPARE(lines.size(), 5); // and the last line ended
+        QCOMPARE(lines[0], QByteArray("Name,Day,Len,At,On,N,Big,Price,X,Id"));
+        QCOMPARE(lines[1], QByteArray("\"Пісня, \"\"перша\"\"\",2006-06-19,00:03:25.120,"
+                                      "2006-06-19T06:00:01.005,true,-3,123456789,12.5,0.1,1"));
+        QCOMPARE(lines[2], QByteArray(",,,,,,,,,"));
+        // The far ends of each type; the two floating-point extremes are the fuzzer's, not
+        // pinned here.
+        QVERIFY2(lines[3].startsWith("z,0001-01-01,23:59:59.999,9999-12-31T00:00:00.000,false,"
+                                     "32767,-2147483647,") &&
+                     lines[3].endsWith(",3"),
+                 lines[3].constData());
+        QCOMPARE(lines[4], QByteArray());
 
         // The statement from standard input, on several lines.
         process.start(tool, {});

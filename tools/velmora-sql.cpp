@@ -2,6 +2,7 @@
 // tool for looking into a station's database folder.
 
 #include "engine/Query.h"
+#include "spreadsheet/Result.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -45,16 +46,13 @@ void Write(const QString &text) {
 }
 
 // The statement: the arguments joined by spaces, or standard input when there are none.
-bool ReadStatement(const QStringList &arguments, QString &statement) {
-    if (!arguments.isEmpty()) {
-        statement = arguments.join(QLatin1Char(' '));
-        return true;
-    }
+Result<QString> ReadStatement(const QStringList &arguments) {
+    if (!arguments.isEmpty())
+        return arguments.join(QLatin1Char(' '));
     QFile in;
     if (!in.open(stdin, QIODevice::ReadOnly))
-        return false;
-    statement = QString::fromUtf8(in.readAll());
-    return true;
+        return Failure{QStringLiteral("cannot read standard input")};
+    return QString::fromUtf8(in.readAll());
 }
 
 QString CsvLine(const QStringList &fields) {
@@ -90,14 +88,14 @@ int main(int argc, char *argv[]) {
         std::fputs(kUsage, stdout);
         return 0;
     }
-    QString statement;
-    if (!ReadStatement(arguments, statement)) {
-        std::fputs("velmora-sql: cannot read standard input\n", stderr);
+    const Result<QString> statement = ReadStatement(arguments);
+    if (!statement) {
+        std::fprintf(stderr, "velmora-sql: %s\n", statement.error().toUtf8().constData());
         return 1;
     }
     try {
         Query query;
-        query.SQL = QStringList{statement};
+        query.SQL = QStringList{*statement};
         query.Open();
         PrintResult(query);
     } catch (const std::exception &error) {

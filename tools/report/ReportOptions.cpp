@@ -192,13 +192,6 @@ Result<void> ReadValues(const QCommandLineParser &parser, const Options &o,
         if (options.domestic->contains(QString()))
             return Failure{QStringLiteral("--domestic needs a language name")};
     }
-    if (parser.isSet(o.threshold))
-        options.summary.threshold = parser.values(o.threshold).constLast();
-    if (parser.isSet(o.basis))
-        options.summary.basis = parser.values(o.basis).constLast();
-    if (parser.isSet(o.minSongSeconds))
-        options.summary.minSongSeconds = parser.values(o.minSongSeconds).constLast();
-    options.summary.intervals = parser.values(o.interval);
     return ReadHours(parser.values(o.hours), options);
 }
 
@@ -245,7 +238,15 @@ Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const Q
         return values.failure();
     if (options.help)
         return options;
-    if (const Result<void> summary = CheckSummaryOptions(options.summary); !summary)
+    SummaryOptionTexts summaryTexts;
+    if (parser.isSet(o.threshold))
+        summaryTexts.threshold = parser.values(o.threshold).constLast();
+    summaryTexts.intervals = parser.values(o.interval);
+    if (parser.isSet(o.basis))
+        summaryTexts.basis = parser.values(o.basis).constLast();
+    if (parser.isSet(o.minSongSeconds))
+        summaryTexts.minSongSeconds = parser.values(o.minSongSeconds).constLast();
+    if (const Result<void> summary = ReadSummaryOptions(summaryTexts, options.summary); !summary)
         return summary.failure();
     if (options.summary.only && options.oneWorkbook)
         return Failure{

@@ -10,13 +10,56 @@
 #include <QFile>
 #include <QFileInfo>
 
-Result<void> CheckSummaryOptions(const SummaryOptions &options) {
-    if (!options.wanted() && (options.threshold || options.basis || options.minSongSeconds ||
-                              !options.intervals.isEmpty()))
+namespace {
+
+// One option's value, or the usage error that names the option and the value.
+template <typename Parse>
+auto ParseOption(const QString &option, const QString &text, Parse parse)
+    -> Result<decltype(parse(text))> {
+    try {
+        return parse(text);
+    } catch (const QuotaRuleError &error) {
+        return Failure{
+            QStringLiteral("%1 %2: %3").arg(option, text, QString::fromUtf8(error.what()))};
+    }
+}
+
+} // namespace
+
+Result<void> ReadSummaryOptions(const SummaryOptionTexts &texts, SummaryOptions &options) {
+    if (!options.wanted() &&
+        (texts.threshold || texts.basis || texts.minSongSeconds || !texts.intervals.isEmpty()))
         return Failure{QStringLiteral("--threshold, --interval, --basis and --min-song-seconds go "
                                       "with --summary or --summary-only")};
-    // The options alone, over an empty section: each value is checked as its key would be.
-    return Attempt([&options] { ReadQuotaRule(StationParms(), options.overrides()); });
+    if (texts.threshold) {
+        const Result<int> tenths =
+            ParseOption(QStringLiteral("--threshold"), *texts.threshold, ParsePercentTenths);
+        if (!tenths)
+            return tenths.failure();
+        options.thresholdTenths = *tenths;
+    }
+    for (const QString &text : texts.intervals) {
+        const Result<HourInterval> interval =
+            ParseOption(QStringLiteral("--interval"), text, ParseHourInterval);
+        if (!interval)
+            return interval.failure();
+        options.intervals.append(*interval);
+    }
+    if (texts.basis) {
+        const Result<QuotaBasis> basis =
+            ParseOption(QStringLiteral("--basis"), *texts.basis, ParseQuotaBasis);
+        if (!basis)
+            return basis.failure();
+        options.basis = *basis;
+    }
+    if (texts.minSongSeconds) {
+        const Result<int> seconds = ParseOption(QStringLiteral("--min-song-seconds"),
+                                                *texts.minSongSeconds, ParseMinSongSeconds);
+        if (!seconds)
+            return seconds.failure();
+        options.minSongSeconds = *seconds;
+    }
+    return {};
 }
 
 QuotaRule SummaryRule(const StationParms &settings, const SummaryOptions &options) {
@@ -65,19 +108,18 @@ namespace {
 
 // A file of its own for the CSV: made only when no file of that name is there, and removed
 // again when it cannot be written whole.
-bool WriteNewFile(const QString &path, const QByteArray &bytes, QString *error) {
+// The failure carries the system's reason alone; the caller names the file.
+Result<void> WriteNewFile(const QString &path, const QByteArray &bytes) {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        *error = file.errorString();
-        return false;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return Failure{file.errorString()};
     if (file.write(bytes) != bytes.size() || !file.flush()) {
-        *error = file.errorString();
+        const QString reason = file.errorString();
         file.close();
         file.remove();
-        return false;
+        return Failure{reason};
     }
-    return true;
+    return {};
 }
 
 } // namespace
@@ -109,14 +151,14 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const Statio
             } catch (const office::FileError &error) {
                 return Failure{error.message()};
             }
-            QString csvError;
-            if (WriteNewFile(csvOf(file), csv, &csvError))
+            const Result<void> csvWritten = WriteNewFile(csvOf(file), csv);
+            if (csvWritten)
                 return true;
             QFile::remove(file);
             if (QFileInfo::exists(csvOf(file)))
                 return false; // made meanwhile by another process: the next name for both
             return Failure{QStringLiteral("Cannot write the CSV file \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(csvOf(file)), csvError)};
+                               .arg(QDir::toNativeSeparators(csvOf(file)), csvWritten.error())};
         },
         QStringLiteral("Cannot find a free file name for \"%1\"")
             .arg(QDir::toNativeSeparators(base)));

@@ -15,20 +15,30 @@ struct StationParms;
 
 // The quota summary's part of the report command: its options, its rule, its files.
 
+// The options' values, parsed once, where they are read.
 struct SummaryOptions {
-    bool summary = false;                  // --summary: the reports and the summary
-    bool only = false;                     // --summary-only: the summary instead of the reports
-    std::optional<QString> threshold;      // --threshold, instead of the settings file's
-    QStringList intervals;                 // --interval, repeatable; replaces the file's list
-    std::optional<QString> basis;          // --basis
-    std::optional<QString> minSongSeconds; // --min-song-seconds
+    bool summary = false;               // --summary: the reports and the summary
+    bool only = false;                  // --summary-only: the summary instead of the reports
+    std::optional<int> thresholdTenths; // --threshold, instead of the settings file's
+    QList<HourInterval> intervals;      // --interval, repeatable; replaces the file's list
+    std::optional<QuotaBasis> basis;    // --basis
+    std::optional<int> minSongSeconds;  // --min-song-seconds
     bool wanted() const { return summary || only; }
-    QuotaOverrides overrides() const { return {threshold, intervals, basis, minSongSeconds}; }
+    QuotaOverrides overrides() const { return {thresholdTenths, intervals, basis, minSongSeconds}; }
 };
 
-// A failure (a usage error) when the options cannot be used together or a value of theirs is
-// unusable.
-Result<void> CheckSummaryOptions(const SummaryOptions &options);
+// The texts of --threshold (the last one given), --interval (each), --basis and
+// --min-song-seconds (the last one).
+struct SummaryOptionTexts {
+    std::optional<QString> threshold;
+    QStringList intervals;
+    std::optional<QString> basis;
+    std::optional<QString> minSongSeconds;
+};
+
+// Parses the texts into options, whose summary and only are already set. A usage error in the
+// command's words when they come without --summary or --summary-only or a value is unusable.
+Result<void> ReadSummaryOptions(const SummaryOptionTexts &texts, SummaryOptions &options);
 
 // The rule of this run: the settings file's section Quota with the options in the place of its
 // keys. Raises QuotaRuleError naming the setting and its value.
