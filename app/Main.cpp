@@ -2,6 +2,7 @@
 
 #include "app/Appearance.h"
 #include "app/DirectoryEdit.h"
+#include "app/Placing.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
 #include "report/ReportBuilder.h"
@@ -16,6 +17,7 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -26,53 +28,6 @@ namespace {
 
 const char *const kListsNotBuilt =
     QT_TRANSLATE_NOOP("TUVELMORA", "Не могу сформировать список дат. Проверьте путь к базам");
-const char *const kGivenSize = "velmoraGivenSize";
-
-// A line along the top edge, drawn lowered like the platform's bevels.
-class BevelLine : public QFrame {
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent *) override {
-        QPainter painter(this);
-        painter.setPen(palette().color(QPalette::Dark));
-        painter.drawLine(0, 0, width() - 1, 0);
-        painter.setPen(palette().color(QPalette::Light));
-        painter.drawLine(0, 1, width() - 1, 1);
-    }
-};
-
-template <class T>
-T *Place(QWidget *parent, const char *name, int left, int top, int width, int height) {
-    auto *widget = new T(parent);
-    widget->setObjectName(QLatin1String(name));
-    widget->setGeometry(left, top, width, height);
-    return widget;
-}
-
-QLabel *PlaceLabel(QWidget *parent, const char *name, int left, int top, int width, int height,
-                   const QString &caption) {
-    auto *label = Place<QLabel>(parent, name, left, top, width, height);
-    label->setTextFormat(Qt::PlainText);
-    label->setText(caption);
-    // Labels size themselves to their caption, as the platform's labels do: the sizes given
-    // are those of the intended font, and a wider substitute would otherwise cut the text.
-    label->setProperty(kGivenSize, QSize(width, height));
-    label->resize(label->size().expandedTo(label->sizeHint()));
-    return label;
-}
-
-QPushButton *PlaceButton(QWidget *parent, const char *name, int left, int top, int width,
-                         int height, const QString &caption) {
-    auto *button = Place<QPushButton>(parent, name, left, top, width, height);
-    button->setText(caption);
-    // Neither button is a default button: Enter and Esc start nothing.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
-    return button;
-}
 
 } // namespace
 
@@ -82,11 +37,12 @@ TUVELMORA::TUVELMORA(const QString &settingsFile, QWidget *parent)
     setWindowTitle(tr("Вывод информации из плейлиста"));
     setWindowIcon(VelmoraIcon());
     setFont(WindowFont());
-    // The client area is 381 x 513; move() places the frame's top-left corner, so with the
-    // usual frame the outer rectangle is 389 x 540 at 355, 133.
-    resize(381, 513);
-    move(355, 133);
     CreateControls();
+    // The tabs fill a client area of 381 x 513, the original's; the status bar of the quota's
+    // verdict adds its own height below them and nothing else. move() places the frame's top-left
+    // corner, so with the usual frame the window stands at 355, 133.
+    resize(381, 513 + StatusBar->sizeHint().height());
+    move(355, 133);
     RunAction([this]() { FormCreate(); });
 }
 
@@ -95,6 +51,7 @@ TUVELMORA::~TUVELMORA() = default;
 void TUVELMORA::CreateControls() {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
     PC = new QTabWidget(this);
     PC->setObjectName(QStringLiteral("PC"));
     layout->addWidget(PC);
@@ -105,8 +62,17 @@ void TUVELMORA::CreateControls() {
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PC->addTab(TabSheet1, tr("Построение отчета"));
     PC->addTab(TabSheet2, tr("Настройка"));
+    TabSheet3 = new QWidget;
+    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    PC->addTab(TabSheet3, tr("Квота"));
     CreateReportTab();
     CreateSettingsTab();
+    CreateQuotaTab();
+
+    StatusBar = new QStatusBar(this);
+    StatusBar->setObjectName(QStringLiteral("StatusBar"));
+    StatusBar->setSizeGripEnabled(false);
+    layout->addWidget(StatusBar);
 }
 
 void TUVELMORA::CreateReportTab() {
@@ -214,8 +180,8 @@ void TUVELMORA::FitTexts() {
     for (QLabel *label : findChildren<QLabel *>()) {
         const QVariant given = label->property(kGivenSize);
         if (given.isValid()) {
-            const bool onPage =
-                label->parentWidget() == TabSheet1 || label->parentWidget() == TabSheet2;
+            const QWidget *parent = label->parentWidget();
+            const bool onPage = parent == TabSheet1 || parent == TabSheet2 || parent == TabSheet3;
             FitLabel(label, given.toSize(), onPage ? page : label->parentWidget()->contentsRect());
         }
     }
@@ -257,7 +223,9 @@ void TUVELMORA::RunAction(const std::function<void()> &action) {
 
 void TUVELMORA::FormCreate() {
     ReadParms();
-    if (!CreateListDate()) {
+    const bool built = CreateListDate();
+    ShowQuota();
+    if (!built) {
         PC->setCurrentIndex(1);
         ShowErrorBox(tr(kListsNotBuilt));
     }
@@ -266,13 +234,17 @@ void TUVELMORA::FormCreate() {
 void TUVELMORA::BtnSaveClick() {
     WriteParms();
     ReadParms();
-    if (!CreateListDate()) {
+    const bool built = CreateListDate();
+    ShowQuota();
+    if (!built) {
         PC->setCurrentIndex(1);
         ShowErrorBox(tr(kListsNotBuilt));
     }
 }
 
 void TUVELMORA::BtnExecClick() {
+    // A verdict stands for the report it follows, and only for that one.
+    StatusBar->clearMessage();
     WriteLang();
     const int index = SelectedDateIndex();
     if (index < 0 || index >= PlaylistDates.size()) {
@@ -287,11 +259,15 @@ void TUVELMORA::BtnExecClick() {
     const ReportHeader header{TRK->text(), Freq->text(), Town->text(),
                               FIO->text(), date,         DateToDays(Today())};
     BuildReportWorkbook(data.table, data.firstTotalsRow, header);
+    ShowVerdict(date);
 }
 
 void TUVELMORA::ReadParms() {
     PC->setCurrentIndex(QFileInfo(SettingsFile).isFile() ? 0 : 1);
-    const StationParms parms = LoadParms(SettingsFile);
+    StationParms defaults;
+    defaults.Path = settings::WindowDefaultFolder();
+    const StationParms parms = LoadParms(SettingsFile, defaults);
+    m_quota = parms;
     DEPath->SetInitialDir(parms.Path);
     DEPath->setText(parms.Path);
     TRK->setText(parms.TRK);

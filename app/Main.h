@@ -8,8 +8,11 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
+class QComboBox;
 class QFrame;
+class QStatusBar;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -60,10 +63,37 @@ public:
     SpinEdit *RxS = nullptr;
     SpinEdit *RxE = nullptr;
 
+    // The quota tab, after the original's two, and the status bar under the tabs.
+    QWidget *TabSheet3 = nullptr;
+    QLabel *LabelThreshold = nullptr;
+    QLineEdit *EdThreshold = nullptr;
+    QLabel *LabelBasis = nullptr;
+    QComboBox *CBBasis = nullptr;
+    QLabel *LabelIntervals = nullptr;
+    QLineEdit *EdIntervals = nullptr;
+    QLabel *LabelMinSong = nullptr;
+    QLineEdit *EdMinSong = nullptr;
+    QLabel *LabelWithoutWords = nullptr;
+    QListWidget *CLBWithoutWords = nullptr;
+    QLabel *LabelEu = nullptr;
+    QListWidget *CLBEu = nullptr;
+    QLabel *LabelEuShare = nullptr;
+    QLineEdit *EdEuShare = nullptr;
+    QPushButton *BtnQuotaSave = nullptr;
+    QFrame *Bevel2 = nullptr;
+    QLabel *LabelPeriod = nullptr;
+    QComboBox *CBFrom = nullptr;
+    QLabel *LabelTo = nullptr;
+    QComboBox *CBTo = nullptr;
+    QPushButton *BtnSummary = nullptr;
+    QStatusBar *StatusBar = nullptr;
+
     // Handlers. Each runs inside RunAction, so an error ends the action with a message box.
     void FormCreate();
     void BtnSaveClick();
     void BtnExecClick();
+    void BtnQuotaSaveClick();
+    void BtnSummaryClick();
 
     // Working steps. They raise their errors; the handlers show them.
     void ReadParms();
@@ -71,6 +101,14 @@ public:
     void WriteLang();
     bool CreateListDate();
     bool SearchLang(const QString &language) const;
+    // The quota tab from the [Quota] texts last read, its language lists from the language list
+    // and its period from the date list.
+    void ShowQuota();
+    // The [Quota] texts the quota tab shows, each checked; an empty text where the value is the
+    // rule's default. Shows a box naming the first unusable value and answers nothing then.
+    std::optional<StationParms> QuotaFromTab();
+    // The day's verdict of the quota in the status bar, by the rule the settings file holds.
+    void ShowVerdict(double date);
 
     // The selected index of LBDate, -1 when no date is selected.
     int SelectedDateIndex() const;
@@ -94,6 +132,12 @@ private:
     void CreateReportTab();
     void CreateMemo();
     void CreateSettingsTab();
+    void CreateQuotaTab();
+    // The threshold follows the EU-language licence's default while it shows the default.
+    void EuLanguagesChanged();
+    // [Quota] as last read from the settings file.
+    StationParms m_quota;
+    int m_thresholdDefault = 0;
     // Shows every caption and memo line whole under the window's font, whatever its metrics.
     void FitTexts();
 };

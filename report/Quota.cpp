@@ -1,6 +1,7 @@
 #include "report/Quota.h"
 
 #include "engine/DateTime.h"
+#include "engine/Query.h"
 #include "report/AiredItems.h"
 #include "report/FormatDuration.h"
 
@@ -117,6 +118,18 @@ IntervalCount &IntervalCount::operator+=(const IntervalCount &other) {
     return *this;
 }
 
+LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
+                           QSet<QString> listedLanguages) {
+    return [isDomestic = std::move(isDomestic),
+            listed = std::move(listedLanguages)](const QString &language) {
+        if (isDomestic(language))
+            return LanguageKind::Domestic;
+        if (language.isEmpty() || !listed.contains(language))
+            return LanguageKind::Unlisted;
+        return LanguageKind::Foreign;
+    };
+}
+
 CountedItem CountItem(const QuotaRule &rule, qint64 bookedSeconds, const QString &language,
                       const LanguageTest &kindOf) {
     CountedItem counted;
@@ -191,6 +204,15 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
             summary.totals[i] += day.intervals[i];
     }
     return summary;
+}
+
+QuotaSummary SummarisePlaylist(const QString &playListPath, const QDate &from, const QDate &to,
+                               const QuotaRule &rule,
+                               std::function<bool(const QString &)> isDomestic,
+                               QSet<QString> listedLanguages) {
+    Query query;
+    return BuildQuotaSummary(query, playListPath, from, to, rule,
+                             LanguageKinds(std::move(isDomestic), std::move(listedLanguages)));
 }
 
 namespace {

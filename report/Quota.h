@@ -5,6 +5,7 @@
 #include <QDate>
 #include <QList>
 #include <QMap>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +19,11 @@ class Query;
 
 enum class LanguageKind { Domestic, Foreign, Unlisted };
 using LanguageTest = std::function<LanguageKind(const QString &language)>;
+
+// Each song's language by the report's rule: domestic as the ticks decide, and otherwise
+// unlisted when it is empty or the language list does not hold it.
+LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
+                           QSet<QString> listedLanguages);
 
 // One aired item (no jingle) as the quota counts it.
 struct CountedItem {
@@ -103,6 +109,14 @@ struct QuotaSummary {
 // them), each counted by CountItem. Errors of the database layer propagate.
 QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const QDate &from,
                                const QDate &to, const QuotaRule &rule, const LanguageTest &kindOf);
+
+// The summary of from..to of the playlist table at playListPath, each song's language told by
+// LanguageKinds: what the report command and the window both make. Errors of the database layer
+// propagate.
+QuotaSummary SummarisePlaylist(const QString &playListPath, const QDate &from, const QDate &to,
+                               const QuotaRule &rule,
+                               std::function<bool(const QString &)> isDomestic,
+                               QSet<QString> listedLanguages);
 
 // The day's verdict as the progress line says it: "quota 40% by songs: met",
 // "quota 40% by songs: NOT met in 07-13 (31.0%, 3 songs short)", or "...: no songs"; with the

@@ -2,6 +2,7 @@
 # Makes the README's pictures again, from the demo database, on a virtual screen:
 #   docs/window-report.png    the report tab, a date chosen
 #   docs/window-settings.png  the settings tab
+#   docs/window-quota.png     the quota tab
 #   docs/report.png           the report that the button makes, as LibreOffice shows it
 #   docs/summary.png          the quota summary of the demo week that velmora-report makes
 # The program runs as a user would run it: a settings file beside it, mouse clicks on the date,
@@ -129,7 +130,8 @@ cp "$build/bin/velmora" "$work/app/velmora"
 "$work/app/velmora" >"$work/velmora.log" 2>&1 &
 app_pid=$!
 
-window=$(find_window '381x513\+' 60) || { echo "the window did not open" >&2; cat "$work/velmora.log" >&2; exit 1; }
+# The original's 381 x 513 and the status bar below it.
+window=$(find_window '381x5[0-9][0-9]\+' 60) || { echo "the window did not open" >&2; cat "$work/velmora.log" >&2; exit 1; }
 set -- $(origin "$window")
 wx=$1
 wy=$2
@@ -144,6 +146,9 @@ import -window "$window" "$top/docs/window-report.png"
 
 click "$((wx + 150)),$((wy + 12))"
 import -window "$window" "$top/docs/window-settings.png"
+
+click "$((wx + 215)),$((wy + 12))"
+import -window "$window" "$top/docs/window-quota.png"
 
 click "$((wx + 60)),$((wy + 12))" "$((wx + 196)),$((page_top + 456))"
 
@@ -168,4 +173,4 @@ shown=$(find_window 'quota-summary' 240) || { echo "LibreOffice did not show the
 sleep 8
 import -window "$shown" "$top/docs/summary.png"
 
-echo "Pictures written: docs/window-report.png docs/window-settings.png docs/report.png docs/summary.png"
+echo "Pictures written: docs/window-report.png docs/window-settings.png docs/window-quota.png docs/report.png docs/summary.png"

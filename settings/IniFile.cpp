@@ -208,6 +208,24 @@ void IniFile::EraseSection(const QString &section) {
     Save(lines);
 }
 
+void IniFile::DeleteKey(const QString &section, const QString &key) {
+    QList<Line> lines = Lines();
+    qsizetype header = 0;
+    qsizetype end = 0;
+    if (!FindSection(lines, section, header, end))
+        return;
+    qsizetype removed = 0;
+    for (qsizetype i = end - 1; i > header; --i) {
+        if (lines.at(i).isKey && SameName(lines.at(i).name, key)) {
+            lines.remove(i);
+            ++removed;
+        }
+    }
+    // Nothing to remove writes nothing, so a file that cannot be written is not refused for it.
+    if (removed > 0)
+        Save(lines);
+}
+
 QString IniFile::FirstUnstorable(const QString &text) {
     for (const char32_t c : text.toUcs4()) {
         const QString character = QString::fromUcs4(&c, 1);

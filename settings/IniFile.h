@@ -31,6 +31,8 @@ public:
     void WriteString(const QString &section, const QString &key, const QString &value);
     void WriteInteger(const QString &section, const QString &key, int value);
     void EraseSection(const QString &section);
+    // Removes the key from its section (every copy of it); the section stays, even when empty.
+    void DeleteKey(const QString &section, const QString &key);
 
     // Writes between the two calls change only what this object reads; EndUpdate puts them all
     // in the file as one replacement of it, so that the file has every one of them or, when

@@ -97,4 +97,26 @@ void MakeSettingsFolder(const QString &fileName) {
         QDir().mkpath(folder); // a failure shows as the write's own refusal
 }
 
+QString DemoFolderFor(const QString &programFolder) {
+    const QString candidates[] = {
+        programFolder + QStringLiteral("/../share/velmora/demo"),
+        programFolder + QStringLiteral("/../demo"),
+    };
+    for (const QString &candidate : candidates) {
+        const QString folder = QDir::cleanPath(candidate);
+        if (QFileInfo(folder).isDir())
+            return QDir::toNativeSeparators(folder);
+    }
+    return QString();
+}
+
+seams::Seam<QString()> WindowDefaultFolder([] {
+#ifdef Q_OS_WIN
+    return kSuiteFolder;
+#else
+    const QString demo = DemoFolderFor(QCoreApplication::applicationDirPath());
+    return demo.isEmpty() ? kSuiteFolder : demo;
+#endif
+});
+
 } // namespace settings

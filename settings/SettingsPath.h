@@ -1,5 +1,7 @@
 #pragma once
 
+#include "seams/Seam.h"
+
 #include <QString>
 
 // Where the settings file is. One decision for the window and the commands: beside the program,
@@ -40,5 +42,19 @@ QString WindowSettingsFilePath();
 // folder, which is made on first save. Any other missing folder stays missing, so that a save
 // into it is refused rather than a mistyped folder made.
 void MakeSettingsFolder(const QString &fileName);
+
+// The demo database installed with a program in programFolder: <prefix>/share/velmora/demo beside
+// <prefix>/bin (the package, an install of the user's own), or a build's demo beside its bin.
+// Empty when neither is there.
+QString DemoFolderFor(const QString &programFolder);
+
+// The window's folder of the tables when no settings file names one. On Windows the suite's own
+// folder, where the program is installed beside it; elsewhere that folder cannot exist, and the
+// demo database installed with the program is the folder (the suite's one when none is found).
+// The report command never uses it: it reports the tables a settings file names.
+extern seams::Seam<QString()> WindowDefaultFolder;
+
+// The suite's folder on Windows, the original's default.
+inline const QString kSuiteFolder = QStringLiteral("C:\\Orvantis");
 
 } // namespace settings

@@ -5,9 +5,10 @@
 
 namespace {
 
-// When a setting is stored: by the settings tab's save, or as a report starts; or never, for
-// the settings that are only written by hand.
-enum class Group { FolderAndStation, LanguagesAndHours, WrittenByHand };
+// When a setting is stored: by the settings tab's save, as a report starts, or by the quota
+// tab's save (which may also be written by hand, and whose empty value removes its key so that
+// the rule's own default holds).
+enum class Group { FolderAndStation, LanguagesAndHours, Quota };
 
 enum class Type {
     Text,
@@ -85,13 +86,13 @@ const Setting kSettings[] = {
                 999, kLanguageNameLength),
     IntegerSetting(u"Parms", u"StartHour", &StationParms::StartHour, 0,  Group::LanguagesAndHours),
     IntegerSetting(u"Parms", u"EndHour",   &StationParms::EndHour,   23, Group::LanguagesAndHours),
-    TextSetting(u"Quota", u"Threshold", &StationParms::QuotaThreshold, u"", Group::WrittenByHand),
-    TextSetting(u"Quota", u"Intervals", &StationParms::QuotaIntervals, u"", Group::WrittenByHand),
-    TextSetting(u"Quota", u"Basis",     &StationParms::QuotaBasis,     u"", Group::WrittenByHand),
-    TextSetting(u"Quota", u"MinSongSeconds", &StationParms::QuotaMinSongSeconds, u"", Group::WrittenByHand),
-    TextSetting(u"Quota", u"WithoutWords",   &StationParms::QuotaWithoutWords,   u"", Group::WrittenByHand),
-    TextSetting(u"Quota", u"EuLanguages",    &StationParms::QuotaEuLanguages,    u"", Group::WrittenByHand),
-    TextSetting(u"Quota", u"EuShare",        &StationParms::QuotaEuShare,        u"", Group::WrittenByHand),
+    TextSetting(u"Quota", u"Threshold", &StationParms::QuotaThreshold, u"", Group::Quota),
+    TextSetting(u"Quota", u"Intervals", &StationParms::QuotaIntervals, u"", Group::Quota),
+    TextSetting(u"Quota", u"Basis",     &StationParms::QuotaBasis,     u"", Group::Quota),
+    TextSetting(u"Quota", u"MinSongSeconds", &StationParms::QuotaMinSongSeconds, u"", Group::Quota),
+    TextSetting(u"Quota", u"WithoutWords",   &StationParms::QuotaWithoutWords,   u"", Group::Quota),
+    TextSetting(u"Quota", u"EuLanguages",    &StationParms::QuotaEuLanguages,    u"", Group::Quota),
+    TextSetting(u"Quota", u"EuShare",        &StationParms::QuotaEuShare,        u"", Group::Quota),
 };
 // clang-format on
 
@@ -157,9 +158,14 @@ void Save(const QString &fileName, const StationParms &parms, Group group) {
         if (s.group != group)
             continue;
         switch (s.type) {
-        case Type::Text:
-            ini.WriteString(Section(s), Key(s), texts.at(nextText++));
+        case Type::Text: {
+            const QString &text = texts.at(nextText++);
+            if (group == Group::Quota && text.isEmpty())
+                ini.DeleteKey(Section(s), Key(s));
+            else
+                ini.WriteString(Section(s), Key(s), text);
             break;
+        }
         case Type::Integer:
             ini.WriteInteger(Section(s), Key(s), parms.*s.integer);
             break;
@@ -202,9 +208,14 @@ QString TrimControls(const QString &text) {
     return text.mid(first, last - first);
 }
 
-StationParms LoadParms(const QString &fileName) {
+StationParms LoadParms(const QString &fileName, const StationParms &defaults) {
     const IniFile ini(fileName);
-    StationParms parms;
+    StationParms parms = defaults;
+    // A list is read whole from the file, never added to its default.
+    for (const Setting &s : kSettings) {
+        if (s.type == Type::List)
+            (parms.*s.list).clear();
+    }
     for (const Setting &s : kSettings)
         Load(ini, s, parms);
     return parms;
@@ -216,4 +227,8 @@ void SaveFolderAndStation(const QString &fileName, const StationParms &parms) {
 
 void SaveLanguagesAndHours(const QString &fileName, const StationParms &parms) {
     Save(fileName, parms, Group::LanguagesAndHours);
+}
+
+void SaveQuota(const QString &fileName, const StationParms &parms) {
+    Save(fileName, parms, Group::Quota);
 }

@@ -23,9 +23,9 @@ struct StationParms {
     int StartHour;
     int EndHour;
     QStringList DomesticLanguages;
-    // Section Quota, as written by hand: the quota's rule, kept as the texts the file holds.
-    // ReadQuotaRule (report/QuotaRule.h) says whether they are usable; the window's saves keep
-    // them as they are. Empty: the rule's own default.
+    // Section Quota, written by hand or by the quota tab's save: the quota's rule, kept as the
+    // texts the file holds. ReadQuotaRule (report/QuotaRule.h) says whether they are usable; the
+    // other saves keep them as they are. Empty: the rule's own default.
     QString QuotaThreshold;
     QString QuotaIntervals;
     QString QuotaBasis;
@@ -39,9 +39,10 @@ struct StationParms {
 // from 0 to 32 removed (blanks, tabs, stray line ends); characters inside stay.
 QString TrimControls(const QString &text);
 
-// Every value, from one read of the file; what is missing keeps its default. Hours are returned
-// as stored: the controls that show them keep them in range.
-StationParms LoadParms(const QString &fileName);
+// Every value, from one read of the file; what is missing keeps its value in defaults (the
+// record's own defaults unless given: the window on this platform has a folder of its own).
+// Hours are returned as stored: the controls that show them keep them in range.
+StationParms LoadParms(const QString &fileName, const StationParms &defaults = StationParms());
 
 // A value the settings refuse to store; what() names the reason (UTF-8).
 class SettingsValueError : public std::runtime_error {
@@ -53,6 +54,11 @@ public:
 // SettingsValueError, writing nothing, when the folder holds a character the file cannot store,
 // and IniWriteError, the file untouched, when it cannot be written.
 void SaveFolderAndStation(const QString &fileName, const StationParms &parms);
+
+// The section Quota's keys, in one replacement of the file: a key with an empty value is removed
+// (its default then holds), every other written as given; keys of the section that the record
+// does not hold stay. Raises IniWriteError, the file untouched, when it cannot be written.
+void SaveQuota(const QString &fileName, const StationParms &parms);
 
 // The language section written anew (L1, L2, ... in the order given) and the two hours, in
 // one replacement of the file. Raises IniWriteError, the file untouched, when it cannot be

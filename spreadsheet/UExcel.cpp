@@ -133,6 +133,10 @@ void DrawBorders(int r1, int c1, int r2, int c2, std::uint8_t lineStyle, std::ui
     }
 }
 
+void NotOpened(const QString &file) {
+    ShowErrorBox(Translated(kConnectFailed) + QLatin1Char('\n') + QDir::toNativeSeparators(file));
+}
+
 // Hands every workbook due to be shown to the shower and lets go of it. A workbook whose file
 // could not be written stays due, for the next report to try again; one that was saved but could
 // not be opened is named to the user.
@@ -143,8 +147,7 @@ void HandOver(office::Application &application) {
             throw office::FileError(shown.error());
         application.close(workbook.get());
         if (!shown->opened)
-            ShowErrorBox(Translated(kConnectFailed) + QLatin1Char('\n') +
-                         QDir::toNativeSeparators(shown->file));
+            NotOpened(shown->file);
     }
 }
 
@@ -156,6 +159,14 @@ namespace UExcelTesting {
 seams::Seam<office::ApplicationRef(const QString &progId)> ActiveObjectLookup{
     office::GetActiveObject};
 } // namespace UExcelTesting
+
+void ShowFinishedWorkbook(const office::Workbook &workbook) {
+    const Result<ShownWorkbook> shown = WorkbookShower(workbook);
+    if (!shown)
+        throw office::FileError(shown.error());
+    if (!shown->opened)
+        NotOpened(shown->file);
+}
 
 bool StartExcel(int sheetIndex, const QString &title, const QString &templatePath) {
     LayerState &s = State();

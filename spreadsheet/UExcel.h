@@ -23,6 +23,11 @@ struct ShownWorkbook {
 // set, the workbooks stay in the application.
 extern seams::Seam<Result<ShownWorkbook>(const office::Workbook &workbook)> WorkbookShower;
 
+// Hands a workbook made outside the layer (the quota summary) to WorkbookShower, as FinishExcel
+// hands a report: a failure to write it raises office::FileError, a file that nothing opened is
+// named in a box.
+void ShowFinishedWorkbook(const office::Workbook &workbook);
+
 // The layer over the spreadsheet application: attach, add a workbook, name one sheet, write,
 // copy, format and frame blocks of it, then hand it over visible. Rows and columns count from 1;
 // a block is (first row, first column, last row, last column). Byte parameters are 0..255.

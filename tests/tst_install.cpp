@@ -1,3 +1,4 @@
+#include "settings/SettingsPath.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/TestSupport.h"
 
@@ -165,12 +166,9 @@ private slots:
         QTemporaryDir tmp;
         QVERIFY(tmp.isValid());
         const QString prefix = tmp.filePath(QStringLiteral("v"));
-        int exitCode = 0;
-        const QString output =
-            Run(QStringLiteral(VELMORA_CMAKE_COMMAND),
-                {QStringLiteral("--install"), BuildDir(), QStringLiteral("--prefix"), prefix},
-                &exitCode);
-        QVERIFY2(exitCode == 0, qPrintable(output));
+        InstallInto(prefix);
+        if (QTest::currentTestFailed())
+            return;
         const QString demo = QDir(BuildDir()).absoluteFilePath(QStringLiteral("demo"));
         WriteBytes(prefix + QStringLiteral("/bin/velmora.ini"),
                    Cp1251(QStringLiteral("[Parms]\r\nPath=%1\r\n").arg(demo)));
@@ -189,6 +187,43 @@ private slots:
         program.kill();
         program.waitForFinished();
         QVERIFY2(!ended, qPrintable(said));
+    }
+
+    // With no settings file yet, the installed window's folder is the demo installed beside it;
+    // the report command does not take it, and names the settings file it looked for.
+    void firstStartWithoutSettingsFile() {
+        QTemporaryDir tmp;
+        QVERIFY(tmp.isValid());
+        const QString prefix = tmp.filePath(QStringLiteral("v"));
+        InstallInto(prefix);
+        if (QTest::currentTestFailed())
+            return;
+        const QString demo = settings::DemoFolderFor(prefix + QStringLiteral("/bin"));
+        QCOMPARE(demo, QDir::toNativeSeparators(prefix + QStringLiteral("/share/velmora/demo")));
+        QVERIFY(QFileInfo::exists(demo + QStringLiteral("/PlayList.db")));
+
+        QProcess report;
+        report.setWorkingDirectory(tmp.path());
+        report.start(prefix + QStringLiteral("/bin/velmora-report"),
+                     {QStringLiteral("--out"), tmp.filePath(QStringLiteral("out")),
+                      QStringLiteral("2006-06-19")});
+        QVERIFY(report.waitForFinished(120000));
+        const QString said = QString::fromUtf8(report.readAllStandardError());
+        QCOMPARE(report.exitCode(), 1);
+        QVERIFY2(said.contains(prefix + QStringLiteral("/bin/velmora.ini")), qPrintable(said));
+        QVERIFY(!QFileInfo::exists(tmp.filePath(QStringLiteral("out"))) ||
+                QDir(tmp.filePath(QStringLiteral("out"))).isEmpty());
+    }
+
+private:
+    // This build, installed as a user installs it.
+    void InstallInto(const QString &prefix) {
+        int exitCode = 0;
+        const QString output =
+            Run(QStringLiteral(VELMORA_CMAKE_COMMAND),
+                {QStringLiteral("--install"), BuildDir(), QStringLiteral("--prefix"), prefix},
+                &exitCode);
+        QVERIFY2(exitCode == 0, qPrintable(output));
     }
 };
 

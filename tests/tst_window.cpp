@@ -2,6 +2,8 @@
 #include "app/Main.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
+#include "report/QuotaRule.h"
+#include "settings/SettingsPath.h"
 #include "settings/StationParms.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/PlaylistItem.h"
@@ -11,13 +13,19 @@
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QProcess>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -151,8 +159,9 @@ private slots:
 
     void firstStartWithoutSettingsFile() {
         QFETCH(bool, withTable);
-        // On this platform the default folder C:\Orvantis is a name relative to the current
-        // folder: make it there.
+        // As on Windows, where the window's default folder is the suite's; on this platform that
+        // folder is a name relative to the current folder: make it there.
+        settings::WindowDefaultFolder.set([] { return settings::kSuiteFolder; });
         QDir::setCurrent(m_tmp->path());
         if (withTable)
             WriteDatabase(m_tmp->filePath(QStringLiteral("C:\\Orvantis")), {kJan1, kJan3, kJan2},
@@ -771,6 +780,304 @@ private slots:
             QVERIFY2(texts.contains(QString::fromUtf8(field)), field);
     }
 
+    // The first start on this platform: no settings file, and the window's folder is the demo
+    // database beside the program (the build's demo beside its bin), so it opens quietly.
+    void firstStartOnTheDemo() {
+        Create();
+        const QString demo = QDir::toNativeSeparators(QDir::cleanPath(BinDir() + "/../demo"));
+        QCOMPARE(W()->DEPath->text(), demo);
+        QVERIFY2(m_seam->errorBoxes.isEmpty(), qPrintable(m_seam->errorBoxes.join('\n')));
+        QCOMPARE(W()->PC->currentIndex(), 1);
+        QCOMPARE(W()->LBDate->count(), 7);
+        QVERIFY(W()->CLBLang->count() > 0);
+        QVERIFY(!QFile::exists(m_ini));
+        // The quota tab's period: the demo week holds no whole month, so all of it.
+        QCOMPARE(W()->CBFrom->currentText(), ShortDateText(QDate(2006, 6, 13)));
+        QCOMPARE(W()->CBTo->currentText(), ShortDateText(QDate(2006, 6, 19)));
+    }
+
+    void demoFolderFromTheProgramsPath() {
+        const QString root = m_tmp->path();
+        QDir().mkpath(root + "/usr/bin");
+        QDir().mkpath(root + "/usr/share/velmora/demo");
+        QDir().mkpath(root + "/build/bin");
+        QDir().mkpath(root + "/build/demo");
+        QDir().mkpath(root + "/bare/bin");
+        QCOMPARE(settings::DemoFolderFor(root + "/usr/bin"),
+                 QDir::toNativeSeparators(root + "/usr/share/velmora/demo"));
+        QCOMPARE(settings::DemoFolderFor(root + "/build/bin"),
+                 QDir::toNativeSeparators(root + "/build/demo"));
+        QCOMPARE(settings::DemoFolderFor(root + "/bare/bin"), QString());
+    }
+
+    void quotaTabShowsTheFileRule_data() {
+        QTest::addColumn<QByteArray>("quota");
+        QTest::addColumn<QStringList>("shown"); // threshold, basis, intervals, seconds, EU share
+        QTest::addColumn<QStringList>("withoutWords");
+        QTest::addColumn<QStringList>("eu");
+        QTest::newRow("no section: the law's defaults")
+            << QByteArray() << QStringList{"40", "по песням", "7-13,15-21", "90", "60"}
+            << QStringList() << QStringList();
+        QTest::newRow("the licence's default threshold")
+            << QByteArray("[Quota]\r\nEuLanguages=English\r\n")
+            << QStringList{"25", "по песням", "7-13,15-21", "90", "60"} << QStringList()
+            << QStringList{"English"};
+        QTest::newRow("every key")
+            << QByteArray("[Quota]\r\nThreshold=35.5\r\nIntervals=8-12, 16-20\r\nBasis=Time\r\n"
+                          "MinSongSeconds=60\r\nWithoutWords=" +
+                          Cp1251("Без слів") + "\r\nEuLanguages=English,Polski\r\nEuShare=70\r\n")
+            << QStringList{"35.5", "по времени звучания", "8-12, 16-20", "60", "70"}
+            << QStringList{"Без слів"} << QStringList{"English", "Polski"};
+        QTest::newRow("an unusable basis shown as written")
+            << QByteArray("[Quota]\r\nBasis=minutes\r\n")
+            << QStringList{"40", "minutes", "7-13,15-21", "90", "60"} << QStringList()
+            << QStringList();
+    }
+
+    void quotaTabShowsTheFileRule() {
+        QFETCH(QByteArray, quota);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, withoutWords);
+        QFETCH(QStringList, eu);
+        const QString db = m_tmp->filePath("db");
+        WriteDatabase(db, {kJan1, kFeb1}, {"Українська", "English", "Без слів"});
+        WriteBytes(m_ini, Settings(db, {"Українська"}) + quota);
+        Create();
+        QCOMPARE(
+            QStringList({W()->EdThreshold->text(), W()->CBBasis->currentText(),
+                         W()->EdIntervals->text(), W()->EdMinSong->text(), W()->EdEuShare->text()}),
+            shown);
+        const auto ticked = [](const QListWidget *list) {
+            QStringList names;
+            for (int i = 0; i < list->count(); ++i) {
+                if (list->item(i)->checkState() == Qt::Checked)
+                    names << list->item(i)->text();
+            }
+            return names;
+        };
+        QCOMPARE(ticked(W()->CLBWithoutWords), withoutWords);
+        QCOMPARE(ticked(W()->CLBEu), eu);
+        // The language list's names first; a name the list lacks after them.
+        QCOMPARE(Items(W()->CLBEu).mid(0, 3), QStringList({"Українська", "English", "Без слів"}));
+        QCOMPARE(W()->CBFrom->count(), 2);
+        QCOMPARE(W()->CBFrom->currentText(), ShortDateText(kJan1));
+        QCOMPARE(W()->CBTo->currentText(), ShortDateText(kFeb1));
+    }
+
+    // The default period is the last whole month among the dates.
+    void quotaPeriodIsTheLastWholeMonth() {
+        QList<QDate> dates;
+        for (QDate d(2024, 1, 1); d <= QDate(2024, 3, 5); d = d.addDays(1))
+            dates << d;
+        const QString db = m_tmp->filePath("db");
+        WriteDatabase(db, dates, {"Українська"});
+        WriteBytes(m_ini, Settings(db));
+        Create();
+        QCOMPARE(W()->CBFrom->currentData().toDate(), QDate(2024, 2, 1));
+        QCOMPARE(W()->CBTo->currentData().toDate(), QDate(2024, 2, 29));
+    }
+
+    // A save writes a key only where it differs from its default, removes a key set back to its
+    // default, and keeps what the tab does not show; the report command then reads that rule.
+    void quotaSaveWritesTheKeysAndKeepsOthers() {
+        const QString db = m_tmp->filePath("db");
+        WriteDatabase(db, {kJan1}, {"Українська", "English", "Без слів"});
+        WriteBytes(m_ini, Settings(db, {"Українська"}) +
+                              "[Quota]\r\nThreshold=35\r\nBasis=time\r\nNote=kept\r\n");
+        Create();
+        W()->EdThreshold->setText("40");  // back to the default: the key goes
+        W()->CBBasis->setCurrentIndex(0); // songs, the default: the key goes
+        W()->EdMinSong->setText("60");
+        W()->EdIntervals->setText("7-13,15-21");
+        W()->CLBWithoutWords->item(2)->setCheckState(Qt::Checked);
+        W()->BtnQuotaSave->click();
+        QVERIFY2(m_seam->errorBoxes.isEmpty(), qPrintable(m_seam->errorBoxes.join('\n')));
+        QVERIFY(m_seam->applicationErrors.isEmpty());
+        const QByteArray saved = ReadBytes(m_ini);
+        QVERIFY2(saved.endsWith("[Quota]\r\nNote=kept\r\nMinSongSeconds=60\r\nWithoutWords=" +
+                                Cp1251("Без слів") + "\r\n"),
+                 saved.constData());
+        QVERIFY(saved.startsWith(Settings(db, {"Українська"})));
+
+        // Ticking an EU language moves a threshold that shows the default along with it, so that
+        // the key stays unwritten and follows the licence.
+        W()->CLBEu->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(W()->EdThreshold->text(), QStringLiteral("25"));
+        W()->BtnQuotaSave->click();
+        const QuotaRule rule = ReadQuotaRule(LoadParms(m_ini));
+        QCOMPARE(rule.thresholdTenths, 250);
+        QCOMPARE(rule.euLanguages, QStringList{"English"});
+        QCOMPARE(rule.minSongSeconds, 60);
+        QCOMPARE(rule.withoutWords, QStringList{"Без слів"});
+        QCOMPARE(rule.basis, QuotaBasis::Songs);
+        QVERIFY(!ReadBytes(m_ini).contains("Threshold"));
+        // A threshold typed by the user is written, and stays when the licence goes.
+        W()->EdThreshold->setText("30,5");
+        W()->CLBEu->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(W()->EdThreshold->text(), QStringLiteral("30,5"));
+        W()->BtnQuotaSave->click();
+        QCOMPARE(ReadQuotaRule(LoadParms(m_ini)).thresholdTenths, 305);
+        QVERIFY(ReadBytes(m_ini).contains("Threshold=30.5\r\n"));
+    }
+
+    void quotaBadValueWritesNothing_data() {
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("threshold not a number") << "EdThreshold"
+                                                << "сорок"
+                                                << "Порог";
+        QTest::newRow("threshold over 100") << "EdThreshold"
+                                            << "100.5"
+                                            << "Порог";
+        QTest::newRow("threshold two decimals") << "EdThreshold"
+                                                << "40.25"
+                                                << "Порог";
+        QTest::newRow("an hour past 23") << "EdIntervals"
+                                         << "7-13,15-24"
+                                         << "Интервалы, часы";
+        QTest::newRow("an interval backwards") << "EdIntervals"
+                                               << "13-7"
+                                               << "Интервалы, часы";
+        QTest::newRow("seconds with a fraction") << "EdMinSong"
+                                                 << "1.5"
+                                                 << "Песня от, секунд";
+        QTest::newRow("seconds past an hour") << "EdMinSong"
+                                              << "3601"
+                                              << "Песня от, секунд";
+        QTest::newRow("EU share") << "EdEuShare"
+                                  << "-1"
+                                  << "Доля языков ЕС";
+    }
+
+    void quotaBadValueWritesNothing() {
+        QFETCH(QString, field);
+        QFETCH(QString, value);
+        QFETCH(QString, caption);
+        const QString db = m_tmp->filePath("db");
+        WriteDatabase(db, {kJan1}, {"Українська", "English"});
+        const QByteArray before = Settings(db) + "[Quota]\r\nThreshold=35\r\n";
+        WriteBytes(m_ini, before);
+        Create();
+        W()->EdMinSong->setText("60"); // a good change beside the bad one is not written either
+        W()->findChild<QLineEdit *>(field)->setText(value);
+        ViewerRecorder viewer;
+        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        for (QPushButton *button : {W()->BtnQuotaSave, W()->BtnSummary}) {
+            m_seam->clear();
+            button->click();
+            QCOMPARE(m_seam->errorBoxes.size(), 1);
+            const QString box = m_seam->errorBoxes.first();
+            QVERIFY2(box.contains("«" + value + "»") && box.contains(caption), qPrintable(box));
+            QVERIFY(m_seam->applicationErrors.isEmpty());
+        }
+        QCOMPARE(ReadBytes(m_ini), before);
+        QVERIFY(viewer.shown.isEmpty());
+    }
+
+    // The tab's summary is the command's, cell for cell and with its chart, for the same period
+    // and rule; the tab's rule, saved, is the one the command reads.
+    void summaryEqualsTheCommands() {
+        const QString demo = m_tmp->filePath(QStringLiteral("demo"));
+        QProcess tool;
+        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
+        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
+        QProcess script;
+        script.start(QStringLiteral("sh"),
+                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, demo});
+        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        Create();
+        QCOMPARE(W()->CBFrom->currentData().toDate(), QDate(2006, 6, 13));
+        W()->CBTo->setCurrentIndex(W()->CBTo->findData(QDate(2006, 6, 17)));
+        W()->EdIntervals->setText("6-9,18-21");
+        W()->EdMinSong->setText("120");
+        W()->BtnQuotaSave->click();
+
+        ViewerRecorder viewer;
+        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        m_seam->clear();
+        W()->BtnSummary->click();
+        QVERIFY2(m_seam->applicationErrors.isEmpty(),
+                 qPrintable(m_seam->applicationErrors.join('\n')));
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+        QCOMPARE(m_seam->cursor, QList<bool>({true, false}));
+        QCOMPARE(viewer.shown.size(), 1);
+
+        const QString out = m_tmp->filePath(QStringLiteral("out"));
+        QProcess command;
+        command.start(BinDir() + QStringLiteral("/velmora-report"),
+                      {QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
+                       QStringLiteral("--summary-only"), QStringLiteral("2006-06-13..2006-06-17")});
+        QVERIFY(command.waitForFinished(600000));
+        QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
+        const QString made = out + QStringLiteral("/Квота за 13.06.2006 - 17.06.2006.xlsx");
+        const WorkbookDump window = DumpWorkbook(viewer.shown.first());
+        const WorkbookDump byCommand = DumpWorkbook(made);
+        QVERIFY2(window.ok() && byCommand.ok(), qPrintable(window.error + byCommand.error));
+        QVERIFY(!window.root.value("charts").toArray().isEmpty());
+        QCOMPARE(window.root, byCommand.root);
+        // The rule the tab set: the shortest song and the intervals, in the sheet's own text.
+        const QString all = QString::fromUtf8(QJsonDocument(window.root).toJson());
+        QVERIFY(all.contains("120"));
+        QVERIFY(all.contains("06-09") || all.contains("6-9"));
+    }
+
+    // After a report the status bar gives the date's verdict over the whole day and each
+    // interval, whatever hours the report took, with the songs that lack a listed language.
+    void verdictAfterTheReport() {
+        const QString db = m_tmp->filePath("db");
+        QDir().mkpath(db);
+        std::vector<pxw::PlaylistRow> rows;
+        int n = 0;
+        const auto song = [&](int hour, const QString &language) {
+            rows.push_back(PlaylistItem(kJan1, hour, n, 180000, false,
+                                        QStringLiteral("Song %1").arg(n), "Artist", language));
+            ++n;
+        };
+        // 07-13: one domestic song of four (25%, one song short); 15-21: three of three; the
+        // whole day four of eight with the untagged song at 3 o'clock.
+        song(3, QString());
+        song(8, "Українська");
+        for (int i = 0; i < 3; ++i)
+            song(9, "English");
+        for (int i = 0; i < 3; ++i)
+            song(16, "Українська");
+        pxw::WritePlaylist(db + "/PlayList.db", rows);
+        pxw::WriteStyles(db + "/UseStyle.db", {{3, "Українська"}, {3, "English"}});
+        WriteBytes(m_ini, Settings(db, {"Українська"}));
+        Create();
+        ViewerRecorder viewer;
+        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        // Only hour 16 in the report; the verdict is the whole day's and each interval's.
+        const auto report = [this]() {
+            W()->LBDate->setCurrentRow(0);
+            W()->RxS->SetValue(16);
+            W()->RxE->SetValue(16);
+            W()->BtnExec->click();
+        };
+        report();
+        QVERIFY2(m_seam->applicationErrors.isEmpty(),
+                 qPrintable(m_seam->applicationErrors.join('\n')));
+        QCOMPARE(viewer.shown.size(), 1);
+        QCOMPARE(W()->StatusBar->currentMessage(),
+                 ShortDateText(kJan1) +
+                     ": квота 40% по песням не выполнена: 07-13 — 25,0%, не хватает песен: 1. "
+                     "Песен без языка из списка: 1");
+
+        // An unusable key: the report is made all the same, and the status bar names the key.
+        WriteBytes(m_ini, Settings(db, {"Українська"}) + "[Quota]\r\nMinSongSeconds=abc\r\n");
+        report();
+        QCOMPARE(viewer.shown.size(), 2);
+        QVERIFY2(W()->StatusBar->currentMessage().contains("MinSongSeconds \"abc\""),
+                 qPrintable(W()->StatusBar->currentMessage()));
+        QVERIFY(m_seam->errorBoxes.isEmpty());
+
+        // A report refused for want of a date leaves no verdict of an earlier one.
+        W()->LBDate->clearSelection();
+        W()->BtnExec->click();
+        QCOMPARE(W()->StatusBar->currentMessage(), QString());
+    }
+
     void windowAndControls() {
         Create();
         QCOMPARE(W()->objectName(), QStringLiteral("UVELMORA"));
@@ -782,13 +1089,19 @@ private slots:
         QCOMPARE(W()->windowIcon().availableSizes().size(), 8);
         QVERIFY(W()->windowIcon().availableSizes().contains(QSize(32, 32)));
         Show();
-        QCOMPARE(W()->size(), QSize(381, 513));
+        // The original's client area, and the status bar of the quota's verdict below it.
+        const int status = W()->StatusBar->height();
+        QVERIFY(status > 0 && status <= 30);
+        QCOMPARE(W()->size(), QSize(381, 513 + status));
         QCOMPARE(W()->pos(), QPoint(355, 133));
         QCOMPARE(W()->PC->geometry(), QRect(0, 0, 381, 513));
-        QCOMPARE(W()->PC->count(), 2);
+        QCOMPARE(W()->StatusBar->geometry(), QRect(0, 513, 381, status));
+        QCOMPARE(W()->PC->count(), 3);
         QCOMPARE(W()->PC->widget(0), W()->TabSheet1);
+        QCOMPARE(W()->PC->widget(2), W()->TabSheet3);
         QCOMPARE(W()->PC->tabText(0), QStringLiteral("Построение отчета"));
         QCOMPARE(W()->PC->tabText(1), QStringLiteral("Настройка"));
+        QCOMPARE(W()->PC->tabText(2), QStringLiteral("Квота"));
 
         struct Placement {
             const char *name;
@@ -818,6 +1131,8 @@ private slots:
             {"FIO", W()->TabSheet2, {12, 184, 333, 21}, {}},
             {"BtnSave", W()->TabSheet2, {112, 232, 105, 25}, "Сохранить"},
             {"Bevel1", W()->TabSheet2, {16, 272, 337, 9}, {}},
+            {"BtnQuotaSave", W()->TabSheet3, {12, 292, 105, 25}, "Сохранить"},
+            {"BtnSummary", W()->TabSheet3, {64, 436, 265, 41}, "Сводка"},
         };
         for (const Placement &placement : placements) {
             auto *widget = W()->findChild<QWidget *>(QLatin1String(placement.name));
@@ -870,7 +1185,7 @@ private slots:
                  QStringList({"DEPath", "TRK", "Freq", "Town", "FIO", "BtnSave"}));
 
         // Resizing moves nothing but the page control's size.
-        W()->resize(600, 700);
+        W()->resize(600, 700 + status);
         QTRY_COMPARE(W()->PC->geometry(), QRect(0, 0, 600, 700));
         QCOMPARE(W()->LBDate->geometry(), QRect(0, 0, 153, 333));
         QCOMPARE(W()->BtnSave->geometry(), QRect(112, 232, 105, 25));
@@ -898,7 +1213,8 @@ private slots:
             W()->setFont(font);
         }
         const bool intendedFace = W()->font().family() == QStringLiteral("MS Sans Serif");
-        for (QWidget *page : {W()->TabSheet1, W()->TabSheet2}) {
+        QVERIFY(W()->PC->tabBar()->sizeHint().width() <= W()->PC->width());
+        for (QWidget *page : {W()->TabSheet1, W()->TabSheet2, W()->TabSheet3}) {
             W()->PC->setCurrentWidget(page);
             QTRY_COMPARE(page->size(), W()->PC->currentWidget()->size());
             for (QWidget *widget : page->findChildren<QWidget *>()) {

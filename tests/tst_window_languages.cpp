@@ -8,11 +8,13 @@
 #include "spreadsheet/UExcelState.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/ViewerRecorder.h"
 #include "tests/support/WindowDriver.h"
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
 #include <QLabel>
@@ -20,6 +22,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -283,6 +286,9 @@ private slots:
                 // Left to the platform in Russian; named in a translated window.
                 QVERIFY(!text.isEmpty());
                 QCOMPARE(text, translationOf.value(QStringLiteral("Выберите папку с базами")));
+            } else if (key.startsWith(QLatin1String("composed"))) {
+                // Made of several texts and values: each text translated, none left Russian.
+                QVERIFY2(!text.isEmpty() && text != source, qPrintable(key + ": " + text));
             } else {
                 QVERIFY2(translationOf.contains(source), qPrintable(key + ": " + source));
                 QVERIFY2(text == translationOf.value(source), qPrintable(key + ": " + text));
@@ -359,7 +365,7 @@ private slots:
             w->setFont(font);
         }
         QVERIFY2(w->PC->tabBar()->sizeHint().width() <= w->PC->width(), "the tabs");
-        for (QWidget *page : {w->TabSheet1, w->TabSheet2}) {
+        for (QWidget *page : {w->TabSheet1, w->TabSheet2, w->TabSheet3}) {
             w->PC->setCurrentWidget(page);
             QTRY_COMPARE(page->size(), w->PC->currentWidget()->size());
             for (QWidget *widget : page->findChildren<QWidget *>()) {
@@ -416,6 +422,13 @@ private:
                 texts.insert(name, button->text());
             else if (auto *memo = qobject_cast<QTextEdit *>(widget))
                 texts.insert(name, memo->toPlainText());
+            else if (auto *choice = qobject_cast<QComboBox *>(widget)) {
+                // The choices written by the window; the period's dates carry their date.
+                for (int i = 0; i < choice->count(); ++i) {
+                    if (!choice->itemData(i).isValid())
+                        texts.insert(name + QStringLiteral(" item %1").arg(i), choice->itemText(i));
+                }
+            }
             if (!widget->toolTip().isEmpty())
                 texts.insert(name + QStringLiteral(" hint"), widget->toolTip());
         }
@@ -436,6 +449,22 @@ private:
         CopyGridToSheet(grid, 1, 1, false, false, 10, 0);
         for (int i = 0; i < m_seam->errorBoxes.size(); ++i)
             texts.insert(QStringLiteral("box %1").arg(i + 1), m_seam->errorBoxes.at(i));
+
+        // The quota tab's box for a value it cannot use, and the status bar's verdict after a
+        // report (the one song is not ticked as domestic: a miss, with what it lacks).
+        m_seam->clear();
+        w->EdThreshold->setText(QStringLiteral("x"));
+        QTest::mouseClick(w->BtnQuotaSave, Qt::LeftButton);
+        for (int i = 0; i < m_seam->errorBoxes.size(); ++i)
+            texts.insert(QStringLiteral("composed quota box %1").arg(i + 1),
+                         m_seam->errorBoxes.at(i));
+        UExcelTesting::ActiveObjectLookup.reset();
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        KeepTemporaryFilesIn(m_tmp->path());
+        ViewerRecorder viewer;
+        m_window.press(kDay, {}, 6, 6);
+        qputenv("TMPDIR", oldTmp);
+        texts.insert(QStringLiteral("composed status bar"), w->StatusBar->currentMessage());
         m_seam->clear();
         m_window.close();
         return texts;

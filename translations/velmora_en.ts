@@ -93,6 +93,130 @@ and LibreOffice Calc to show the report</translation>
         <source>Выберите дату плейлиста</source>
         <translation>Choose a playlist date</translation>
     </message>
+    <message>
+        <source>Квота</source>
+        <translation>Quota</translation>
+    </message>
+    <message>
+        <source>Порог, %</source>
+        <translation>Threshold, %</translation>
+    </message>
+    <message>
+        <source>Считать долю</source>
+        <translation>Share counted</translation>
+    </message>
+    <message>
+        <source>по песням</source>
+        <translation>by songs</translation>
+    </message>
+    <message>
+        <source>по времени звучания</source>
+        <translation>by playing time</translation>
+    </message>
+    <message>
+        <source>Интервалы, часы</source>
+        <translation>Intervals, hours</translation>
+    </message>
+    <message>
+        <source>Песня от, секунд</source>
+        <translation>Song from, seconds</translation>
+    </message>
+    <message>
+        <source>Языки записей без слов</source>
+        <translation>Languages without words</translation>
+    </message>
+    <message>
+        <source>Языки ЕС (лицензия)</source>
+        <translation>EU languages (licence)</translation>
+    </message>
+    <message>
+        <source>Доля языков ЕС, %</source>
+        <translation>EU share, %</translation>
+    </message>
+    <message>
+        <source>Сводка за период с</source>
+        <translation>Summary from</translation>
+    </message>
+    <message>
+        <source>по</source>
+        <translation>to</translation>
+    </message>
+    <message>
+        <source>Сводка</source>
+        <translation>Summary</translation>
+    </message>
+    <message>
+        <source>процент от 0 до 100, не более одного знака после запятой</source>
+        <translation>a percentage from 0 to 100 with at most one decimal</translation>
+    </message>
+    <message>
+        <source>по песням или по времени звучания</source>
+        <translation>by songs or by playing time</translation>
+    </message>
+    <message>
+        <source>часы от 0 до 23 через дефис, интервалы через запятую: 7-13,15-21</source>
+        <translation>hours from 0 to 23 joined by a hyphen, intervals separated by commas: 7-13,15-21</translation>
+    </message>
+    <message>
+        <source>целое число секунд от 0 до %1</source>
+        <translation>a whole number of seconds from 0 to %1</translation>
+    </message>
+    <message>
+        <source>Неверное значение «%1» в поле «%2». Допустимо: %3</source>
+        <translation>Invalid value “%1” in the field “%2”. Allowed: %3</translation>
+    </message>
+    <message>
+        <source>Выберите период сводки</source>
+        <translation>Choose the period of the summary</translation>
+    </message>
+    <message>
+        <source>Начало периода позже его конца</source>
+        <translation>The period starts after it ends</translation>
+    </message>
+    <message>
+        <source>сутки</source>
+        <translation>whole day</translation>
+    </message>
+    <message>
+        <source>%1 — %2%</source>
+        <translation>%1 — %2%</translation>
+    </message>
+    <message>
+        <source>%1 — %2%, не хватает песен: %3</source>
+        <translation>%1 — %2%, songs short: %3</translation>
+    </message>
+    <message>
+        <source>%1 — %2%, не хватает %3</source>
+        <translation>%1 — %2%, %3 short</translation>
+    </message>
+    <message>
+        <source>%1: квота не проверена, в разделе [Quota] неверно %2</source>
+        <translation>%1: quota not checked, [Quota] holds an unusable %2</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3 — нет песен</source>
+        <translation>%1: quota %2% %3 — no songs</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3 выполнена</source>
+        <translation>%1: quota %2% %3 met</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3 не выполнена: %4</source>
+        <translation>%1: quota %2% %3 NOT met: %4</translation>
+    </message>
+    <message>
+        <source>; языки ЕС %1%: выполнено</source>
+        <translation>; EU languages %1%: met</translation>
+    </message>
+    <message>
+        <source>; языки ЕС %1%: не выполнено: %2</source>
+        <translation>; EU languages %1%: NOT met: %2</translation>
+    </message>
+    <message>
+        <source>. Песен без языка из списка: %1</source>
+        <translation>. Songs without a listed language: %1</translation>
+    </message>
 </context>
 <context>
     <name>UExcel</name>

@@ -93,6 +93,130 @@ Orvantis Office (вкладка «Налаштування»),
         <source>Выберите дату плейлиста</source>
         <translation>Виберіть дату плейлиста</translation>
     </message>
+    <message>
+        <source>Квота</source>
+        <translation>Квота</translation>
+    </message>
+    <message>
+        <source>Порог, %</source>
+        <translation>Поріг, %</translation>
+    </message>
+    <message>
+        <source>Считать долю</source>
+        <translation>Рахувати частку</translation>
+    </message>
+    <message>
+        <source>по песням</source>
+        <translation>за піснями</translation>
+    </message>
+    <message>
+        <source>по времени звучания</source>
+        <translation>за часом звучання</translation>
+    </message>
+    <message>
+        <source>Интервалы, часы</source>
+        <translation>Інтервали, години</translation>
+    </message>
+    <message>
+        <source>Песня от, секунд</source>
+        <translation>Пісня від, секунд</translation>
+    </message>
+    <message>
+        <source>Языки записей без слов</source>
+        <translation>Мови записів без слів</translation>
+    </message>
+    <message>
+        <source>Языки ЕС (лицензия)</source>
+        <translation>Мови ЄС (ліцензія)</translation>
+    </message>
+    <message>
+        <source>Доля языков ЕС, %</source>
+        <translation>Частка мов ЄС, %</translation>
+    </message>
+    <message>
+        <source>Сводка за период с</source>
+        <translation>Зведення за період з</translation>
+    </message>
+    <message>
+        <source>по</source>
+        <translation>по</translation>
+    </message>
+    <message>
+        <source>Сводка</source>
+        <translation>Зведення</translation>
+    </message>
+    <message>
+        <source>процент от 0 до 100, не более одного знака после запятой</source>
+        <translation>відсоток від 0 до 100, не більше одного знака після коми</translation>
+    </message>
+    <message>
+        <source>по песням или по времени звучания</source>
+        <translation>за піснями або за часом звучання</translation>
+    </message>
+    <message>
+        <source>часы от 0 до 23 через дефис, интервалы через запятую: 7-13,15-21</source>
+        <translation>години від 0 до 23 через дефіс, інтервали через кому: 7-13,15-21</translation>
+    </message>
+    <message>
+        <source>целое число секунд от 0 до %1</source>
+        <translation>ціле число секунд від 0 до %1</translation>
+    </message>
+    <message>
+        <source>Неверное значение «%1» в поле «%2». Допустимо: %3</source>
+        <translation>Неправильне значення «%1» у полі «%2». Допустимо: %3</translation>
+    </message>
+    <message>
+        <source>Выберите период сводки</source>
+        <translation>Виберіть період зведення</translation>
+    </message>
+    <message>
+        <source>Начало периода позже его конца</source>
+        <translation>Початок періоду пізніше за його кінець</translation>
+    </message>
+    <message>
+        <source>сутки</source>
+        <translation>доба</translation>
+    </message>
+    <message>
+        <source>%1 — %2%</source>
+        <translation>%1 — %2%</translation>
+    </message>
+    <message>
+        <source>%1 — %2%, не хватает песен: %3</source>
+        <translation>%1 — %2%, бракує пісень: %3</translation>
+    </message>
+    <message>
+        <source>%1 — %2%, не хватает %3</source>
+        <translation>%1 — %2%, бракує %3</translation>
+    </message>
+    <message>
+        <source>%1: квота не проверена, в разделе [Quota] неверно %2</source>
+        <translation>%1: квоту не перевірено, у розділі [Quota] неправильно %2</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3 — нет песен</source>
+        <translation>%1: квота %2% %3 — немає пісень</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3 выполнена</source>
+        <translation>%1: квоту %2% %3 виконано</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3 не выполнена: %4</source>
+        <translation>%1: квоту %2% %3 не виконано: %4</translation>
+    </message>
+    <message>
+        <source>; языки ЕС %1%: выполнено</source>
+        <translation>; мови ЄС %1%: виконано</translation>
+    </message>
+    <message>
+        <source>; языки ЕС %1%: не выполнено: %2</source>
+        <translation>; мови ЄС %1%: не виконано: %2</translation>
+    </message>
+    <message>
+        <source>. Песен без языка из списка: %1</source>
+        <translation>. Пісень без мови зі списку: %1</translation>
+    </message>
 </context>
 <context>
     <name>UExcel</name>

@@ -192,12 +192,10 @@ Result<Plan> MakePlan(const ReportOptions &options) {
 // each date whose songs lack a listed language.
 Result<QuotaSummary> Summarise(const Plan &plan, const ReportOptions &options, FILE *err) {
     const Result<QuotaSummary> summary = Attempt([&] {
-        Query query;
         const LanguageList &languages = plan.languages;
-        return BuildQuotaSummary(
-            query, plan.playList, options.from, options.to, *plan.rule,
-            LanguageKinds([&languages](const QString &l) { return languages.IsDomestic(l); },
-                          plan.listed));
+        return SummarisePlaylist(
+            plan.playList, options.from, options.to, *plan.rule,
+            [&languages](const QString &l) { return languages.IsDomestic(l); }, plan.listed);
     });
     if (summary) {
         for (const QString &warning : UnlistedWarnings(*summary))

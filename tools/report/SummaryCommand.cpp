@@ -66,18 +66,6 @@ QuotaRule SummaryRule(const StationParms &settings, const SummaryOptions &option
     return ReadQuotaRule(settings, options.overrides());
 }
 
-LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
-                           QSet<QString> listedLanguages) {
-    return [isDomestic = std::move(isDomestic),
-            listed = std::move(listedLanguages)](const QString &language) {
-        if (isDomestic(language))
-            return LanguageKind::Domestic;
-        if (language.isEmpty() || !listed.contains(language))
-            return LanguageKind::Unlisted;
-        return LanguageKind::Foreign;
-    };
-}
-
 QStringList UnlistedWarnings(const QuotaSummary &summary) {
     QStringList lines;
     for (const QuotaDay &day : summary.days) {

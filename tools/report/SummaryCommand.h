@@ -44,11 +44,6 @@ Result<void> ReadSummaryOptions(const SummaryOptionTexts &texts, SummaryOptions 
 // keys. Raises QuotaRuleError naming the setting and its value.
 QuotaRule SummaryRule(const StationParms &settings, const SummaryOptions &options);
 
-// Each song's language by the report's rule: domestic as the ticks decide, and otherwise
-// unlisted when it is empty or the language list does not hold it.
-LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
-                           QSet<QString> listedLanguages);
-
 // One warning line per date that has songs without a listed language: their count by language
 // and the first few of them.
 QStringList UnlistedWarnings(const QuotaSummary &summary);

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QSize>
+#include <QWidget>
+
+// Placing the window's controls where the original's form puts them: left, top, width, height in
+// pixels at 96 pixels per inch.
+
+inline const char *const kGivenSize = "velmoraGivenSize";
+
+// A line along the top edge, drawn lowered like the platform's bevels.
+class BevelLine : public QFrame {
+public:
+    using QFrame::QFrame;
+
+protected:
+    void paintEvent(QPaintEvent *) override {
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Dark));
+        painter.drawLine(0, 0, width() - 1, 0);
+        painter.setPen(palette().color(QPalette::Light));
+        painter.drawLine(0, 1, width() - 1, 1);
+    }
+};
+
+template <class T>
+inline T *Place(QWidget *parent, const char *name, int left, int top, int width, int height) {
+    auto *widget = new T(parent);
+    widget->setObjectName(QLatin1String(name));
+    widget->setGeometry(left, top, width, height);
+    return widget;
+}
+
+inline QLabel *PlaceLabel(QWidget *parent, const char *name, int left, int top, int width,
+                          int height, const QString &caption) {
+    auto *label = Place<QLabel>(parent, name, left, top, width, height);
+    label->setTextFormat(Qt::PlainText);
+    label->setText(caption);
+    // Labels size themselves to their caption, as the platform's labels do: the sizes given
+    // are those of the intended font, and a wider substitute would otherwise cut the text.
+    label->setProperty(kGivenSize, QSize(width, height));
+    label->resize(label->size().expandedTo(label->sizeHint()));
+    return label;
+}
+
+inline QPushButton *PlaceButton(QWidget *parent, const char *name, int left, int top, int width,
+                                int height, const QString &caption) {
+    auto *button = Place<QPushButton>(parent, name, left, top, width, height);
+    button->setText(caption);
+    // Neither button is a default button: Enter and Esc start nothing.
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setCursor(Qt::PointingHandCursor);
+    return button;
+}
