@@ -1212,40 +1212,7 @@ private slots:
             font.setPointSize(8);
             W()->setFont(font);
         }
-        const bool intendedFace = W()->font().family() == QStringLiteral("MS Sans Serif");
-        QVERIFY(W()->PC->tabBar()->sizeHint().width() <= W()->PC->width());
-        for (QWidget *page : {W()->TabSheet1, W()->TabSheet2, W()->TabSheet3}) {
-            W()->PC->setCurrentWidget(page);
-            QTRY_COMPARE(page->size(), W()->PC->currentWidget()->size());
-            for (QWidget *widget : page->findChildren<QWidget *>()) {
-                auto *label = qobject_cast<QLabel *>(widget);
-                auto *button = qobject_cast<QPushButton *>(widget);
-                if (!label && !button)
-                    continue;
-                const QString name = widget->objectName();
-                const QSize hint = widget->sizeHint();
-                QVERIFY2(hint.width() <= widget->width() && hint.height() <= widget->height(),
-                         qPrintable(name));
-                QWidget *parent = widget->parentWidget();
-                const QRect room = parent == page ? page->rect() : parent->contentsRect();
-                QVERIFY2(room.contains(widget->geometry()), qPrintable(name));
-                QVERIFY2(widget->font().pointSizeF() >= 6, qPrintable(name));
-                // The face the window was laid out for needs no help.
-                if (intendedFace)
-                    QVERIFY2(widget->font().pointSizeF() == 8, qPrintable(name));
-            }
-        }
-
-        // The memo's three lines, each on one line of its own, all in view.
-        W()->PC->setCurrentWidget(W()->TabSheet1);
-        QTextDocument *memo = W()->Memo1->document();
-        QCOMPARE(memo->blockCount(), 3);
-        for (QTextBlock block = memo->begin(); block.isValid(); block = block.next())
-            QCOMPARE(block.layout()->lineCount(), 1);
-        QVERIFY(memo->size().height() <= W()->Memo1->viewport()->height());
-        QVERIFY(memo->size().width() <= W()->Memo1->viewport()->width());
-        if (intendedFace)
-            QCOMPARE(W()->Memo1->font().pointSizeF(), 8.0);
+        m_window.checkCaptionsFit(W()->font().family() == QStringLiteral("MS Sans Serif"));
     }
 
 private:

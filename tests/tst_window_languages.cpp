@@ -364,30 +364,7 @@ private slots:
             font.setPointSize(8);
             w->setFont(font);
         }
-        QVERIFY2(w->PC->tabBar()->sizeHint().width() <= w->PC->width(), "the tabs");
-        for (QWidget *page : {w->TabSheet1, w->TabSheet2, w->TabSheet3}) {
-            w->PC->setCurrentWidget(page);
-            QTRY_COMPARE(page->size(), w->PC->currentWidget()->size());
-            for (QWidget *widget : page->findChildren<QWidget *>()) {
-                if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QPushButton *>(widget))
-                    continue;
-                const QString name = widget->objectName();
-                const QSize hint = widget->sizeHint();
-                QVERIFY2(hint.width() <= widget->width() && hint.height() <= widget->height(),
-                         qPrintable(name));
-                QWidget *parent = widget->parentWidget();
-                const QRect room = parent == page ? page->rect() : parent->contentsRect();
-                QVERIFY2(room.contains(widget->geometry()), qPrintable(name));
-                QVERIFY2(widget->font().pointSizeF() >= 6, qPrintable(name));
-            }
-        }
-        w->PC->setCurrentWidget(w->TabSheet1);
-        QTextDocument *memo = w->Memo1->document();
-        QCOMPARE(memo->blockCount(), 3);
-        for (QTextBlock block = memo->begin(); block.isValid(); block = block.next())
-            QCOMPARE(block.layout()->lineCount(), 1);
-        QVERIFY(memo->size().height() <= w->Memo1->viewport()->height());
-        QVERIFY(memo->size().width() <= w->Memo1->viewport()->width());
+        m_window.checkCaptionsFit(false);
     }
 
 private:

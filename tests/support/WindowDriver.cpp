@@ -3,8 +3,14 @@
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextEdit>
 #include <QtTest>
 
 void WindowDriver::open(const QString &settingsFile, bool show) {
@@ -46,4 +52,39 @@ void WindowDriver::press(const QDate &date, const QStringList &ticked, int start
     m_window->RxS->SetValue(startHour);
     m_window->RxE->SetValue(endHour);
     QTest::mouseClick(m_window->BtnExec, Qt::LeftButton);
+}
+
+void WindowDriver::checkCaptionsFit(bool intendedFace) const {
+    TUVELMORA *w = m_window.get();
+    QVERIFY2(w->PC->tabBar()->sizeHint().width() <= w->PC->width(), "the tabs");
+    for (QWidget *page : {w->TabSheet1, w->TabSheet2, w->TabSheet3}) {
+        w->PC->setCurrentWidget(page);
+        QTRY_COMPARE(page->size(), w->PC->currentWidget()->size());
+        for (QWidget *widget : page->findChildren<QWidget *>()) {
+            if (!qobject_cast<QLabel *>(widget) && !qobject_cast<QPushButton *>(widget))
+                continue;
+            const QString name = widget->objectName();
+            const QSize hint = widget->sizeHint();
+            QVERIFY2(hint.width() <= widget->width() && hint.height() <= widget->height(),
+                     qPrintable(name));
+            QWidget *parent = widget->parentWidget();
+            const QRect room = parent == page ? page->rect() : parent->contentsRect();
+            QVERIFY2(room.contains(widget->geometry()), qPrintable(name));
+            QVERIFY2(widget->font().pointSizeF() >= 6, qPrintable(name));
+            // The face the window was laid out for needs no help.
+            if (intendedFace)
+                QVERIFY2(widget->font().pointSizeF() == 8, qPrintable(name));
+        }
+    }
+
+    // The memo's three lines, each on one line of its own, all in view.
+    w->PC->setCurrentWidget(w->TabSheet1);
+    QTextDocument *memo = w->Memo1->document();
+    QCOMPARE(memo->blockCount(), 3);
+    for (QTextBlock block = memo->begin(); block.isValid(); block = block.next())
+        QCOMPARE(block.layout()->lineCount(), 1);
+    QVERIFY(memo->size().height() <= w->Memo1->viewport()->height());
+    QVERIFY(memo->size().width() <= w->Memo1->viewport()->width());
+    if (intendedFace)
+        QCOMPARE(w->Memo1->font().pointSizeF(), 8.0);
 }

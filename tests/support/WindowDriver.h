@@ -27,6 +27,10 @@ public:
     void tickOnly(const QStringList &names);
     // Chooses a date, ticks the languages, sets the hours and presses the report button.
     void press(const QDate &date, const QStringList &ticked, int startHour, int endHour);
+    // No caption, button or memo line is cut or pushed out of its place under the window's
+    // font as it stands; with intendedFace, none of them had to be made smaller either.
+    // Fails the running test; the caller returns when QTest::currentTestFailed().
+    void checkCaptionsFit(bool intendedFace) const;
 
 private:
     std::unique_ptr<TUVELMORA> m_window;
