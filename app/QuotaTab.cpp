@@ -176,6 +176,11 @@ QuotaRule QuotaTab::Defaults() const {
         if (!qobject_cast<const QListWidget *>(field.widget))
             field.key->setDefault(rule);
     }
+    // The lists have their own defaults once they have given theirs to the others.
+    for (const Field &field : fields) {
+        if (qobject_cast<const QListWidget *>(field.widget))
+            field.key->setDefault(rule);
+    }
     return rule;
 }
 

@@ -2,7 +2,7 @@
 #include "app/Main.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
-#include "report/QuotaRule.h"
+#include "report/QuotaKeys.h"
 #include "settings/SettingsPath.h"
 #include "settings/StationParms.h"
 #include "tests/support/Bytes.h"
