@@ -5,16 +5,21 @@
 #include "app/Placing.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
+#include "report/FormatDuration.h"
+#include "report/Quota.h"
 #include "report/ReportBuilder.h"
 #include "seams/Messages.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
+#include "spreadsheet/SummaryWorkbook.h"
+#include "spreadsheet/UExcel.h"
 
 #include <QEvent>
 #include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QPainter>
 #include <QPushButton>
 #include <QStatusBar>
@@ -62,12 +67,14 @@ void TUVELMORA::CreateControls() {
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     PC->addTab(TabSheet1, tr("Построение отчета"));
     PC->addTab(TabSheet2, tr("Настройка"));
-    TabSheet3 = new QWidget;
-    TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
+    TabSheet3 = new QuotaTab;
     PC->addTab(TabSheet3, tr("Квота"));
     CreateReportTab();
     CreateSettingsTab();
-    CreateQuotaTab();
+    connect(TabSheet3->BtnQuotaSave, &QPushButton::clicked, this,
+            [this]() { RunAction([this]() { BtnQuotaSaveClick(); }); });
+    connect(TabSheet3->BtnSummary, &QPushButton::clicked, this,
+            [this]() { RunAction([this]() { BtnSummaryClick(); }); });
 
     StatusBar = new QStatusBar(this);
     StatusBar->setObjectName(QStringLiteral("StatusBar"));
@@ -221,7 +228,7 @@ void TUVELMORA::RunAction(const std::function<void()> &action) {
     }
 }
 
-void TUVELMORA::FormCreate() {
+void TUVELMORA::ReadAndShow() {
     ReadParms();
     const bool built = CreateListDate();
     ShowQuota();
@@ -231,15 +238,13 @@ void TUVELMORA::FormCreate() {
     }
 }
 
+void TUVELMORA::FormCreate() {
+    ReadAndShow();
+}
+
 void TUVELMORA::BtnSaveClick() {
     WriteParms();
-    ReadParms();
-    const bool built = CreateListDate();
-    ShowQuota();
-    if (!built) {
-        PC->setCurrentIndex(1);
-        ShowErrorBox(tr(kListsNotBuilt));
-    }
+    ReadAndShow();
 }
 
 void TUVELMORA::BtnExecClick() {
@@ -267,7 +272,7 @@ void TUVELMORA::ReadParms() {
     StationParms defaults;
     defaults.Path = settings::WindowDefaultFolder();
     const StationParms parms = LoadParms(SettingsFile, defaults);
-    m_quota = parms;
+    m_quota = parms.Quota;
     DEPath->SetInitialDir(parms.Path);
     DEPath->setText(parms.Path);
     TRK->setText(parms.TRK);
@@ -339,4 +344,129 @@ void TUVELMORA::AppendLanguage(const QString &name, bool ticked) {
     item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     CLBLang->addItem(item);
+}
+
+void TUVELMORA::ShowQuota() {
+    TabSheet3->Show(m_quota, StyleLanguages, PlaylistDates);
+}
+
+void TUVELMORA::BtnQuotaSaveClick() {
+    StationParms parms;
+    const std::optional<KeyTexts> keys = TabSheet3->Keys();
+    if (!keys)
+        return;
+    parms.Quota = *keys;
+    SaveQuota(SettingsFile, parms);
+    m_quota = LoadParms(SettingsFile).Quota;
+    // Saved as shown: only the period is kept as the user set it.
+    const auto [from, to] = TabSheet3->Period();
+    ShowQuota();
+    TabSheet3->SelectPeriod(from, to);
+}
+
+void TUVELMORA::BtnSummaryClick() {
+    const auto [from, to] = TabSheet3->Period();
+    if (!from.isValid() || !to.isValid()) {
+        ShowErrorBox(tr("Выберите период сводки"));
+        return;
+    }
+    if (from > to) {
+        ShowErrorBox(tr("Начало периода позже его конца"));
+        return;
+    }
+    StationParms parms;
+    const std::optional<KeyTexts> keys = TabSheet3->Keys();
+    if (!keys)
+        return;
+    parms.Quota = *keys;
+    const QuotaRule rule = ReadQuotaRule(parms);
+    SetBusyCursor(true);
+    const QuotaSummary summary = Summarise(from, to, rule);
+    QStringList domestic;
+    for (int i = 0; i < CLBLang->count(); ++i) {
+        if (CLBLang->item(i)->checkState() == Qt::Checked)
+            domestic.append(CLBLang->item(i)->text());
+    }
+    const std::unique_ptr<office::Workbook> workbook =
+        BuildSummaryWorkbook(summary, {TrimControls(TRK->text()), TrimControls(Freq->text()),
+                                       TrimControls(Town->text()), domestic});
+    ShowFinishedWorkbook(*workbook);
+    SetBusyCursor(false);
+}
+
+QuotaSummary TUVELMORA::Summarise(const QDate &from, const QDate &to, const QuotaRule &rule) const {
+    return SummarisePlaylist(
+        PlayListPath, from, to, rule,
+        [this](const QString &language) { return SearchLang(language); },
+        QSet<QString>(StyleLanguages.cbegin(), StyleLanguages.cend()));
+}
+
+namespace {
+
+// A percentage in tenths as the window's locale writes it: "40", "35,5".
+QString LocalTenths(int tenths) {
+    return tenths % 10 == 0 ? QString::number(tenths / 10)
+                            : QLocale::system().toString(tenths / 10.0, 'f', 1);
+}
+
+// "07-13 — 31,0%, не хватает песен: 3" for each interval that missed.
+QStringList Misses(const QuotaJudgement &judgement, std::optional<QuotaBasis> basis) {
+    QStringList parts;
+    for (const IntervalVerdict &miss : judgement.missed()) {
+        const QString name =
+            miss.interval == kWholeDay ? TUVELMORA::tr("сутки") : miss.interval.paddedText();
+        const QString share = QLocale::system().toString(*miss.share, 'f', 1);
+        if (!basis || !miss.shortBy)
+            parts.append(TUVELMORA::tr("%1 — %2%").arg(name, share));
+        else if (*basis == QuotaBasis::Songs)
+            parts.append(TUVELMORA::tr("%1 — %2%, не хватает песен: %3")
+                             .arg(name, share, QString::number(*miss.shortBy)));
+        else
+            parts.append(
+                TUVELMORA::tr("%1 — %2%, не хватает %3")
+                    .arg(name, share, FormatDuration(1, double(*miss.shortBy) / kSecondsPerDay)));
+    }
+    return parts;
+}
+
+// The day's verdict as the status bar says it.
+QString VerdictStatus(const QString &dateText, const QuotaVerdict &verdict) {
+    const QString basis = verdict.basis == QuotaBasis::Songs ? TUVELMORA::tr("по песням")
+                                                             : TUVELMORA::tr("по времени звучания");
+    const QString threshold = LocalTenths(verdict.quota.thresholdTenths);
+    if (!verdict.hasSongs)
+        return TUVELMORA::tr("%1: квота %2% %3 — нет песен").arg(dateText, threshold, basis);
+    const QStringList missed = Misses(verdict.quota, verdict.basis);
+    QString text = missed.isEmpty()
+                       ? TUVELMORA::tr("%1: квота %2% %3 выполнена").arg(dateText, threshold, basis)
+                       : TUVELMORA::tr("%1: квота %2% %3 не выполнена: %4")
+                             .arg(dateText, threshold, basis, missed.join(QStringLiteral("; ")));
+    if (verdict.eu) {
+        const QStringList euMissed = Misses(*verdict.eu, std::nullopt);
+        const QString share = LocalTenths(verdict.eu->thresholdTenths);
+        text += euMissed.isEmpty() ? TUVELMORA::tr("; языки ЕС %1%: выполнено").arg(share)
+                                   : TUVELMORA::tr("; языки ЕС %1%: не выполнено: %2")
+                                         .arg(share, euMissed.join(QStringLiteral("; ")));
+    }
+    return text;
+}
+
+} // namespace
+
+void TUVELMORA::ShowVerdict(double date) {
+    const QDate day = DaysToDate(date);
+    const QString dateText = ShortDateText(day);
+    QuotaRule rule;
+    try {
+        rule = ReadQuotaRule(LoadParms(SettingsFile));
+    } catch (const QuotaRuleError &error) {
+        StatusBar->showMessage(tr("%1: квота не проверена, в разделе [Quota] неверно %2")
+                                   .arg(dateText, QString::fromUtf8(error.what())));
+        return;
+    }
+    const QuotaDay verdictDay = Summarise(day, day, rule).days.first();
+    QString text = VerdictStatus(dateText, JudgeDay(rule, verdictDay.intervals));
+    if (verdictDay.unlisted.count > 0)
+        text += tr(". Песен без языка из списка: %1").arg(verdictDay.unlisted.count);
+    StatusBar->showMessage(text);
 }

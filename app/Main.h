@@ -1,16 +1,16 @@
 #pragma once
 
+#include "app/QuotaTab.h"
 #include "engine/Query.h"
 #include "playlist/Catalogue.h"
+#include "report/Quota.h"
 #include "settings/SettingsPath.h"
 #include "settings/StationParms.h"
 
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
-class QComboBox;
 class QFrame;
 class QStatusBar;
 class QLabel;
@@ -64,28 +64,7 @@ public:
     SpinEdit *RxE = nullptr;
 
     // The quota tab, after the original's two, and the status bar under the tabs.
-    QWidget *TabSheet3 = nullptr;
-    QLabel *LabelThreshold = nullptr;
-    QLineEdit *EdThreshold = nullptr;
-    QLabel *LabelBasis = nullptr;
-    QComboBox *CBBasis = nullptr;
-    QLabel *LabelIntervals = nullptr;
-    QLineEdit *EdIntervals = nullptr;
-    QLabel *LabelMinSong = nullptr;
-    QLineEdit *EdMinSong = nullptr;
-    QLabel *LabelWithoutWords = nullptr;
-    QListWidget *CLBWithoutWords = nullptr;
-    QLabel *LabelEu = nullptr;
-    QListWidget *CLBEu = nullptr;
-    QLabel *LabelEuShare = nullptr;
-    QLineEdit *EdEuShare = nullptr;
-    QPushButton *BtnQuotaSave = nullptr;
-    QFrame *Bevel2 = nullptr;
-    QLabel *LabelPeriod = nullptr;
-    QComboBox *CBFrom = nullptr;
-    QLabel *LabelTo = nullptr;
-    QComboBox *CBTo = nullptr;
-    QPushButton *BtnSummary = nullptr;
+    QuotaTab *TabSheet3 = nullptr;
     QStatusBar *StatusBar = nullptr;
 
     // Handlers. Each runs inside RunAction, so an error ends the action with a message box.
@@ -96,6 +75,8 @@ public:
     void BtnSummaryClick();
 
     // Working steps. They raise their errors; the handlers show them.
+    // The summary of from..to of the playlist by the rule, each song's language by the ticks.
+    QuotaSummary Summarise(const QDate &from, const QDate &to, const QuotaRule &rule) const;
     void ReadParms();
     void WriteParms();
     void WriteLang();
@@ -104,9 +85,6 @@ public:
     // The quota tab from the [Quota] texts last read, its language lists from the language list
     // and its period from the date list.
     void ShowQuota();
-    // The [Quota] texts the quota tab shows, each checked; an empty text where the value is the
-    // rule's default. Shows a box naming the first unusable value and answers nothing then.
-    std::optional<StationParms> QuotaFromTab();
     // The day's verdict of the quota in the status bar, by the rule the settings file holds.
     void ShowVerdict(double date);
 
@@ -132,12 +110,11 @@ private:
     void CreateReportTab();
     void CreateMemo();
     void CreateSettingsTab();
-    void CreateQuotaTab();
-    // The threshold follows the EU-language licence's default while it shows the default.
-    void EuLanguagesChanged();
+    // What the start and the settings tab's save share: the settings read, the lists built and
+    // shown, the settings tab brought up when the date list cannot be built.
+    void ReadAndShow();
     // [Quota] as last read from the settings file.
-    StationParms m_quota;
-    int m_thresholdDefault = 0;
+    KeyTexts m_quota;
     // Shows every caption and memo line whole under the window's font, whatever its metrics.
     void FitTexts();
 };

@@ -14,10 +14,10 @@ set(VELMORA_TS_FILES
 set_source_files_properties(${VELMORA_TS_FILES}
   PROPERTIES OUTPUT_LOCATION ${CMAKE_BINARY_DIR}/translations)
 
-# Every file with a window text: the window's, and the spreadsheet layer's two messages, which
-# the window shows.
+# Every file with a window text: the window's, the spreadsheet layer's two messages, which the
+# window shows, and the quota tab's captions, declared with the quota's keys.
 set(VELMORA_TRANSLATED_SOURCES ${VELMORA_APP_SOURCES} ${CMAKE_SOURCE_DIR}/app/main.cpp
-  ${CMAKE_SOURCE_DIR}/spreadsheet/UExcel.cpp)
+  ${CMAKE_SOURCE_DIR}/spreadsheet/UExcel.cpp ${CMAKE_SOURCE_DIR}/report/QuotaKeys.cpp)
 # Without line numbers, so that a change elsewhere in a file leaves the .ts files alone; a text
 # gone from the code goes from them too.
 qt_add_lupdate(velmora_app

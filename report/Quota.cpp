@@ -34,14 +34,6 @@ qint64 Lacking(qint64 part, qint64 whole, int tenths) {
     return missing <= 0 ? 0 : (missing + 999) / 1000;
 }
 
-QString ShortText(const QuotaRule &rule, qint64 lacking) {
-    if (rule.basis == QuotaBasis::Songs)
-        return QStringLiteral("%1 %2 short")
-            .arg(lacking)
-            .arg(lacking == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
-    return FormatDuration(1, double(lacking) / kSecondsPerDay) + QStringLiteral(" short");
-}
-
 QString Flag(const std::optional<bool> &value) {
     return value ? (*value ? QStringLiteral("true") : QStringLiteral("false")) : QString();
 }
@@ -215,20 +207,69 @@ QuotaSummary SummarisePlaylist(const QString &playListPath, const QDate &from, c
                              LanguageKinds(std::move(isDomestic), std::move(listedLanguages)));
 }
 
-namespace {
+std::optional<double> IntervalVerdict::spare(int thresholdTenths) const {
+    if (!share)
+        return std::nullopt;
+    return *share - thresholdTenths / 10.0;
+}
 
-// "NOT met in 07-13 (31.0%, 3 songs short), 15-21 (...)", or "met".
-QString MissedText(const QuotaRule &rule, const QList<IntervalCount> &intervals, bool eu) {
-    QStringList missed;
+QList<IntervalVerdict> QuotaJudgement::missed() const {
+    QList<IntervalVerdict> list;
+    for (const IntervalVerdict &interval : intervals) {
+        if (interval.met == false)
+            list.append(interval);
+    }
+    return list;
+}
+
+std::optional<IntervalVerdict> QuotaJudgement::worst() const {
+    std::optional<IntervalVerdict> found;
+    for (const IntervalVerdict &interval : intervals) {
+        if (interval.share &&
+            (!found || *interval.spare(thresholdTenths) < *found->spare(thresholdTenths)))
+            found = interval;
+    }
+    return found;
+}
+
+QuotaVerdict JudgeDay(const QuotaRule &rule, const QList<IntervalCount> &intervals) {
+    QuotaVerdict verdict;
+    verdict.basis = rule.basis;
+    verdict.hasSongs = !intervals.isEmpty() && intervals.first().songs > 0;
+    verdict.quota.thresholdTenths = rule.thresholdTenths;
+    if (rule.hasEuLicence())
+        verdict.eu = QuotaJudgement{rule.euShareTenths, {}};
+    if (!verdict.hasSongs)
+        return verdict;
     for (qsizetype i = 0; i < intervals.size() && i < rule.intervals.size(); ++i) {
         const IntervalCount &count = intervals[i];
-        if ((eu ? count.euMet(rule) : count.met(rule)) != false)
-            continue;
-        const QString share =
-            OneDecimal(eu ? *count.euShare(rule) : *count.share(rule.basis)) + QLatin1Char('%');
+        verdict.quota.intervals.append(
+            {rule.intervals[i], count.share(rule.basis), count.met(rule), count.shortBy(rule)});
+        if (verdict.eu)
+            verdict.eu->intervals.append(
+                {rule.intervals[i], count.euShare(rule), count.euMet(rule), std::nullopt});
+    }
+    return verdict;
+}
+
+namespace {
+
+QString ShortText(QuotaBasis basis, qint64 lacking) {
+    if (basis == QuotaBasis::Songs)
+        return QStringLiteral("%1 %2 short")
+            .arg(lacking)
+            .arg(lacking == 1 ? QStringLiteral("song") : QStringLiteral("songs"));
+    return FormatDuration(1, double(lacking) / kSecondsPerDay) + QStringLiteral(" short");
+}
+
+// "NOT met in 07-13 (31.0%, 3 songs short), 15-21 (...)", or "met".
+QString MissedText(const QuotaJudgement &judgement, QuotaBasis basis) {
+    QStringList missed;
+    for (const IntervalVerdict &miss : judgement.missed()) {
+        const QString share = OneDecimal(*miss.share) + QLatin1Char('%');
         missed.append(QStringLiteral("%1 (%2)").arg(
-            rule.intervals[i].paddedText(),
-            eu ? share : share + QStringLiteral(", ") + ShortText(rule, *count.shortBy(rule))));
+            miss.interval.paddedText(),
+            miss.shortBy ? share + QStringLiteral(", ") + ShortText(basis, *miss.shortBy) : share));
     }
     if (missed.isEmpty())
         return QStringLiteral("met");
@@ -237,15 +278,17 @@ QString MissedText(const QuotaRule &rule, const QList<IntervalCount> &intervals,
 
 } // namespace
 
-QString VerdictText(const QuotaRule &rule, const QList<IntervalCount> &intervals) {
+QString VerdictText(const QuotaVerdict &verdict) {
     const QString head =
-        QStringLiteral("quota %1% by %2: ").arg(rule.thresholdText(), rule.basisText());
-    if (intervals.isEmpty() || intervals.first().songs == 0)
+        QStringLiteral("quota %1% by %2: ")
+            .arg(TenthsText(verdict.quota.thresholdTenths), BasisText(verdict.basis));
+    if (!verdict.hasSongs)
         return head + QStringLiteral("no songs");
-    QString text = head + MissedText(rule, intervals, false);
-    if (rule.hasEuLicence())
-        text += QStringLiteral("; EU languages %1%: ").arg(rule.euShareText()) +
-                MissedText(rule, intervals, true);
+    QString text = head + MissedText(verdict.quota, verdict.basis);
+    if (verdict.eu)
+        text +=
+            QStringLiteral("; EU languages %1%: ").arg(TenthsText(verdict.eu->thresholdTenths)) +
+            MissedText(*verdict.eu, verdict.basis);
     return text;
 }
 

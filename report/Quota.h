@@ -118,10 +118,43 @@ QuotaSummary SummarisePlaylist(const QString &playListPath, const QDate &from, c
                                std::function<bool(const QString &)> isDomestic,
                                QSet<QString> listedLanguages);
 
-// The day's verdict as the progress line says it: "quota 40% by songs: met",
+// The day's verdict, worked out once for whatever words it: which intervals reached the share
+// they were asked for, by how much each one missed and what it lacks.
+struct IntervalVerdict {
+    HourInterval interval;
+    std::optional<double> share;   // in percent; none without songs (or playing time)
+    std::optional<bool> met;       // none where there is no share
+    std::optional<qint64> shortBy; // songs or seconds by the basis (IntervalCount::shortBy);
+                                   // none for the EU languages' share
+    // Percentage points above the threshold (below it: negative); none without a share.
+    std::optional<double> spare(int thresholdTenths) const;
+};
+
+// One share judged in every interval: the state language's quota, or the EU languages'.
+struct QuotaJudgement {
+    int thresholdTenths = 0;
+    QList<IntervalVerdict> intervals; // one per interval of the rule, the whole day first
+    QList<IntervalVerdict> missed() const;
+    bool met() const { return missed().isEmpty(); }
+    // The interval with the least to spare (the one that missed most, when any missed); none
+    // where no interval has a share.
+    std::optional<IntervalVerdict> worst() const;
+};
+
+struct QuotaVerdict {
+    QuotaBasis basis = QuotaBasis::Songs;
+    bool hasSongs = false; // none: nothing to judge, both judgements empty
+    QuotaJudgement quota;
+    std::optional<QuotaJudgement> eu; // with the EU-language licence
+};
+
+// The verdict of one date's counts (QuotaDay::intervals) under the rule.
+QuotaVerdict JudgeDay(const QuotaRule &rule, const QList<IntervalCount> &intervals);
+
+// The verdict as the progress line says it: "quota 40% by songs: met",
 // "quota 40% by songs: NOT met in 07-13 (31.0%, 3 songs short)", or "...: no songs"; with the
 // EU-language licence, its verdict follows: "; EU languages 60%: met".
-QString VerdictText(const QuotaRule &rule, const QList<IntervalCount> &intervals);
+QString VerdictText(const QuotaVerdict &verdict);
 
 // The summary as CSV: the header line, then one line per date and interval. The columns of
 // the first summaries keep their names and order; the later ones follow them.

@@ -2,43 +2,14 @@
 
 #include "settings/StationParms.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 namespace {
 
-QString Quoted(const QString &text) {
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
-
-QString TenthsText(int tenths) {
-    return tenths % 10 == 0 ? QString::number(tenths / 10)
-                            : QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
-}
-
 [[noreturn]] void Refuse(const QString &reason) {
     throw QuotaRuleError(reason.toStdString());
-}
-
-// A value read by parse, or QuotaRuleError naming where it came from (Threshold "120",
-// --threshold 120) before the reason.
-template <typename Parse>
-auto Named(const QString &where, const QString &value, Parse parse) -> decltype(parse(value)) {
-    try {
-        return parse(value);
-    } catch (const QuotaRuleError &error) {
-        Refuse(where + QStringLiteral(": ") + QString::fromUtf8(error.what()));
-    }
-}
-
-QString Key(const char *name, const QString &value) {
-    return QString::fromLatin1(name) + QLatin1Char(' ') + Quoted(value);
-}
-
-QList<HourInterval> ParseIntervalList(const QStringList &items) {
-    QList<HourInterval> list;
-    for (const QString &item : items)
-        list.append(ParseHourInterval(item));
-    return WithWholeDayFirst(list);
 }
 
 } // namespace
@@ -53,6 +24,11 @@ QString HourInterval::paddedText() const {
         .arg(last, 2, 10, QLatin1Char('0'));
 }
 
+QString TenthsText(int tenths) {
+    return tenths % 10 == 0 ? QString::number(tenths / 10)
+                            : QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);
+}
+
 QString QuotaRule::thresholdText() const {
     return TenthsText(thresholdTenths);
 }
@@ -61,8 +37,12 @@ QString QuotaRule::euShareText() const {
     return TenthsText(euShareTenths);
 }
 
-QString QuotaRule::basisText() const {
+QString BasisText(QuotaBasis basis) {
     return basis == QuotaBasis::Songs ? QStringLiteral("songs") : QStringLiteral("time");
+}
+
+QString QuotaRule::basisText() const {
+    return BasisText(basis);
 }
 
 int ParsePercentTenths(const QString &text) {
@@ -76,17 +56,42 @@ int ParsePercentTenths(const QString &text) {
     return tenths;
 }
 
-HourInterval ParseHourInterval(const QString &text) {
-    static const QRegularExpression pair(QStringLiteral("^(\\d{1,2})\\s*-\\s*(\\d{1,2})$"));
+HourPair ReadHourPair(const QString &text, PastLastHour pastLast) {
+    static const QRegularExpression pair(QStringLiteral("^(\\d{1,9})\\s*-\\s*(\\d{1,9})$"));
     const QRegularExpressionMatch match = pair.match(text.trimmed());
     if (!match.hasMatch())
-        Refuse(QStringLiteral("an interval is two hours from 0 to 23 as H-H, such as 7-13"));
-    const HourInterval interval{match.captured(1).toInt(), match.captured(2).toInt()};
-    if (interval.first > 23 || interval.last > 23)
-        Refuse(QStringLiteral("an hour of an interval is from 0 to 23"));
+        return {{}, HourPairFault::NotAPair};
+    HourInterval interval{match.captured(1).toInt(), match.captured(2).toInt()};
+    if (interval.first > 23 || interval.last > 23) {
+        if (pastLast == PastLastHour::Refuse)
+            return {interval, HourPairFault::PastLastHour};
+        interval = {std::min(interval.first, 23), std::min(interval.last, 23)};
+    }
     if (interval.first > interval.last)
+        return {interval, HourPairFault::Backwards};
+    return {interval};
+}
+
+HourInterval ParseHourInterval(const QString &text) {
+    const HourPair pair = ReadHourPair(text, PastLastHour::Refuse);
+    switch (pair.fault) {
+    case HourPairFault::None:
+        break;
+    case HourPairFault::NotAPair:
+        Refuse(QStringLiteral("an interval is two hours from 0 to 23 as H-H, such as 7-13"));
+    case HourPairFault::PastLastHour:
+        Refuse(QStringLiteral("an hour of an interval is from 0 to 23"));
+    case HourPairFault::Backwards:
         Refuse(QStringLiteral("the interval's first hour comes after its last"));
-    return interval;
+    }
+    return pair.interval;
+}
+
+QList<HourInterval> ParseIntervalList(const QString &text) {
+    QList<HourInterval> list;
+    for (const QString &item : text.split(QLatin1Char(',')))
+        list.append(ParseHourInterval(item));
+    return WithWholeDayFirst(list);
 }
 
 QuotaBasis ParseQuotaBasis(const QString &text) {
@@ -127,50 +132,6 @@ QList<HourInterval> WithWholeDayFirst(const QList<HourInterval> &intervals) {
             result.append(interval);
     }
     return result;
-}
-
-QuotaRule ReadQuotaRule(const StationParms &settings, const QuotaOverrides &overrides) {
-    QuotaRule rule;
-    // A key's value, or nothing when the key is absent or empty: its default then holds.
-    const auto given = [](const QString &value) { return !value.trimmed().isEmpty(); };
-
-    if (given(settings.QuotaEuLanguages))
-        rule.euLanguages = Named(Key("EuLanguages", settings.QuotaEuLanguages),
-                                 settings.QuotaEuLanguages, ParseLanguageNames);
-    // Checked whether or not a licence is set, so that a slip shows before it counts.
-    if (given(settings.QuotaEuShare))
-        rule.euShareTenths =
-            Named(Key("EuShare", settings.QuotaEuShare), settings.QuotaEuShare, ParsePercentTenths);
-    if (given(settings.QuotaWithoutWords))
-        rule.withoutWords = Named(Key("WithoutWords", settings.QuotaWithoutWords),
-                                  settings.QuotaWithoutWords, ParseLanguageNames);
-
-    if (overrides.thresholdTenths)
-        rule.thresholdTenths = *overrides.thresholdTenths;
-    else if (given(settings.QuotaThreshold))
-        rule.thresholdTenths = Named(Key("Threshold", settings.QuotaThreshold),
-                                     settings.QuotaThreshold, ParsePercentTenths);
-    else if (rule.hasEuLicence())
-        rule.thresholdTenths = kEuLicenceThresholdTenths;
-
-    if (!overrides.intervals.isEmpty())
-        rule.intervals = WithWholeDayFirst(overrides.intervals);
-    else if (given(settings.QuotaIntervals))
-        rule.intervals =
-            Named(Key("Intervals", settings.QuotaIntervals), settings.QuotaIntervals,
-                  [](const QString &text) { return ParseIntervalList(text.split(u',')); });
-
-    if (overrides.basis)
-        rule.basis = *overrides.basis;
-    else if (given(settings.QuotaBasis))
-        rule.basis = Named(Key("Basis", settings.QuotaBasis), settings.QuotaBasis, ParseQuotaBasis);
-
-    if (overrides.minSongSeconds)
-        rule.minSongSeconds = *overrides.minSongSeconds;
-    else if (given(settings.QuotaMinSongSeconds))
-        rule.minSongSeconds = Named(Key("MinSongSeconds", settings.QuotaMinSongSeconds),
-                                    settings.QuotaMinSongSeconds, ParseMinSongSeconds);
-    return rule;
 }
 
 QuotaItem QuotaItemOf(const QuotaRule &rule, qint64 bookedSeconds, const QString &language) {

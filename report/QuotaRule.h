@@ -28,20 +28,20 @@ struct HourInterval {
 
 inline constexpr HourInterval kWholeDay{0, 23};
 
-inline constexpr int kLawThresholdTenths = 400;       // the state-language quota
-inline constexpr int kEuLicenceThresholdTenths = 250; // the same under the EU-language licence
-inline constexpr int kEuShareTenths = 600;            // what that licence asks of EU languages
-inline constexpr int kMinSongSeconds = 90;            // shorter items are no songs
+// The longest a shortest song may be, in seconds.
 inline constexpr int kMaxMinSongSeconds = 3600;
 
+// What a setting, once read, holds; each member's default, the key that sets it and its option
+// are declared in report/QuotaKeys.cpp.
 struct QuotaRule {
-    int thresholdTenths = kLawThresholdTenths;                   // in tenths of a percent
-    QList<HourInterval> intervals{kWholeDay, {7, 13}, {15, 21}}; // the whole day always first
-    QuotaBasis basis = QuotaBasis::Songs;
-    int minSongSeconds = kMinSongSeconds;
+    QuotaRule();         // every member at its key's default, without an EU-language licence
+    int thresholdTenths; // in tenths of a percent
+    QList<HourInterval> intervals; // the whole day always first
+    QuotaBasis basis;
+    int minSongSeconds;
     QStringList withoutWords; // language names that mark items without words
     QStringList euLanguages;  // empty: no EU-language licence
-    int euShareTenths = kEuShareTenths;
+    int euShareTenths;
 
     QString thresholdText() const; // "40", "35.5"
     QString euShareText() const;   // "60"
@@ -59,7 +59,8 @@ public:
 // the option it came from.
 // A percentage from 0 to 100, at most one decimal after a point, in tenths.
 int ParsePercentTenths(const QString &text);
-// One interval "H-H": two hours from 0 to 23, the first not after the last.
+// One interval "H-H": two hours from 0 to 23, the first not after the last (ReadHourPair,
+// refusing an hour past 23).
 HourInterval ParseHourInterval(const QString &text);
 // "songs" or "time", in any letter case.
 QuotaBasis ParseQuotaBasis(const QString &text);
@@ -70,21 +71,24 @@ QStringList ParseLanguageNames(const QString &text);
 
 // The intervals given, after the whole day, each once.
 QList<HourInterval> WithWholeDayFirst(const QList<HourInterval> &intervals);
+// "H-H,H-H": each interval by ParseHourInterval, after the whole day.
+QList<HourInterval> ParseIntervalList(const QString &text);
 
-// What a run gives, parsed, in the place of the settings file's keys: an option stands in for
-// its key, so a bad value in the file does not stop a run that gives that value anew.
-struct QuotaOverrides {
-    std::optional<int> thresholdTenths;
-    QList<HourInterval> intervals; // empty: the file's
-    std::optional<QuotaBasis> basis;
-    std::optional<int> minSongSeconds;
+// A percentage in tenths as the settings file and the CSV write it: "40", "35.5".
+QString TenthsText(int tenths);
+// "songs" or "time", as the settings file and the CSV write it.
+QString BasisText(QuotaBasis basis);
+
+// The one reading of a pair of hours "H-H" (blanks around the dash and the pair allowed): two
+// whole numbers, the first not after the last. An hour past 23 is the last hour where the caller
+// clamps, as the window's hour boxes take it, and a fault where it refuses.
+enum class PastLastHour { Clamp, Refuse };
+enum class HourPairFault { None, NotAPair, PastLastHour, Backwards };
+struct HourPair {
+    HourInterval interval;
+    HourPairFault fault = HourPairFault::None;
 };
-
-// The rule from the settings file's section Quota, every key checked, with the overrides in the
-// place of their keys. A key that is absent or empty takes its default; a threshold never given
-// follows the licence (40, or 25 with EuLanguages). Raises QuotaRuleError naming the key and its
-// value.
-QuotaRule ReadQuotaRule(const StationParms &settings, const QuotaOverrides &overrides = {});
+HourPair ReadHourPair(const QString &text, PastLastHour pastLast);
 
 // Whether an aired item (not a jingle) is a song for the quota, by its booked duration in whole
 // seconds and its language text: an item whose language marks it as without words is none,

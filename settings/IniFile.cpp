@@ -1,5 +1,7 @@
 #include "settings/IniFile.h"
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -147,6 +149,24 @@ QString IniFile::ReadString(const QString &section, const QString &key, const QS
             return lines.at(i).value;
     }
     return def;
+}
+
+QStringList IniFile::KeyNames(const QString &section) const {
+    const QList<Line> &lines = Lines();
+    qsizetype header = 0;
+    qsizetype end = 0;
+    QStringList names;
+    if (!FindSection(lines, section, header, end))
+        return names;
+    for (qsizetype i = header + 1; i < end; ++i) {
+        const Line &line = lines.at(i);
+        const bool known = std::any_of(names.cbegin(), names.cend(), [&](const QString &name) {
+            return SameName(name, line.name);
+        });
+        if (line.isKey && !known)
+            names.append(line.name);
+    }
+    return names;
 }
 
 int IniFile::ReadInteger(const QString &section, const QString &key, int def) const {

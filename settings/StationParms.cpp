@@ -16,6 +16,10 @@ enum class Type {
     // A section of its own holding the keys <key>1, <key>2, ... numbered without gaps: the first
     // one missing or empty ends the list, and a save erases the section before writing it anew.
     List,
+    // Every key of a section, kept as text under the name the file gives it: another layer
+    // declares which keys it knows. A save writes the record's keys in its order, removes those
+    // whose text is empty and keeps the section's others.
+    Section,
 };
 
 // One setting: where the file keeps it, its type and default, which field of the record holds
@@ -28,6 +32,7 @@ struct Setting {
     QString StationParms::*text = nullptr;
     int StationParms::*integer = nullptr;
     QStringList StationParms::*list = nullptr;
+    KeyTexts StationParms::*keys = nullptr;
     const char16_t *textDefault = u"";
     int integerDefault = 0;
     // Text: stored without the outer characters TrimControls removes.
@@ -69,6 +74,13 @@ constexpr Setting ListSetting(const char16_t *section, const char16_t *keyPrefix
     return s;
 }
 
+constexpr Setting SectionSetting(const char16_t *section, KeyTexts StationParms::*field,
+                                 Group group) {
+    Setting s{section, u"", Type::Section, group};
+    s.keys = field;
+    return s;
+}
+
 // Every setting, in the order a save writes them (which decides where a new key or section lands
 // in the file). A list starts empty.
 // clang-format off
@@ -86,13 +98,7 @@ const Setting kSettings[] = {
                 999, kLanguageNameLength),
     IntegerSetting(u"Parms", u"StartHour", &StationParms::StartHour, 0,  Group::LanguagesAndHours),
     IntegerSetting(u"Parms", u"EndHour",   &StationParms::EndHour,   23, Group::LanguagesAndHours),
-    TextSetting(u"Quota", u"Threshold", &StationParms::QuotaThreshold, u"", Group::Quota),
-    TextSetting(u"Quota", u"Intervals", &StationParms::QuotaIntervals, u"", Group::Quota),
-    TextSetting(u"Quota", u"Basis",     &StationParms::QuotaBasis,     u"", Group::Quota),
-    TextSetting(u"Quota", u"MinSongSeconds", &StationParms::QuotaMinSongSeconds, u"", Group::Quota),
-    TextSetting(u"Quota", u"WithoutWords",   &StationParms::QuotaWithoutWords,   u"", Group::Quota),
-    TextSetting(u"Quota", u"EuLanguages",    &StationParms::QuotaEuLanguages,    u"", Group::Quota),
-    TextSetting(u"Quota", u"EuShare",        &StationParms::QuotaEuShare,        u"", Group::Quota),
+    SectionSetting(u"Quota", &StationParms::Quota, Group::Quota),
 };
 // clang-format on
 
@@ -124,6 +130,10 @@ void Load(const IniFile &ini, const Setting &s, StationParms &parms) {
             (parms.*s.list).append(item.left(s.itemLength));
         }
         break;
+    case Type::Section:
+        for (const QString &key : ini.KeyNames(Section(s)))
+            (parms.*s.keys).set(key, ini.ReadString(Section(s), key, QString()));
+        break;
     }
 }
 
@@ -142,6 +152,16 @@ QString StoredText(const Setting &s, const StationParms &parms) {
     return value;
 }
 
+void SaveKeys(IniFile &ini, const QString &section, const KeyTexts &keys) {
+    for (const auto &[key, value] : keys.items()) {
+        const QString text = TrimControls(value);
+        if (text.isEmpty())
+            ini.DeleteKey(section, key);
+        else
+            ini.WriteString(section, key, text);
+    }
+}
+
 void Save(const QString &fileName, const StationParms &parms, Group group) {
     // Every value is checked before anything is written.
     QStringList texts;
@@ -158,14 +178,9 @@ void Save(const QString &fileName, const StationParms &parms, Group group) {
         if (s.group != group)
             continue;
         switch (s.type) {
-        case Type::Text: {
-            const QString &text = texts.at(nextText++);
-            if (group == Group::Quota && text.isEmpty())
-                ini.DeleteKey(Section(s), Key(s));
-            else
-                ini.WriteString(Section(s), Key(s), text);
+        case Type::Text:
+            ini.WriteString(Section(s), Key(s), texts.at(nextText++));
             break;
-        }
         case Type::Integer:
             ini.WriteInteger(Section(s), Key(s), parms.*s.integer);
             break;
@@ -176,6 +191,9 @@ void Save(const QString &fileName, const StationParms &parms, Group group) {
                 ini.WriteString(Section(s), ListKey(s, n++), item);
             break;
         }
+        case Type::Section:
+            SaveKeys(ini, Section(s), parms.*s.keys);
+            break;
         }
     }
     ini.EndUpdate();
@@ -193,9 +211,28 @@ StationParms::StationParms() {
             this->*s.integer = s.integerDefault;
             break;
         case Type::List:
+        case Type::Section:
             break;
         }
     }
+}
+
+QString KeyTexts::value(const QString &key) const {
+    for (const auto &[name, text] : m_items) {
+        if (name.compare(key, Qt::CaseInsensitive) == 0)
+            return text;
+    }
+    return QString();
+}
+
+void KeyTexts::set(const QString &key, const QString &text) {
+    for (auto &[name, value] : m_items) {
+        if (name.compare(key, Qt::CaseInsensitive) == 0) {
+            value = text;
+            return;
+        }
+    }
+    m_items.append({key, text});
 }
 
 QString TrimControls(const QString &text) {
@@ -211,10 +248,12 @@ QString TrimControls(const QString &text) {
 StationParms LoadParms(const QString &fileName, const StationParms &defaults) {
     const IniFile ini(fileName);
     StationParms parms = defaults;
-    // A list is read whole from the file, never added to its default.
+    // A list or a section is read whole from the file, never added to its default.
     for (const Setting &s : kSettings) {
         if (s.type == Type::List)
             (parms.*s.list).clear();
+        if (s.type == Type::Section)
+            parms.*s.keys = KeyTexts();
     }
     for (const Setting &s : kSettings)
         Load(ini, s, parms);

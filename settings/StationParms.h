@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <stdexcept>
+#include <utility>
 
 // The settings record, loaded and saved in the two groups the window stores at different
 // moments. Which key of the settings file holds which field, with its type and default, is one
@@ -11,6 +13,21 @@
 
 // Language names are kept and compared as at most this many characters.
 constexpr qsizetype kLanguageNameLength = 64;
+
+// The keys of a section whose names and meaning another layer declares, as the texts the file
+// holds, in the file's order. Names are matched without regard to letter case, as the file
+// matches them.
+class KeyTexts {
+public:
+    // The key's text; empty when the key is absent.
+    QString value(const QString &key) const;
+    // The key's text replaced, or the key added after the others.
+    void set(const QString &key, const QString &text);
+    const QList<std::pair<QString, QString>> &items() const { return m_items; }
+
+private:
+    QList<std::pair<QString, QString>> m_items;
+};
 
 // The settings record. The window's controls hold its live copy, the settings file the stored one.
 struct StationParms {
@@ -24,15 +41,10 @@ struct StationParms {
     int EndHour;
     QStringList DomesticLanguages;
     // Section Quota, written by hand or by the quota tab's save: the quota's rule, kept as the
-    // texts the file holds. ReadQuotaRule (report/QuotaRule.h) says whether they are usable; the
-    // other saves keep them as they are. Empty: the rule's own default.
-    QString QuotaThreshold;
-    QString QuotaIntervals;
-    QString QuotaBasis;
-    QString QuotaMinSongSeconds;
-    QString QuotaWithoutWords; // language names, separated by commas
-    QString QuotaEuLanguages;  // language names, separated by commas
-    QString QuotaEuShare;
+    // texts the file holds. Its keys, their meaning and defaults are the report layer's
+    // (report/QuotaKeys.h), which also says whether they are usable; the other saves keep them
+    // as they are.
+    KeyTexts Quota;
 };
 
 // A station field as it is stored and reported: every leading and trailing character with a code
@@ -55,9 +67,10 @@ public:
 // and IniWriteError, the file untouched, when it cannot be written.
 void SaveFolderAndStation(const QString &fileName, const StationParms &parms);
 
-// The section Quota's keys, in one replacement of the file: a key with an empty value is removed
-// (its default then holds), every other written as given; keys of the section that the record
-// does not hold stay. Raises IniWriteError, the file untouched, when it cannot be written.
+// The section Quota's keys the record holds, in its order and in one replacement of the file: a
+// key with an empty value is removed (its default then holds), every other written as given;
+// keys of the section that the record does not hold stay. Raises IniWriteError, the file untouched,
+// when it cannot be written.
 void SaveQuota(const QString &fileName, const StationParms &parms);
 
 // The language section written anew (L1, L2, ... in the order given) and the two hours, in

@@ -5,6 +5,7 @@
 #include "engine/Query.h"
 #include "office/XlsxWriter.h"
 #include "report/Quota.h"
+#include "report/QuotaKeys.h"
 #include "seams/Seam.h"
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"
@@ -178,12 +179,12 @@ private slots:
         WriteBytes(file, Cp1251(QStringLiteral("[Quota]\r\n") + keys.join(QStringLiteral("\r\n")) +
                                 QStringLiteral("\r\n")));
         QuotaOverrides overrides; // as the command parses its options
-        if (!options.value(0).isEmpty())
-            overrides.thresholdTenths = ParsePercentTenths(options.value(0));
-        if (!options.value(1).isEmpty())
-            overrides.basis = ParseQuotaBasis(options.value(1));
-        if (!options.value(2).isEmpty())
-            overrides.minSongSeconds = ParseMinSongSeconds(options.value(2));
+        const QuotaKeyId optioned[] = {QuotaKeyId::Threshold, QuotaKeyId::Basis,
+                                       QuotaKeyId::MinSongSeconds};
+        for (qsizetype i = 0; i < options.size(); ++i) {
+            if (!options.at(i).isEmpty())
+                overrides.give(optioned[i], options.at(i));
+        }
         try {
             QCOMPARE(RuleText(ReadQuotaRule(LoadParms(file), overrides)), expected);
         } catch (const QuotaRuleError &error) {
@@ -290,9 +291,9 @@ private slots:
         SaveLanguagesAndHours(file, parms);
         QCOMPARE(LoadParms(file).TRK, parms.TRK);
         const StationParms read = LoadParms(file);
-        QCOMPARE(read.QuotaThreshold, QStringLiteral("40"));
-        QCOMPARE(read.QuotaIntervals, QStringLiteral("6-17"));
-        QCOMPARE(read.QuotaBasis, QStringLiteral("time"));
+        QCOMPARE(read.Quota.value("Threshold"), QStringLiteral("40"));
+        QCOMPARE(read.Quota.value("Intervals"), QStringLiteral("6-17"));
+        QCOMPARE(read.Quota.value("Basis"), QStringLiteral("time"));
         QVERIFY(
             ReadBytes(file).contains("[Quota]\r\nThreshold=40\r\nIntervals=6-17\r\nbasis=time"));
     }
@@ -336,7 +337,7 @@ private slots:
 
         // By the law's 90 seconds the minute-long items of hours 14, 15, 21 and 22 are no
         // songs: counted apart, in every interval they fall in, and left out of the songs.
-        const QuotaSummary law = Summary(Rule(500, QuotaBasis::Songs, kMinSongSeconds));
+        const QuotaSummary law = Summary(Rule(500, QuotaBasis::Songs, QuotaRule().minSongSeconds));
         const QList<std::array<qint64, 4>> lawExpected{
             {5, 2, 100 + 182, 120 + 200 + 100}, {4, 1, 182, 420}, {0, 0, 0, 0}};
         for (qsizetype i = 0; i < lawExpected.size(); ++i) {
@@ -381,12 +382,13 @@ private slots:
         QFETCH(QString, busy);
         const QuotaRule rule = Rule(tenths, QuotaBasis(basis));
         const QuotaSummary summary = Summary(rule);
-        QCOMPARE(VerdictText(rule, summary.days[0].intervals), busy);
-        QVERIFY(VerdictText(rule, summary.days[1].intervals).endsWith(QLatin1String(": no songs")));
+        QCOMPARE(VerdictText(JudgeDay(rule, summary.days[0].intervals)), busy);
+        QVERIFY(VerdictText(JudgeDay(rule, summary.days[1].intervals))
+                    .endsWith(QLatin1String(": no songs")));
         // Under an EU-language licence the day's line names both verdicts.
         QuotaRule eu = rule;
         eu.euLanguages = {English};
-        const QString both = VerdictText(eu, Summary(eu).days[0].intervals);
+        const QString both = VerdictText(JudgeDay(eu, Summary(eu).days[0].intervals));
         QVERIFY2(both.startsWith(busy + QStringLiteral("; EU languages 60%: NOT met in 00-23 "
                                                        "(33.3%), 07-13 (25.0%)")),
                  qPrintable(both));
@@ -407,7 +409,7 @@ private slots:
         QCOMPARE(lines[10], "");
 
         // The law's rule, an EU-language licence and items without words.
-        QuotaRule rule = Rule(400, QuotaBasis::Time, kMinSongSeconds);
+        QuotaRule rule = Rule(400, QuotaBasis::Time, QuotaRule().minSongSeconds);
         rule.euLanguages = {English};
         rule.withoutWords = {QStringLiteral("Klingon")};
         const QList<QByteArray> eu = QuotaCsv(Summary(rule)).split('\n');
@@ -532,7 +534,7 @@ private slots:
     // is no miss, the items that are no songs are counted, and the licence has its columns.
     void workbookUnderTheLaw() {
         using namespace summary_layout;
-        QuotaRule rule = Rule(400, QuotaBasis::Songs, kMinSongSeconds);
+        QuotaRule rule = Rule(400, QuotaBasis::Songs, QuotaRule().minSongSeconds);
         rule.euLanguages = {English};
         const WorkbookDump d = Written(Summary(rule), QStringLiteral("law.xlsx"));
         QVERIFY2(d.ok(), qPrintable(d.error));

@@ -611,10 +611,11 @@ private slots:
             FixedToday);
         QVERIFY2(summary, qPrintable(summary.error()));
         QVERIFY(summary->summary.summary && !summary->summary.only);
-        QCOMPARE(summary->summary.thresholdTenths, 455);
-        QCOMPARE(summary->summary.intervals, (QList<HourInterval>{{7, 13}, {15, 21}}));
-        QCOMPARE(summary->summary.basis, QuotaBasis::Time);
-        QCOMPARE(summary->summary.minSongSeconds, 60);
+        const QuotaRule given = summary->summary.overrides.over(QuotaRule());
+        QCOMPARE(given.thresholdTenths, 455);
+        QCOMPARE(given.intervals.mid(1), (QList<HourInterval>{{7, 13}, {15, 21}}));
+        QCOMPARE(given.basis, QuotaBasis::Time);
+        QCOMPARE(given.minSongSeconds, 60);
 
         // --help needs nothing else; a date after -- may look like an option.
         QVERIFY(ParseReportArguments({"--help"}, FixedToday)->help);

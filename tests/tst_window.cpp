@@ -2,7 +2,7 @@
 #include "app/Main.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
-#include "report/QuotaRule.h"
+#include "report/QuotaKeys.h"
 #include "settings/SettingsPath.h"
 #include "settings/StationParms.h"
 #include "tests/support/Bytes.h"
@@ -792,8 +792,8 @@ private slots:
         QVERIFY(W()->CLBLang->count() > 0);
         QVERIFY(!QFile::exists(m_ini));
         // The quota tab's period: the demo week holds no whole month, so all of it.
-        QCOMPARE(W()->CBFrom->currentText(), ShortDateText(QDate(2006, 6, 13)));
-        QCOMPARE(W()->CBTo->currentText(), ShortDateText(QDate(2006, 6, 19)));
+        QCOMPARE(W()->TabSheet3->CBFrom->currentText(), ShortDateText(QDate(2006, 6, 13)));
+        QCOMPARE(W()->TabSheet3->CBTo->currentText(), ShortDateText(QDate(2006, 6, 19)));
     }
 
     void demoFolderFromTheProgramsPath() {
@@ -843,10 +843,11 @@ private slots:
         WriteDatabase(db, {kJan1, kFeb1}, {"Українська", "English", "Без слів"});
         WriteBytes(m_ini, Settings(db, {"Українська"}) + quota);
         Create();
-        QCOMPARE(
-            QStringList({W()->EdThreshold->text(), W()->CBBasis->currentText(),
-                         W()->EdIntervals->text(), W()->EdMinSong->text(), W()->EdEuShare->text()}),
-            shown);
+        QCOMPARE(QStringList(
+                     {W()->TabSheet3->EdThreshold->text(), W()->TabSheet3->CBBasis->currentText(),
+                      W()->TabSheet3->EdIntervals->text(), W()->TabSheet3->EdMinSong->text(),
+                      W()->TabSheet3->EdEuShare->text()}),
+                 shown);
         const auto ticked = [](const QListWidget *list) {
             QStringList names;
             for (int i = 0; i < list->count(); ++i) {
@@ -855,13 +856,14 @@ private slots:
             }
             return names;
         };
-        QCOMPARE(ticked(W()->CLBWithoutWords), withoutWords);
-        QCOMPARE(ticked(W()->CLBEu), eu);
+        QCOMPARE(ticked(W()->TabSheet3->CLBWithoutWords), withoutWords);
+        QCOMPARE(ticked(W()->TabSheet3->CLBEu), eu);
         // The language list's names first; a name the list lacks after them.
-        QCOMPARE(Items(W()->CLBEu).mid(0, 3), QStringList({"Українська", "English", "Без слів"}));
-        QCOMPARE(W()->CBFrom->count(), 2);
-        QCOMPARE(W()->CBFrom->currentText(), ShortDateText(kJan1));
-        QCOMPARE(W()->CBTo->currentText(), ShortDateText(kFeb1));
+        QCOMPARE(Items(W()->TabSheet3->CLBEu).mid(0, 3),
+                 QStringList({"Українська", "English", "Без слів"}));
+        QCOMPARE(W()->TabSheet3->CBFrom->count(), 2);
+        QCOMPARE(W()->TabSheet3->CBFrom->currentText(), ShortDateText(kJan1));
+        QCOMPARE(W()->TabSheet3->CBTo->currentText(), ShortDateText(kFeb1));
     }
 
     // The default period is the last whole month among the dates.
@@ -873,8 +875,8 @@ private slots:
         WriteDatabase(db, dates, {"Українська"});
         WriteBytes(m_ini, Settings(db));
         Create();
-        QCOMPARE(W()->CBFrom->currentData().toDate(), QDate(2024, 2, 1));
-        QCOMPARE(W()->CBTo->currentData().toDate(), QDate(2024, 2, 29));
+        QCOMPARE(W()->TabSheet3->CBFrom->currentData().toDate(), QDate(2024, 2, 1));
+        QCOMPARE(W()->TabSheet3->CBTo->currentData().toDate(), QDate(2024, 2, 29));
     }
 
     // A save writes a key only where it differs from its default, removes a key set back to its
@@ -885,12 +887,12 @@ private slots:
         WriteBytes(m_ini, Settings(db, {"Українська"}) +
                               "[Quota]\r\nThreshold=35\r\nBasis=time\r\nNote=kept\r\n");
         Create();
-        W()->EdThreshold->setText("40");  // back to the default: the key goes
-        W()->CBBasis->setCurrentIndex(0); // songs, the default: the key goes
-        W()->EdMinSong->setText("60");
-        W()->EdIntervals->setText("7-13,15-21");
-        W()->CLBWithoutWords->item(2)->setCheckState(Qt::Checked);
-        W()->BtnQuotaSave->click();
+        W()->TabSheet3->EdThreshold->setText("40");  // back to the default: the key goes
+        W()->TabSheet3->CBBasis->setCurrentIndex(0); // songs, the default: the key goes
+        W()->TabSheet3->EdMinSong->setText("60");
+        W()->TabSheet3->EdIntervals->setText("7-13,15-21");
+        W()->TabSheet3->CLBWithoutWords->item(2)->setCheckState(Qt::Checked);
+        W()->TabSheet3->BtnQuotaSave->click();
         QVERIFY2(m_seam->errorBoxes.isEmpty(), qPrintable(m_seam->errorBoxes.join('\n')));
         QVERIFY(m_seam->applicationErrors.isEmpty());
         const QByteArray saved = ReadBytes(m_ini);
@@ -901,9 +903,9 @@ private slots:
 
         // Ticking an EU language moves a threshold that shows the default along with it, so that
         // the key stays unwritten and follows the licence.
-        W()->CLBEu->item(1)->setCheckState(Qt::Checked);
-        QCOMPARE(W()->EdThreshold->text(), QStringLiteral("25"));
-        W()->BtnQuotaSave->click();
+        W()->TabSheet3->CLBEu->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(W()->TabSheet3->EdThreshold->text(), QStringLiteral("25"));
+        W()->TabSheet3->BtnQuotaSave->click();
         const QuotaRule rule = ReadQuotaRule(LoadParms(m_ini));
         QCOMPARE(rule.thresholdTenths, 250);
         QCOMPARE(rule.euLanguages, QStringList{"English"});
@@ -912,10 +914,10 @@ private slots:
         QCOMPARE(rule.basis, QuotaBasis::Songs);
         QVERIFY(!ReadBytes(m_ini).contains("Threshold"));
         // A threshold typed by the user is written, and stays when the licence goes.
-        W()->EdThreshold->setText("30,5");
-        W()->CLBEu->item(1)->setCheckState(Qt::Unchecked);
-        QCOMPARE(W()->EdThreshold->text(), QStringLiteral("30,5"));
-        W()->BtnQuotaSave->click();
+        W()->TabSheet3->EdThreshold->setText("30,5");
+        W()->TabSheet3->CLBEu->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(W()->TabSheet3->EdThreshold->text(), QStringLiteral("30,5"));
+        W()->TabSheet3->BtnQuotaSave->click();
         QCOMPARE(ReadQuotaRule(LoadParms(m_ini)).thresholdTenths, 305);
         QVERIFY(ReadBytes(m_ini).contains("Threshold=30.5\r\n"));
     }
@@ -959,11 +961,12 @@ private slots:
         const QByteArray before = Settings(db) + "[Quota]\r\nThreshold=35\r\n";
         WriteBytes(m_ini, before);
         Create();
-        W()->EdMinSong->setText("60"); // a good change beside the bad one is not written either
+        W()->TabSheet3->EdMinSong->setText(
+            "60"); // a good change beside the bad one is not written either
         W()->findChild<QLineEdit *>(field)->setText(value);
         ViewerRecorder viewer;
         const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
-        for (QPushButton *button : {W()->BtnQuotaSave, W()->BtnSummary}) {
+        for (QPushButton *button : {W()->TabSheet3->BtnQuotaSave, W()->TabSheet3->BtnSummary}) {
             m_seam->clear();
             button->click();
             QCOMPARE(m_seam->errorBoxes.size(), 1);
@@ -987,16 +990,16 @@ private slots:
                      {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, demo});
         QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
         Create();
-        QCOMPARE(W()->CBFrom->currentData().toDate(), QDate(2006, 6, 13));
-        W()->CBTo->setCurrentIndex(W()->CBTo->findData(QDate(2006, 6, 17)));
-        W()->EdIntervals->setText("6-9,18-21");
-        W()->EdMinSong->setText("120");
-        W()->BtnQuotaSave->click();
+        QCOMPARE(W()->TabSheet3->CBFrom->currentData().toDate(), QDate(2006, 6, 13));
+        W()->TabSheet3->CBTo->setCurrentIndex(W()->TabSheet3->CBTo->findData(QDate(2006, 6, 17)));
+        W()->TabSheet3->EdIntervals->setText("6-9,18-21");
+        W()->TabSheet3->EdMinSong->setText("120");
+        W()->TabSheet3->BtnQuotaSave->click();
 
         ViewerRecorder viewer;
         const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
         m_seam->clear();
-        W()->BtnSummary->click();
+        W()->TabSheet3->BtnSummary->click();
         QVERIFY2(m_seam->applicationErrors.isEmpty(),
                  qPrintable(m_seam->applicationErrors.join('\n')));
         QVERIFY(m_seam->errorBoxes.isEmpty());
@@ -1098,7 +1101,7 @@ private slots:
         QCOMPARE(W()->StatusBar->geometry(), QRect(0, 513, 381, status));
         QCOMPARE(W()->PC->count(), 3);
         QCOMPARE(W()->PC->widget(0), W()->TabSheet1);
-        QCOMPARE(W()->PC->widget(2), W()->TabSheet3);
+        QCOMPARE(W()->PC->widget(2), static_cast<QWidget *>(W()->TabSheet3));
         QCOMPARE(W()->PC->tabText(0), QStringLiteral("Построение отчета"));
         QCOMPARE(W()->PC->tabText(1), QStringLiteral("Настройка"));
         QCOMPARE(W()->PC->tabText(2), QStringLiteral("Квота"));

@@ -430,8 +430,8 @@ private:
         // The quota tab's box for a value it cannot use, and the status bar's verdict after a
         // report (the one song is not ticked as domestic: a miss, with what it lacks).
         m_seam->clear();
-        w->EdThreshold->setText(QStringLiteral("x"));
-        QTest::mouseClick(w->BtnQuotaSave, Qt::LeftButton);
+        w->TabSheet3->EdThreshold->setText(QStringLiteral("x"));
+        QTest::mouseClick(w->TabSheet3->BtnQuotaSave, Qt::LeftButton);
         for (int i = 0; i < m_seam->errorBoxes.size(); ++i)
             texts.insert(QStringLiteral("composed quota box %1").arg(i + 1),
                          m_seam->errorBoxes.at(i));

@@ -57,7 +57,7 @@ void WindowDriver::press(const QDate &date, const QStringList &ticked, int start
 void WindowDriver::checkCaptionsFit(bool intendedFace) const {
     TUVELMORA *w = m_window.get();
     QVERIFY2(w->PC->tabBar()->sizeHint().width() <= w->PC->width(), "the tabs");
-    for (QWidget *page : {w->TabSheet1, w->TabSheet2, w->TabSheet3}) {
+    for (QWidget *page : QList<QWidget *>{w->TabSheet1, w->TabSheet2, w->TabSheet3}) {
         w->PC->setCurrentWidget(page);
         QTRY_COMPARE(page->size(), w->PC->currentWidget()->size());
         for (QWidget *widget : page->findChildren<QWidget *>()) {

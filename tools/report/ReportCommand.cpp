@@ -209,8 +209,8 @@ QString WithVerdict(const QuotaSummary *summary, const QDate &date, const QStrin
     if (!summary)
         return line;
     const QuotaDay &day = summary->days.at(summary->from.daysTo(date));
-    return line.left(10) + QStringLiteral("  ") + VerdictText(summary->rule, day.intervals) +
-           line.mid(10);
+    return line.left(10) + QStringLiteral("  ") +
+           VerdictText(JudgeDay(summary->rule, day.intervals)) + line.mid(10);
 }
 
 // Lays out the report of each date of the range as the window does and takes the workbook the
@@ -386,11 +386,11 @@ int RunReportProgram(const QStringList &arguments, std::FILE *out, std::FILE *er
     const Result<ReportOptions> options = ParseReportArguments(arguments, Today());
     if (!options) {
         std::fprintf(err, "velmora-report: %s\n\n%s", options.error().toUtf8().constData(),
-                     kReportUsage);
+                     ReportUsage().toUtf8().constData());
         return 2;
     }
     if (options->help) {
-        std::fputs(kReportUsage, out);
+        std::fputs(ReportUsage().toUtf8().constData(), out);
         return 0;
     }
     return RunReportCommand(*options, out, err);

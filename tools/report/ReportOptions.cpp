@@ -3,7 +3,10 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
-const char kReportUsage[] =
+namespace {
+
+// The help, up to the options of the quota's keys.
+const char kUsageHead[] =
     "Usage: velmora-report [OPTIONS] DATE | FROM..TO\n"
     "Writes the music-monitoring report of each broadcast date as a workbook, the same\n"
     "workbook the window's report makes, without a window.\n"
@@ -27,19 +30,10 @@ const char kReportUsage[] =
     "  --pdf            a PDF beside each workbook, converted by LibreOffice without a window.\n"
     "  --summary        besides the reports, one summary of the domestic quota for the\n"
     "                   range: a workbook with a chart, and a CSV file beside it.\n"
-    "  --summary-only   the summary instead of the reports.\n"
-    "  --threshold N    the quota of songs in the state language in percent, 0 to 100,\n"
-    "                   instead of the settings file's (section Quota, key Threshold;\n"
-    "                   default 40 as the media law sets it, or 25 when the key EuLanguages\n"
-    "                   names the languages of an EU-language licence).\n"
-    "  --interval H-H   an interval of start hours, both included, 0 to 23; repeat it for\n"
-    "                   more. Replaces the settings file's list (Intervals; default\n"
-    "                   7-13,15-21). The whole day is always the first interval.\n"
-    "  --basis B        songs or time: the share that decides whether the quota is met\n"
-    "                   (Basis; default songs).\n"
-    "  --min-song-seconds N\n"
-    "                   the shortest song in whole seconds, 0 to 3600: a shorter item is no\n"
-    "                   song for the quota and is counted apart (MinSongSeconds; default 90).\n"
+    "  --summary-only   the summary instead of the reports.\n";
+
+// The help after those options; %1 is the key of the EU-language licence.
+const char kUsageTail[] =
     "  --help           this text.\n"
     "\n"
     "Each workbook is named after its sheet (\"Отчет за 19.06.2006.xlsx\"); an existing file\n"
@@ -51,7 +45,7 @@ const char kReportUsage[] =
     "With --summary or --summary-only, each date's line starts with the day's verdict\n"
     "(\"quota 40% by songs: met\", or \"NOT met in\" and the intervals that missed, each\n"
     "with its share and what it lacks, and the EU-language licence's verdict when Quota's\n"
-    "EuLanguages is set), then the summary's files follow (\"summary: \", \"csv: \"); songs\n"
+    "%1 is set), then the summary's files follow (\"summary: \", \"csv: \"); songs\n"
     "whose language is empty or not in the language list are counted on standard error by\n"
     "language, the first few named, one warning line per date.\n"
     "A missed quota leaves the exit status 0.\n"
@@ -62,7 +56,39 @@ const char kReportUsage[] =
     "no LibreOffice for --pdf), told in one line on standard error, reports already written\n"
     "staying; 2 on bad options, with this text.\n";
 
+} // namespace
+
+QString ReportUsage() {
+    QString text = QString::fromUtf8(kUsageHead);
+    const QString indent(19, QLatin1Char(' '));
+    for (const QuotaKey &key : QuotaKeys()) {
+        if (!key.option)
+            continue;
+        const QString name =
+            QStringLiteral("  %1 %2").arg(key.optionText(), QString::fromLatin1(key.optionValue));
+        QStringList lines = key.helpText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        // The option in a column of its own, or on a line of its own when it is too long.
+        text += name.size() < indent.size() - 1
+                    ? name.leftJustified(indent.size()) + lines.takeFirst()
+                    : name;
+        text += QLatin1Char('\n');
+        for (const QString &line : std::as_const(lines))
+            text += indent + line + QLatin1Char('\n');
+    }
+    return text + QString::fromUtf8(kUsageTail).arg(QuotaKeyOf(QuotaKeyId::EuLanguages).nameText());
+}
+
 namespace {
+
+QList<std::pair<const QuotaKey *, QCommandLineOption>> QuotaOptions() {
+    QList<std::pair<const QuotaKey *, QCommandLineOption>> options;
+    for (const QuotaKey &key : QuotaKeys()) {
+        if (key.option)
+            options.append({&key, QCommandLineOption(QString::fromLatin1(key.option), QString(),
+                                                     QString::fromLatin1(key.optionValue))});
+    }
+    return options;
+}
 
 // The options as the parser knows them; every one is spelled with two dashes.
 struct Options {
@@ -75,15 +101,25 @@ struct Options {
     QCommandLineOption help{QStringLiteral("help")};
     QCommandLineOption summary{QStringLiteral("summary")};
     QCommandLineOption summaryOnly{QStringLiteral("summary-only")};
-    QCommandLineOption threshold{QStringLiteral("threshold"), QString(), QStringLiteral("N")};
-    QCommandLineOption interval{QStringLiteral("interval"), QString(), QStringLiteral("H-H")};
-    QCommandLineOption basis{QStringLiteral("basis"), QString(), QStringLiteral("B")};
-    QCommandLineOption minSongSeconds{QStringLiteral("min-song-seconds"), QString(),
-                                      QStringLiteral("N")};
+    // The options of the quota's keys, in the order of their declaration.
+    QList<std::pair<const QuotaKey *, QCommandLineOption>> quota = QuotaOptions();
 
     QList<QCommandLineOption> all() const {
-        return {ini,     hours,       domestic,  out,      oneWorkbook, pdf,           help,
-                summary, summaryOnly, threshold, interval, basis,       minSongSeconds};
+        QList<QCommandLineOption> options{ini, hours, domestic, out,        oneWorkbook,
+                                          pdf, help,  summary,  summaryOnly};
+        for (const auto &[key, option] : quota)
+            options.append(option);
+        return options;
+    }
+    // The texts of the quota's options as given.
+    SummaryOptionTexts quotaTexts(const QCommandLineParser &parser) const {
+        SummaryOptionTexts texts;
+        for (const auto &[key, option] : quota) {
+            const QStringList values = parser.values(option);
+            if (!values.isEmpty())
+                texts.append({key->id, key->repeatable() ? values : QStringList{values.last()}});
+        }
+        return texts;
     }
     bool takesValue(const QString &name) const {
         for (const QCommandLineOption &option : all()) {
@@ -147,28 +183,19 @@ std::optional<QDate> ParseDay(const QString &text, const QDate &today) {
     return date;
 }
 
-// An hour as the window's hour boxes take it: a whole number, moved into 0..23.
-std::optional<int> ParseHour(const QString &text) {
-    static const QRegularExpression whole(QStringLiteral("^\\d{1,9}$"));
-    if (!whole.match(text).hasMatch())
-        return std::nullopt;
-    return std::min(text.toInt(), 23);
-}
-
-// --hours FROM-TO; the last one given counts, but each must be an interval.
+// --hours FROM-TO; the last one given counts, but each must be an interval. An hour past 23 is
+// the last hour, as the window's hour boxes take it.
 Result<void> ReadHours(const QStringList &values, ReportOptions &options) {
     for (const QString &text : values) {
-        const QStringList parts = text.split(QLatin1Char('-'));
-        const std::optional<int> start = parts.size() == 2 ? ParseHour(parts[0]) : std::nullopt;
-        const std::optional<int> end = parts.size() == 2 ? ParseHour(parts[1]) : std::nullopt;
-        if (!start || !end)
+        const HourPair pair = ReadHourPair(text, PastLastHour::Clamp);
+        if (pair.fault == HourPairFault::NotAPair)
             return Failure{
                 QStringLiteral("--hours takes two hours as FROM-TO, such as 6-9: %1").arg(text)};
-        if (*start > *end)
+        if (pair.fault != HourPairFault::None)
             return Failure{
                 QStringLiteral("--hours: the first hour comes after the last: %1").arg(text)};
-        options.startHour = start;
-        options.endHour = end;
+        options.startHour = pair.interval.first;
+        options.endHour = pair.interval.last;
     }
     return {};
 }
@@ -238,15 +265,8 @@ Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const Q
         return values.failure();
     if (options.help)
         return options;
-    SummaryOptionTexts summaryTexts;
-    if (parser.isSet(o.threshold))
-        summaryTexts.threshold = parser.values(o.threshold).constLast();
-    summaryTexts.intervals = parser.values(o.interval);
-    if (parser.isSet(o.basis))
-        summaryTexts.basis = parser.values(o.basis).constLast();
-    if (parser.isSet(o.minSongSeconds))
-        summaryTexts.minSongSeconds = parser.values(o.minSongSeconds).constLast();
-    if (const Result<void> summary = ReadSummaryOptions(summaryTexts, options.summary); !summary)
+    if (const Result<void> summary = ReadSummaryOptions(o.quotaTexts(parser), options.summary);
+        !summary)
         return summary.failure();
     if (options.summary.only && options.oneWorkbook)
         return Failure{

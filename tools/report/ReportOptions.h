@@ -29,4 +29,5 @@ struct ReportOptions {
 // not usable (a usage error).
 Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const QDate &today);
 
-extern const char kReportUsage[];
+// The help: what --help prints and a usage error follows with; the man page is made from it.
+QString ReportUsage();

@@ -12,58 +12,38 @@
 
 namespace {
 
-// One option's value, or the usage error that names the option and the value.
-template <typename Parse>
-auto ParseOption(const QString &option, const QString &text, Parse parse)
-    -> Result<decltype(parse(text))> {
-    try {
-        return parse(text);
-    } catch (const QuotaRuleError &error) {
-        return Failure{
-            QStringLiteral("%1 %2: %3").arg(option, text, QString::fromUtf8(error.what()))};
+// The options of the quota's keys as the usage error names them: "--a, --b and --c".
+QString QuotaOptionNames() {
+    QStringList names;
+    for (const QuotaKey &key : QuotaKeys()) {
+        if (key.option)
+            names.append(key.optionText());
     }
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 } // namespace
 
 Result<void> ReadSummaryOptions(const SummaryOptionTexts &texts, SummaryOptions &options) {
-    if (!options.wanted() &&
-        (texts.threshold || texts.basis || texts.minSongSeconds || !texts.intervals.isEmpty()))
-        return Failure{QStringLiteral("--threshold, --interval, --basis and --min-song-seconds go "
-                                      "with --summary or --summary-only")};
-    if (texts.threshold) {
-        const Result<int> tenths =
-            ParseOption(QStringLiteral("--threshold"), *texts.threshold, ParsePercentTenths);
-        if (!tenths)
-            return tenths.failure();
-        options.thresholdTenths = *tenths;
-    }
-    for (const QString &text : texts.intervals) {
-        const Result<HourInterval> interval =
-            ParseOption(QStringLiteral("--interval"), text, ParseHourInterval);
-        if (!interval)
-            return interval.failure();
-        options.intervals.append(*interval);
-    }
-    if (texts.basis) {
-        const Result<QuotaBasis> basis =
-            ParseOption(QStringLiteral("--basis"), *texts.basis, ParseQuotaBasis);
-        if (!basis)
-            return basis.failure();
-        options.basis = *basis;
-    }
-    if (texts.minSongSeconds) {
-        const Result<int> seconds = ParseOption(QStringLiteral("--min-song-seconds"),
-                                                *texts.minSongSeconds, ParseMinSongSeconds);
-        if (!seconds)
-            return seconds.failure();
-        options.minSongSeconds = *seconds;
+    if (!options.wanted() && !texts.isEmpty())
+        return Failure{QuotaOptionNames() + QStringLiteral(" go with --summary or --summary-only")};
+    for (const auto &[id, given] : texts) {
+        for (const QString &text : given) {
+            try {
+                options.overrides.give(id, text);
+            } catch (const QuotaRuleError &error) {
+                return Failure{
+                    QStringLiteral("%1 %2: %3")
+                        .arg(QuotaKeyOf(id).optionText(), text, QString::fromUtf8(error.what()))};
+            }
+        }
     }
     return {};
 }
 
 QuotaRule SummaryRule(const StationParms &settings, const SummaryOptions &options) {
-    return ReadQuotaRule(settings, options.overrides());
+    return ReadQuotaRule(settings, options.overrides);
 }
 
 QStringList UnlistedWarnings(const QuotaSummary &summary) {

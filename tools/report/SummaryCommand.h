@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Quota.h"
+#include "report/QuotaKeys.h"
 #include "spreadsheet/Result.h"
 
 #include <QSet>
@@ -15,28 +16,19 @@ struct StationParms;
 
 // The quota summary's part of the report command: its options, its rule, its files.
 
-// The options' values, parsed once, where they are read.
+// The options' values, checked once, where they are read.
 struct SummaryOptions {
-    bool summary = false;               // --summary: the reports and the summary
-    bool only = false;                  // --summary-only: the summary instead of the reports
-    std::optional<int> thresholdTenths; // --threshold, instead of the settings file's
-    QList<HourInterval> intervals;      // --interval, repeatable; replaces the file's list
-    std::optional<QuotaBasis> basis;    // --basis
-    std::optional<int> minSongSeconds;  // --min-song-seconds
+    bool summary = false;     // --summary: the reports and the summary
+    bool only = false;        // --summary-only: the summary instead of the reports
+    QuotaOverrides overrides; // the options of the quota's keys (QuotaKeys), in their place
     bool wanted() const { return summary || only; }
-    QuotaOverrides overrides() const { return {thresholdTenths, intervals, basis, minSongSeconds}; }
 };
 
-// The texts of --threshold (the last one given), --interval (each), --basis and
-// --min-song-seconds (the last one).
-struct SummaryOptionTexts {
-    std::optional<QString> threshold;
-    QStringList intervals;
-    std::optional<QString> basis;
-    std::optional<QString> minSongSeconds;
-};
+// The texts of the options of the quota's keys, for each key that has an option and was given
+// it: every one for a repeatable option (--interval), the last one for any other.
+using SummaryOptionTexts = QList<std::pair<QuotaKeyId, QStringList>>;
 
-// Parses the texts into options, whose summary and only are already set. A usage error in the
+// Checks the texts into options, whose summary and only are already set. A usage error in the
 // command's words when they come without --summary or --summary-only or a value is unusable.
 Result<void> ReadSummaryOptions(const SummaryOptionTexts &texts, SummaryOptions &options);
 

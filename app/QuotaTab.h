@@ -1,0 +1,86 @@
+#pragma once
+
+#include "report/QuotaKeys.h"
+#include "settings/StationParms.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+#include <utility>
+
+class QComboBox;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
+// The window's quota tab: the rule of the settings file's section Quota, one field per key of
+// report/QuotaKeys.h, shown and read back, and the period of a summary. What the buttons do is
+// the window's (it saves the keys, makes the summary); the tab shows and reads its fields.
+class QuotaTab : public QWidget {
+    // The tab's texts are the window's, translated with them.
+    Q_DECLARE_TR_FUNCTIONS(TUVELMORA)
+
+public:
+    explicit QuotaTab(QWidget *parent = nullptr);
+
+    // The keys' texts as the file holds them, each field showing its default where the file has
+    // none; the language lists from languages, the period's dates from dates (days).
+    void Show(const KeyTexts &quota, const QStringList &languages, const QList<double> &dates);
+    // The keys the fields hold, each checked, in the order of their declaration; an empty text
+    // where the value is the default, so that the save removes the key. Shows a box naming the
+    // first unusable value and answers nothing then.
+    std::optional<KeyTexts> Keys() const;
+    // The period chosen; an invalid date where none is.
+    std::pair<QDate, QDate> Period() const;
+    void SelectPeriod(const QDate &from, const QDate &to);
+
+    // Controls, in the order the tab declares them. Object names equal these names.
+    QLabel *LabelThreshold = nullptr;
+    QLineEdit *EdThreshold = nullptr;
+    QLabel *LabelBasis = nullptr;
+    QComboBox *CBBasis = nullptr;
+    QLabel *LabelIntervals = nullptr;
+    QLineEdit *EdIntervals = nullptr;
+    QLabel *LabelMinSong = nullptr;
+    QLineEdit *EdMinSong = nullptr;
+    QLabel *LabelWithoutWords = nullptr;
+    QListWidget *CLBWithoutWords = nullptr;
+    QLabel *LabelEu = nullptr;
+    QListWidget *CLBEu = nullptr;
+    QLabel *LabelEuShare = nullptr;
+    QLineEdit *EdEuShare = nullptr;
+    QPushButton *BtnQuotaSave = nullptr;
+    QFrame *Bevel2 = nullptr;
+    QLabel *LabelPeriod = nullptr;
+    QComboBox *CBFrom = nullptr;
+    QLabel *LabelTo = nullptr;
+    QComboBox *CBTo = nullptr;
+    QPushButton *BtnSummary = nullptr;
+
+private:
+    // One key's field: its caption and the widget that holds its value (a line edit, a choice of
+    // the values, or a list of language names to tick).
+    struct Field {
+        const QuotaKey *key;
+        QLabel *label;
+        QWidget *widget;
+    };
+    void CreateControls();
+    void PlaceFields();
+    void CreatePeriod();
+    // The fields' widgets, one per key of the declaration.
+    QList<Field> Fields() const;
+    // Every key's default as the fields stand: the threshold's follows the ticked EU languages.
+    QuotaRule Defaults() const;
+    // The field's value as typed or chosen, or nothing for a choice the rule does not know.
+    static std::optional<QString> Typed(const Field &field);
+    static void ShowText(const Field &field, const QString &text, const QuotaRule &defaults);
+    // A list's ticks changed: a field that shows its default follows the new one.
+    void ListsChanged();
+    QuotaRule m_defaults;
+};
