@@ -324,7 +324,7 @@ void PrintMeasures(const char *heading, const std::vector<SizeResult> &results,
     QStringList header{QStringLiteral("Rows")};
     for (const SizeResult &result : results)
         header << Grouped(result.db.rows);
-    std::printf("\n%s\n\n| %s |\n", heading, qPrintable(header.join(QStringLiteral(" | "))));
+    std::printf("%s\n\n| %s |\n", heading, qPrintable(header.join(QStringLiteral(" | "))));
     QStringList rule(header.size(), QStringLiteral("---:"));
     rule.first() = QStringLiteral("---");
     std::printf("|%s|\n", qPrintable(rule.join(QStringLiteral("|"))));
@@ -334,6 +334,7 @@ void PrintMeasures(const char *heading, const std::vector<SizeResult> &results,
             cells << measure.figure(result);
         std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
     }
+    std::printf("\n");
 }
 
 // A time, its ratio to another (when there is one) and a star when it took fewer runs.
@@ -405,7 +406,7 @@ void PrintLegend(const std::vector<SizeResult> &results, int runs) {
         for (const auto &[work, timing] : result.times)
             fewerRuns = fewerRuns || (work != Work::Limit && timing.runs < runs);
     std::printf(
-        "\nTimes in ms: medians of %d runs%s on a warm file cache, the pieces of work taken "
+        "Times in ms: medians of %d runs%s on a warm file cache, the pieces of work taken "
         "in turn; (×limit) is the time over the limit's, (×day) over the day report's.\n",
         runs,
         fewerRuns ? QStringLiteral(" (*: %1 runs, being slow)").arg(kSlowRuns).toUtf8().constData()
