@@ -15,8 +15,6 @@ public:
     explicit SpinEdit(QWidget *parent = nullptr);
 
     void SetBounds(int minimum, int maximum);
-    int MinValue() const { return m_minimum; }
-    int MaxValue() const { return m_maximum; }
 
     // The value the text stands for, always within the bounds.
     int Value() const;

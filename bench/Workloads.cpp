@@ -331,7 +331,8 @@ qint64 ReportStatementRows(const QString &playList, double date, int startHour, 
     qint64 characters = 0;
     while (!query.Eof()) {
         characters += query.FieldByName(QStringLiteral("FHour")).AsInteger();
-        characters += qint64(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * 86400);
+        characters +=
+            qint64(query.FieldByName(QStringLiteral("FTime")).AsDateTime() * kSecondsPerDay);
         characters += query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean();
         characters += query.FieldByName(QStringLiteral("FName")).AsString().size();
         characters += query.FieldByName(QStringLiteral("FArtist")).AsString().size();

@@ -19,6 +19,8 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <functional>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -43,8 +45,8 @@ const char kUsage[] =
     "Writes playlist tables of the given sizes once (default 10000,100000,1000000 rows) into\n"
     "the cache folder, then times reading the file, pxlib, and the program's date list, report\n"
     "and workbook on each, as the median of --runs runs (default 7) on a warm file cache, and\n"
-    "the peak memory of each of the program's steps in a process of its own. Prints one\n"
-    "Markdown table and whether each target holds. Exit status 0 when all hold, 3 when one\n"
+    "the peak memory of each of the program's steps in a process of its own. Prints three\n"
+    "Markdown tables and whether each target holds. Exit status 0 when all hold, 3 when one\n"
     "does not, 1 on an error.\n";
 
 // A piece of work that takes longer than this once is timed only this many times.
@@ -303,58 +305,109 @@ struct Target {
     bool holds;
 };
 
-void PrintTable(const std::vector<SizeResult> &results, int runs) {
-    const std::vector<WorkInfo> &works = bench::Works();
-    std::vector<const WorkInfo *> ours;
-    for (const WorkInfo &info : works)
-        if (info.ours)
-            ours.push_back(&info);
+// The pieces of work timed against a day's report rather than against the limit.
+bool OverAPeriod(Work work) {
+    const Work periods[] = {Work::MonthReports, Work::MonthSummary, Work::YearReports,
+                            Work::YearOneWorkbook, Work::YearSummary};
+    return std::find(std::begin(periods), std::end(periods), work) != std::end(periods);
+}
 
-    QStringList header{QStringLiteral("Rows"), QStringLiteral("File MiB"),
-                       QStringLiteral("Limit ms"), QStringLiteral("pxlib ms")};
-    for (const WorkInfo *info : ours)
-        header << QString::fromUtf8(info->title) + QStringLiteral(" ms (×limit)");
-    header << QStringLiteral("pxlib ÷ date statement") << QStringLiteral("pxlib ÷ date list");
-    for (const WorkInfo *info : ours)
-        header << QString::fromUtf8(info->title) + QStringLiteral(" peak MiB");
+// One line of a table: what it measures, and its figure on one table size.
+struct Measure {
+    QString title;
+    std::function<QString(const SizeResult &)> figure;
+};
 
-    std::printf("| %s |\n", qPrintable(header.join(QStringLiteral(" | "))));
-    const QStringList rule(header.size(), QStringLiteral("---:"));
+// A narrow table: a row per measure, a column per table size.
+void PrintMeasures(const char *heading, const std::vector<SizeResult> &results,
+                   const std::vector<Measure> &measures) {
+    QStringList header{QStringLiteral("Rows")};
+    for (const SizeResult &result : results)
+        header << Grouped(result.db.rows);
+    std::printf("%s\n\n| %s |\n", heading, qPrintable(header.join(QStringLiteral(" | "))));
+    QStringList rule(header.size(), QStringLiteral("---:"));
+    rule.first() = QStringLiteral("---");
     std::printf("|%s|\n", qPrintable(rule.join(QStringLiteral("|"))));
-
-    bool fewerRuns = false;
-    for (const SizeResult &result : results) {
-        const double limit = result.times.at(Work::Limit).ms;
-        QStringList cells{Grouped(result.db.rows),
-                          QString::number(double(result.db.fileBytes) / (1 << 20), 'f', 1),
-                          Milliseconds(limit)};
-        auto pxlib = result.times.find(Work::Pxlib);
-        if (pxlib != result.times.end()) {
-            cells << Milliseconds(pxlib->second.ms) +
-                         (pxlib->second.runs < runs ? QStringLiteral("*") : QString());
-            fewerRuns = fewerRuns || pxlib->second.runs < runs;
-        } else {
-            cells << QStringLiteral("-");
-        }
-        for (const WorkInfo *info : ours) {
-            const Timing &t = result.times.at(info->work);
-            cells << Milliseconds(t.ms) + QStringLiteral(" (") + Ratio(t.ms / limit) +
-                         QStringLiteral(")") + (t.runs < runs ? QStringLiteral("*") : QString());
-            fewerRuns = fewerRuns || t.runs < runs;
-        }
-        for (Work work : {Work::DateStatement, Work::DateList}) {
-            if (pxlib == result.times.end())
-                cells << QStringLiteral("-");
-            else
-                cells << Ratio(pxlib->second.ms / result.times.at(work).ms);
-        }
-        for (const WorkInfo *info : ours)
-            cells << QString::number(result.memory.at(info->work).peakMiB, 'f', 1);
+    for (const Measure &measure : measures) {
+        QStringList cells{measure.title};
+        for (const SizeResult &result : results)
+            cells << measure.figure(result);
         std::printf("| %s |\n", qPrintable(cells.join(QStringLiteral(" | "))));
     }
+    std::printf("\n");
+}
+
+// A time, its ratio to another (when there is one) and a star when it took fewer runs.
+QString TimeCell(const Timing &t, std::optional<double> over, int runs) {
+    return Milliseconds(t.ms) +
+           (over ? QStringLiteral(" (") + Ratio(t.ms / *over) + QStringLiteral(")") : QString()) +
+           (t.runs < runs ? QStringLiteral("*") : QString());
+}
+
+void PrintSpeedTable(const std::vector<SizeResult> &results, int runs) {
+    const auto limit = [](const SizeResult &r) { return r.times.at(Work::Limit).ms; };
+    const auto pxlib = [](const SizeResult &r) -> const Timing * {
+        const auto found = r.times.find(Work::Pxlib);
+        return found == r.times.end() ? nullptr : &found->second;
+    };
+    std::vector<Measure> measures{
+        {QStringLiteral("File MiB"),
+         [](const SizeResult &r) {
+             return QString::number(double(r.db.fileBytes) / (1 << 20), 'f', 1);
+         }},
+        {QStringLiteral("Limit ms"), [&](const SizeResult &r) { return Milliseconds(limit(r)); }},
+        {QStringLiteral("pxlib ms"), [&](const SizeResult &r) {
+             return pxlib(r) ? TimeCell(*pxlib(r), std::nullopt, runs) : QStringLiteral("-");
+         }}};
+    for (const WorkInfo &info : bench::Works())
+        if (info.ours && !OverAPeriod(info.work))
+            measures.push_back({QString::fromUtf8(info.title) + QStringLiteral(" ms (×limit)"),
+                                [&, work = info.work](const SizeResult &r) {
+                                    return TimeCell(r.times.at(work), limit(r), runs);
+                                }});
+    for (const auto &[work, title] : {std::pair{Work::DateStatement, "pxlib ÷ date statement"},
+                                      std::pair{Work::DateList, "pxlib ÷ date list"}})
+        measures.push_back({QString::fromUtf8(title), [&, work = work](const SizeResult &r) {
+                                return pxlib(r) ? Ratio(pxlib(r)->ms / r.times.at(work).ms)
+                                                : QStringLiteral("-");
+                            }});
+    PrintMeasures("Against the limit and pxlib, times in ms:", results, measures);
+}
+
+void PrintPeriodTable(const std::vector<SizeResult> &results, int runs) {
+    std::vector<Measure> measures{{QStringLiteral("Day report ms"), [&](const SizeResult &r) {
+                                       return TimeCell(r.times.at(Work::DayReport), std::nullopt,
+                                                       runs);
+                                   }}};
+    for (const WorkInfo &info : bench::Works())
+        if (OverAPeriod(info.work))
+            measures.push_back({QString::fromUtf8(info.title) + QStringLiteral(" ms (×day)"),
+                                [&, work = info.work](const SizeResult &r) {
+                                    return TimeCell(r.times.at(work),
+                                                    r.times.at(Work::DayReport).ms, runs);
+                                }});
+    PrintMeasures("A month and a year against a day, times in ms:", results, measures);
+}
+
+void PrintMemoryTable(const std::vector<SizeResult> &results) {
+    std::vector<Measure> measures;
+    for (const WorkInfo &info : bench::Works())
+        if (info.ours)
+            measures.push_back({QString::fromUtf8(info.title) + QStringLiteral(" peak MiB"),
+                                [work = info.work](const SizeResult &r) {
+                                    return QString::number(r.memory.at(work).peakMiB, 'f', 1);
+                                }});
+    PrintMeasures("Peak memory, MiB above idle:", results, measures);
+}
+
+void PrintLegend(const std::vector<SizeResult> &results, int runs) {
+    bool fewerRuns = false;
+    for (const SizeResult &result : results)
+        for (const auto &[work, timing] : result.times)
+            fewerRuns = fewerRuns || (work != Work::Limit && timing.runs < runs);
     std::printf(
-        "\nTimes in ms: medians of %d runs%s on a warm file cache, the pieces of work taken "
-        "in turn; (×limit) is the time over the limit's.\n",
+        "Times in ms: medians of %d runs%s on a warm file cache, the pieces of work taken "
+        "in turn; (×limit) is the time over the limit's, (×day) over the day report's.\n",
         runs,
         fewerRuns ? QStringLiteral(" (*: %1 runs, being slow)").arg(kSlowRuns).toUtf8().constData()
                   : "");
@@ -380,8 +433,20 @@ void PrintTable(const std::vector<SizeResult> &results, int runs) {
         std::printf("- %s\n", line);
 }
 
-std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
-    std::vector<Target> targets;
+void PrintTables(const std::vector<SizeResult> &results, int runs) {
+    PrintSpeedTable(results, runs);
+    PrintPeriodTable(results, runs);
+    PrintMemoryTable(results);
+    PrintLegend(results, runs);
+}
+
+QLatin1String CheckedTitle(Work work) {
+    return QLatin1String(work == Work::DateList ? "date list" : "one day's report table");
+}
+
+// The date list and one day's report table on the largest table: time against the limit,
+// memory, and how the time grows with the table.
+void CheckAgainstLimit(const std::vector<SizeResult> &results, std::vector<Target> &targets) {
     const SizeResult &largest = results.back();
     const SizeResult *tenth = nullptr;
     for (const SizeResult &result : results)
@@ -389,14 +454,11 @@ std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
             tenth = &result;
     const double limit = largest.times.at(Work::Limit).ms;
     const Work checked[] = {Work::DateList, Work::ReportTable};
-    auto title = [](Work work) {
-        return QLatin1String(work == Work::DateList ? "date list" : "one day's report table");
-    };
 
     for (Work work : checked) {
         const double ms = largest.times.at(work).ms;
         targets.push_back({QStringLiteral("%1 on %2 rows within %3× the limit's time: %4 ms, %5")
-                               .arg(title(work), Grouped(largest.db.rows))
+                               .arg(CheckedTitle(work), Grouped(largest.db.rows))
                                .arg(kMaxOverLimit)
                                .arg(Milliseconds(ms), Ratio(ms / limit)),
                            ms <= kMaxOverLimit * limit});
@@ -407,7 +469,7 @@ std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
             worst = std::max(worst, result.memory.at(work).peakMiB);
         targets.push_back({QStringLiteral("%1: peak memory under %2 MiB above idle at every size: "
                                           "at most %3 MiB")
-                               .arg(title(work))
+                               .arg(CheckedTitle(work))
                                .arg(kMaxPeakMiB)
                                .arg(worst, 0, 'f', 1),
                            worst < kMaxPeakMiB});
@@ -416,19 +478,24 @@ std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
         if (!tenth) {
             targets.push_back({QStringLiteral("%1: linear growth not measured (needs a size a "
                                               "tenth of the largest)")
-                                   .arg(title(work)),
+                                   .arg(CheckedTitle(work)),
                                false});
             continue;
         }
         const double growth = largest.times.at(work).ms / tenth->times.at(work).ms;
         targets.push_back({QStringLiteral("%1: time linear in rows, %2 rows within %3× the time "
                                           "of %4: %5")
-                               .arg(title(work), Grouped(largest.db.rows))
+                               .arg(CheckedTitle(work), Grouped(largest.db.rows))
                                .arg(kMaxGrowth)
                                .arg(Grouped(tenth->db.rows), Ratio(growth)),
                            growth <= kMaxGrowth});
     }
-    // A month's work measured against one day's report on the largest table.
+}
+
+// A month's and a year's work measured against one day's report: time on the largest table,
+// memory at every size.
+void CheckAgainstDay(const std::vector<SizeResult> &results, std::vector<Target> &targets) {
+    const SizeResult &largest = results.back();
     const double day = largest.times.at(Work::DayReport).ms;
     const auto withinDays = [&](const QString &what, Work work, double most) {
         const double ms = largest.times.at(work).ms;
@@ -470,6 +537,12 @@ std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
                            .arg(kMaxPeakMiB)
                            .arg(worstMonth, 0, 'f', 1),
                        worstMonth < kMaxPeakMiB});
+}
+
+std::vector<Target> CheckTargets(const std::vector<SizeResult> &results) {
+    std::vector<Target> targets;
+    CheckAgainstLimit(results, targets);
+    CheckAgainstDay(results, targets);
     return targets;
 }
 
@@ -511,7 +584,7 @@ int RunBenchmark(const Options &options) {
 
     std::printf("\nOn %s, %d processors, %s.\n\n", qPrintable(ProcessorName()),
                 QThread::idealThreadCount(), qPrintable(QSysInfo::prettyProductName()));
-    PrintTable(results, options.runs);
+    PrintTables(results, options.runs);
     std::printf("\nTargets:\n");
     bool all = true;
     for (const Target &target : CheckTargets(results)) {

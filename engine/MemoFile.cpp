@@ -61,8 +61,9 @@ void MemoFile::fail(const QString &fieldName, const QString &why) const {
 }
 
 QByteArray MemoFile::read(const uchar *field, int length, const QString &fieldName) {
-    // A memo file that is there but does not hold together may be in the middle of a write, or
-    // replaced by a new one: it is opened afresh for the next attempt.
+    // A memo file that is there but does not hold together may be in the middle of a write: it is
+    // read again. A statement does not come here for its values: it reads them through a new
+    // MemoFile in each of its attempts, so a memo file replaced meanwhile is opened afresh.
     return ReadPatiently([&](const Attempt &attempt) {
         return readAttempt(field, length, fieldName, attempt.last);
     });
@@ -86,12 +87,7 @@ QByteArray MemoFile::readAttempt(const uchar *field, int length, const QString &
         return QByteArray(reinterpret_cast<const char *>(field), int(size));
     }
     m_lastAttempt = last;
-    try {
-        return readOnce(reference, size, fieldName);
-    } catch (const Inconsistent &) {
-        m_file.reset();
-        throw;
-    }
+    return readOnce(reference, size, fieldName);
 }
 
 QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fieldName) {

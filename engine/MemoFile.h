@@ -40,7 +40,8 @@ public:
     // again as ReadPatiently says (it may be being written).
     QByteArray read(const uchar *field, int length, const QString &fieldName) override;
     // The same in one attempt of ReadPatiently's: before the last, what a write in progress may
-    // show throws Inconsistent, and the file is opened afresh for the next.
+    // show throws Inconsistent. The file stays open for the object's life: whoever reads again
+    // after a write (a statement, in each of its attempts) makes a new MemoFile.
     QByteArray readAttempt(const uchar *field, int length, const QString &fieldName, bool last);
 
 private:

@@ -423,7 +423,6 @@ bool Table::BlockReader::next(const uchar *&records, int &count) {
             count = lastOffset / t.m_recordSize + 1;
         }
         m_block = ReadWord(b);
-        m_seen += count;
         if (count > 0) {
             records = b + kBlockHeader;
             m_lastBlank = IsBlank(records + (count - 1) * t.m_recordSize, t.m_recordSize);

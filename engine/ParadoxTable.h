@@ -182,7 +182,6 @@ public:
         explicit BlockReader(const Table &table);
         // The next block's records; false after the last block.
         bool next(const uchar *&records, int &count);
-        qint64 recordsSeen() const { return m_seen; }
         bool lastRecordBlank() const { return m_lastBlank; }
 
     private:
@@ -191,7 +190,6 @@ public:
         std::vector<bool> m_visited;
         int m_block;
         int m_previous = 0; // the block read before this one
-        qint64 m_seen = 0;
         bool m_lastBlank = false;
         std::vector<uchar> m_window;
         qint64 m_windowStart = 0; // file offset of m_window's first byte

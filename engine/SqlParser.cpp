@@ -72,71 +72,92 @@ private:
     // statement that fails early is never held as a list of tokens.
     Token lex() {
         const int n = m_text.size();
-        int &i = m_end;
-        while (i < n && m_text.at(i).isSpace())
-            ++i;
+        while (m_end < n && m_text.at(m_end).isSpace())
+            ++m_end;
         Token token;
-        token.position = i;
-        if (i >= n)
+        token.position = m_end;
+        if (m_end >= n)
             return token;
-        const QChar c = m_text.at(i);
-        if (IsWordStart(c)) {
-            int j = i + 1;
-            while (j < n && IsWordPart(m_text.at(j)))
-                ++j;
-            token.type = Token::Type::Word;
-            token.text = m_text.mid(i, j - i);
-            i = j;
-        } else if (c.isDigit() ||
-                   (c == QLatin1Char('.') && i + 1 < n && m_text.at(i + 1).isDigit())) {
-            int j = i;
+        const QChar c = m_text.at(m_end);
+        if (IsWordStart(c))
+            lexWord(token);
+        else if (c.isDigit() ||
+                 (c == QLatin1Char('.') && m_end + 1 < n && m_text.at(m_end + 1).isDigit()))
+            lexNumber(token);
+        else if (c == QLatin1Char('"') || c == QLatin1Char('\''))
+            lexQuoted(token);
+        else
+            lexSymbol(token);
+        return token;
+    }
+
+    // Each of these reads its kind of token from m_end on and moves m_end past it.
+    void lexWord(Token &token) {
+        const int n = m_text.size();
+        int j = m_end + 1;
+        while (j < n && IsWordPart(m_text.at(j)))
+            ++j;
+        token.type = Token::Type::Word;
+        token.text = m_text.mid(m_end, j - m_end);
+        m_end = j;
+    }
+
+    void lexNumber(Token &token) {
+        const int n = m_text.size();
+        int j = m_end;
+        while (j < n && m_text.at(j).isDigit())
+            ++j;
+        if (j < n && m_text.at(j) == QLatin1Char('.')) {
+            ++j;
             while (j < n && m_text.at(j).isDigit())
                 ++j;
-            if (j < n && m_text.at(j) == QLatin1Char('.')) {
-                ++j;
-                while (j < n && m_text.at(j).isDigit())
-                    ++j;
-            }
-            if (j < n && IsWordPart(m_text.at(j)))
-                fail(j, QStringLiteral("a number ends in a letter"));
-            token.type = Token::Type::Number;
-            token.text = m_text.mid(i, j - i);
-            i = j;
-        } else if (c == QLatin1Char('"') || c == QLatin1Char('\'')) {
-            token.type = Token::Type::Quoted;
-            token.quote = c;
-            int j = i + 1;
-            while (true) {
-                if (j >= n)
-                    fail(i, QStringLiteral("a quoted text is not closed"));
-                if (m_text.at(j) == c) {
-                    if (j + 1 < n && m_text.at(j + 1) == c) {
-                        token.text += c;
-                        j += 2;
-                        continue;
-                    }
-                    ++j;
-                    break;
-                }
-                token.text += m_text.at(j);
-                ++j;
-            }
-            i = j;
-        } else {
-            token.type = Token::Type::Symbol;
-            const QString two = m_text.mid(i, 2);
-            if (two == QLatin1String("<>") || two == QLatin1String("<=") ||
-                two == QLatin1String(">=") || two == QLatin1String("!=")) {
-                token.text = two;
-                i += 2;
-            } else if (QStringLiteral("=<>(),*;-+").contains(c)) {
-                token.text = c;
-                ++i;
-            } else {
-                fail(i, QStringLiteral("unexpected character \"%1\"").arg(c));
-            }
         }
-        return token;
+        if (j < n && IsWordPart(m_text.at(j)))
+            fail(j, QStringLiteral("a number ends in a letter"));
+        token.type = Token::Type::Number;
+        token.text = m_text.mid(m_end, j - m_end);
+        m_end = j;
+    }
+
+    // A quote doubled inside the text stands for itself.
+    void lexQuoted(Token &token) {
+        const int n = m_text.size();
+        const QChar c = m_text.at(m_end);
+        token.type = Token::Type::Quoted;
+        token.quote = c;
+        int j = m_end + 1;
+        while (true) {
+            if (j >= n)
+                fail(m_end, QStringLiteral("a quoted text is not closed"));
+            if (m_text.at(j) == c) {
+                if (j + 1 < n && m_text.at(j + 1) == c) {
+                    token.text += c;
+                    j += 2;
+                    continue;
+                }
+                ++j;
+                break;
+            }
+            token.text += m_text.at(j);
+            ++j;
+        }
+        m_end = j;
+    }
+
+    void lexSymbol(Token &token) {
+        const QChar c = m_text.at(m_end);
+        token.type = Token::Type::Symbol;
+        const QString two = m_text.mid(m_end, 2);
+        if (two == QLatin1String("<>") || two == QLatin1String("<=") ||
+            two == QLatin1String(">=") || two == QLatin1String("!=")) {
+            token.text = two;
+            m_end += 2;
+        } else if (QStringLiteral("=<>(),*;-+").contains(c)) {
+            token.text = c;
+            ++m_end;
+        } else {
+            fail(m_end, QStringLiteral("unexpected character \"%1\"").arg(c));
+        }
     }
 
     const Token &peek(size_t ahead = 0) {

@@ -24,7 +24,6 @@ public:
 class IniFile {
 public:
     explicit IniFile(const QString &fileName);
-    QString FileName() const { return m_fileName; }
 
     QString ReadString(const QString &section, const QString &key, const QString &def) const;
     int ReadInteger(const QString &section, const QString &key, int def) const;

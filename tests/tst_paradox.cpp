@@ -180,18 +180,6 @@ std::vector<std::vector<pxw::Value>> AllTypesRecords(int count) {
     return records;
 }
 
-// Where data block n (from 1) starts.
-int BlockOffset(const QByteArray &bytes, int n) {
-    return LittleEndian(bytes, 2, 2) + (n - 1) * uchar(bytes[5]) * 1024;
-}
-
-// Where record i (from 0) starts, the blocks full and chained in file order as pxlib writes them.
-int RecordOffset(const QByteArray &bytes, int i) {
-    const int recordSize = int(LittleEndian(bytes, 0, 2));
-    const int perBlock = (uchar(bytes[5]) * 1024 - 6) / recordSize;
-    return BlockOffset(bytes, i / perBlock + 1) + 6 + (i % perBlock) * recordSize;
-}
-
 // 40 records of every type in 1 KiB blocks: a PlayList.db of several blocks to damage.
 QString WriteSeveralBlocks(const QTemporaryDir &dir) {
     const QString path = dir.filePath("PlayList.db");

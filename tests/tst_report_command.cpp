@@ -5,11 +5,11 @@
 #include "engine/DateTime.h"
 #include "engine/Query.h"
 #include "playlist/Statements.h"
-#include "settings/IniFile.h"
 #include "settings/StationParms.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/OwnProcessGroup.h"
 #include "tests/support/PlaylistItem.h"
+#include "tests/support/StationSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
@@ -127,16 +127,7 @@ private slots:
                          {{3, Ukrainian}, {3, English}, {1, QStringLiteral("not a language")}});
 
         m_ini = m_dir.filePath(QStringLiteral("velmora.ini"));
-        IniFile ini(m_ini);
-        const QString parms = QStringLiteral("Parms");
-        ini.WriteString(parms, QStringLiteral("Path"), m_db);
-        ini.WriteString(parms, QStringLiteral("TRK"), QStringLiteral(" Радіо Велмора "));
-        ini.WriteString(parms, QStringLiteral("Freq"), QStringLiteral("101.7"));
-        ini.WriteString(parms, QStringLiteral("Town"), QStringLiteral("Полтава"));
-        ini.WriteString(parms, QStringLiteral("FIO"), QStringLiteral("Коваленко О. П."));
-        ini.WriteInteger(parms, QStringLiteral("StartHour"), 6);
-        ini.WriteInteger(parms, QStringLiteral("EndHour"), 9);
-        ini.WriteString(QStringLiteral("Language"), QStringLiteral("L1"), Ukrainian);
+        WriteStationSettings(m_ini, m_db, QStringLiteral(" Радіо Велмора "));
         m_iniBytes = ReadBytes(m_ini);
         QVERIFY(!m_iniBytes.isEmpty());
     }

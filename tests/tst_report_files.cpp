@@ -2,8 +2,8 @@
 // against the workbooks of its dates, the permissions its files get, and what it says when the
 // file system refuses them. Tables written by pxlib, workbooks read back by openpyxl.
 
-#include "settings/IniFile.h"
 #include "tests/support/PlaylistItem.h"
+#include "tests/support/StationSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tools/pxwrite/PxWriter.h"
 
@@ -170,16 +170,7 @@ private slots:
         pxw::WriteStyles(db + QStringLiteral("/UseStyle.db"), {{3, Ukrainian}, {3, English}});
 
         m_ini = m_dir.filePath(QStringLiteral("velmora.ini"));
-        IniFile ini(m_ini);
-        const QString parms = QStringLiteral("Parms");
-        ini.WriteString(parms, QStringLiteral("Path"), db);
-        ini.WriteString(parms, QStringLiteral("TRK"), QStringLiteral("Радіо Велмора"));
-        ini.WriteString(parms, QStringLiteral("Freq"), QStringLiteral("101.7"));
-        ini.WriteString(parms, QStringLiteral("Town"), QStringLiteral("Полтава"));
-        ini.WriteString(parms, QStringLiteral("FIO"), QStringLiteral("Коваленко О. П."));
-        ini.WriteInteger(parms, QStringLiteral("StartHour"), 6);
-        ini.WriteInteger(parms, QStringLiteral("EndHour"), 9);
-        ini.WriteString(QStringLiteral("Language"), QStringLiteral("L1"), Ukrainian);
+        WriteStationSettings(m_ini, db, QStringLiteral("Радіо Велмора"));
     }
 
     // A year in one workbook, written a sheet at a time, is its dates' own workbooks, sheet for

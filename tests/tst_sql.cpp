@@ -381,6 +381,26 @@ private slots:
                  (QStringList{"", "Queen", "Кузьма", "Океан Ельзи", "Рок'н'рол"}));
     }
 
+    // A text sorts right after the texts it begins with, whichever the direction or alphabet.
+    void aTextSortsAfterItsPrefix() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Prefixes.db");
+        std::vector<Row> rows;
+        for (const char *name : {"Annabel", "Ганна", "Ann", "Anna", "Ган", "An", "Ганн"}) {
+            Row row;
+            row.date = kDay19;
+            row.name = QString::fromUtf8(name);
+            rows.push_back(row);
+        }
+        pxw::WritePlaylist(path, rows);
+        const QString select = QStringLiteral("SELECT FName FROM ") + QuotedPath(path);
+        const QStringList ascending{"An", "Ann", "Anna", "Annabel", "Ган", "Ганн", "Ганна"};
+        QCOMPARE(Column({select, "ORDER BY FName"}, "FName"), ascending);
+        QStringList descending = ascending;
+        std::reverse(descending.begin(), descending.end());
+        QCOMPARE(Column({select, "ORDER BY FName DESC"}, "FName"), descending);
+    }
+
     // Ordered and DISTINCT results against the rows as written, sorted here by a plain stable
     // sort: many ties (kept in table order), value-less fields, letters whose code page order is
     // not their order as characters (і, ї and Ё against я), and more rows than the first few

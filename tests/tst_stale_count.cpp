@@ -3,6 +3,7 @@
 // nothing else wrong with it: the demo table with its count off by +1, -1 and +7. Once it has held
 // still for a while it is read as its blocks hold it, with one warning, through the
 // engine, velmora-sql, velmora-report and the window; the results are the untouched table's.
+// Blank records past the count at the end of the blocks are left out.
 
 #include "app/Main.h"
 #include "engine/ParadoxTable.h"
@@ -160,6 +161,29 @@ private slots:
         QCOMPARE(m_pauses, 2 * perRead);
     }
 
+    // Records a writer made room for past the header's count, still blank at the end of the
+    // blocks: left out of the rows, and the warning's count of records read leaves them out too.
+    void blankRecordsPastTheCountAreLeftOut() {
+        constexpr int kBlank = 2;
+        const QString path = StaleCopy(-kBlank, kBlank) + QStringLiteral("/PlayList.db");
+        QStringList warnings;
+        paradox::ReadWarning.set([&warnings](const QString &message) { warnings << message; });
+        Query query;
+        query.SQL = QStringList{SelectAll(path)};
+        query.Open();
+        const qint64 kept = qint64(m_rows.size()) - kBlank;
+        QCOMPARE(RowTexts(query), m_rows.mid(0, kept));
+        QCOMPARE(warnings,
+                 QStringList{QStringLiteral("Table \"%1\": its header counts %2 records, its data "
+                                            "blocks hold %3; read as its blocks hold it (%2 "
+                                            "records read, %4 blank ones past the header's count "
+                                            "left out)")
+                                 .arg(path)
+                                 .arg(kept)
+                                 .arg(m_rows.size())
+                                 .arg(kBlank)});
+    }
+
     // velmora-sql with the real pauses: the untouched table's output, one warning line, exit 0.
     void throughVelmoraSql_data() { off_data(); }
     void throughVelmoraSql() {
@@ -210,12 +234,17 @@ private slots:
     }
 
 private:
-    // The demo folder again, its table's header counting `off` records more than it holds.
-    QString StaleCopy(int off) {
+    // The demo folder again, its table's header counting `off` records more than it holds, and
+    // its last `blank` records made blank.
+    QString StaleCopy(int off, int blank = 0) {
         const QString folder = m_tmp.filePath(QStringLiteral("off%1-%2").arg(off).arg(++m_copies));
         QDir().mkpath(folder);
         QByteArray bytes = m_wholeBytes;
-        PutLittleEndian(bytes, kCount, quint32(qint64(LittleEndian(bytes, kCount, 4)) + off), 4);
+        const int records = int(LittleEndian(bytes, kCount, 4));
+        PutLittleEndian(bytes, kCount, quint32(records + off), 4);
+        const int recordSize = int(LittleEndian(bytes, 0, 2));
+        for (int i = records - blank; i < records; ++i)
+            bytes.replace(RecordOffset(bytes, i), recordSize, QByteArray(recordSize, '\0'));
         WriteBytes(folder + QStringLiteral("/PlayList.db"), bytes);
         QFile::copy(m_whole + QStringLiteral("/UseStyle.db"),
                     folder + QStringLiteral("/UseStyle.db"));

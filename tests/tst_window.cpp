@@ -122,16 +122,15 @@ const QDate kFeb1(2024, 2, 1);
 
 } // namespace
 
-class TestWindow : public QObject {
+class TestWindow : public WindowTestCase {
     Q_OBJECT
 
 private slots:
     void init() {
-        seams::ResetAll();
-        m_tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_tmp->isValid());
+        startWindowTest();
+        if (QTest::currentTestFailed())
+            return;
         m_ini = m_tmp->filePath(QStringLiteral("velmora.ini"));
-        m_seam = std::make_unique<SeamRecorder>();
         PlayListPath.clear();
         PlaylistDates.clear();
         StyleLanguages.clear();
@@ -146,8 +145,7 @@ private slots:
     }
 
     void cleanup() {
-        m_window.close();
-        m_seam.reset();
+        finishWindowTest();
         QDir::setCurrent(m_oldCurrent);
     }
 
@@ -1227,10 +1225,7 @@ private:
     }
     TUVELMORA *W() const { return m_window.get(); }
 
-    std::unique_ptr<QTemporaryDir> m_tmp;
     QString m_ini;
-    std::unique_ptr<SeamRecorder> m_seam;
-    WindowDriver m_window;
     QString m_picked;
     QStringList m_pickerStarts;
     QString m_oldCurrent;

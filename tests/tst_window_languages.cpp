@@ -115,21 +115,19 @@ int RunChild(int argc, char *argv[]) {
 
 } // namespace
 
-class TestWindowLanguages : public QObject {
+class TestWindowLanguages : public WindowTestCase {
     Q_OBJECT
 
 private slots:
     void init() {
-        seams::ResetAll();
-        m_tmp = std::make_unique<QTemporaryDir>();
-        QVERIFY(m_tmp->isValid());
-        m_seam = std::make_unique<SeamRecorder>();
+        startWindowTest();
+        if (QTest::currentTestFailed())
+            return;
         FolderPicker.set([](QWidget *, const QString &) { return QString(); });
     }
 
     void cleanup() {
-        m_window.close();
-        m_seam.reset();
+        finishWindowTest();
         InstallWindowLanguage({});
     }
 
@@ -446,10 +444,6 @@ private:
         m_window.close();
         return texts;
     }
-
-    std::unique_ptr<QTemporaryDir> m_tmp;
-    std::unique_ptr<SeamRecorder> m_seam;
-    WindowDriver m_window;
 };
 
 int main(int argc, char *argv[]) {

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdio>
 #include <exception>
+#include <optional>
 #include <random>
 
 namespace {
@@ -244,7 +245,15 @@ void WriteDay(pxw::TableWriter &table, const QDate &date, const std::vector<Song
     }
 }
 
-int Run(const QStringList &arguments) {
+// What the command line asks for: the days to write, and where.
+struct Request {
+    QDate first, end;
+    int days = 0;
+    QString folder;
+};
+
+// The request, or nothing when the help was asked for (and printed). Throws on a bad argument.
+std::optional<Request> ReadArguments(const QStringList &arguments) {
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Writes a demo playlist database (PlayList.db and UseStyle.db, Paradox tables, code "
@@ -270,36 +279,43 @@ int Run(const QStringList &arguments) {
         throw std::runtime_error(parser.errorText().toStdString());
     if (parser.isSet(helpOption)) {
         std::fputs(qPrintable(parser.helpText()), stdout);
-        return 0;
+        return std::nullopt;
     }
     if (!parser.positionalArguments().isEmpty())
         throw std::runtime_error(QStringLiteral("unexpected argument: %1")
                                      .arg(parser.positionalArguments().first())
                                      .toStdString());
 
+    Request request;
     bool ok = false;
-    int days = parser.value(daysOption).toInt(&ok);
-    if (!ok || days < 1 || days > 100000)
+    request.days = parser.value(daysOption).toInt(&ok);
+    if (!ok || request.days < 1 || request.days > 100000)
         throw std::runtime_error("--days takes a whole number from 1 to 100000");
     if (parser.isSet(rowsOption)) {
         const qint64 rows = parser.value(rowsOption).toLongLong(&ok);
         if (!ok || rows < 1 || rows > 4000000)
             throw std::runtime_error("--rows takes a whole number from 1 to 4000000");
-        days = int((rows + RowsPerDayEstimate - 1) / RowsPerDayEstimate);
+        request.days = int((rows + RowsPerDayEstimate - 1) / RowsPerDayEstimate);
     }
-    const QDate end = QDate::fromString(parser.value(endOption), Qt::ISODate);
-    if (!end.isValid() || end.year() < 1900)
+    request.end = QDate::fromString(parser.value(endOption), Qt::ISODate);
+    if (!request.end.isValid() || request.end.year() < 1900)
         throw std::runtime_error("--end takes a date as yyyy-MM-dd from 1900 on");
-    const QDate first = end.addDays(1 - days);
-    if (!first.isValid() || first.year() < 1)
+    request.first = request.end.addDays(1 - request.days);
+    if (!request.first.isValid() || request.first.year() < 1)
         throw std::runtime_error("too many days before --end");
+    request.folder = parser.value(outOption);
+    return request;
+}
 
-    const QString folder = parser.value(outOption);
-    if (!QDir().mkpath(folder))
+int Run(const QStringList &arguments) {
+    const std::optional<Request> request = ReadArguments(arguments);
+    if (!request)
+        return 0;
+    if (!QDir().mkpath(request->folder))
         throw std::runtime_error(QStringLiteral("cannot make the folder %1")
-                                     .arg(QDir::toNativeSeparators(folder))
+                                     .arg(QDir::toNativeSeparators(request->folder))
                                      .toStdString());
-    const QDir out(folder);
+    const QDir out(request->folder);
 
     pxw::WriteStyles(out.filePath(QStringLiteral("UseStyle.db")), Styles());
 
@@ -307,13 +323,14 @@ int Run(const QStringList &arguments) {
     qint64 rows = 0;
     {
         pxw::TableWriter table(out.filePath(QStringLiteral("PlayList.db")), pxw::PlaylistFields());
-        for (QDate date = first; date <= end; date = date.addDays(1))
+        for (QDate date = request->first; date <= request->end; date = date.addDays(1))
             WriteDay(table, date, songs, rows);
         table.finish();
     }
     std::printf("%s: %lld playlist rows, %d days from %s to %s\n",
-                qPrintable(QDir::toNativeSeparators(out.absolutePath())), rows, days,
-                qPrintable(first.toString(Qt::ISODate)), qPrintable(end.toString(Qt::ISODate)));
+                qPrintable(QDir::toNativeSeparators(out.absolutePath())), rows, request->days,
+                qPrintable(request->first.toString(Qt::ISODate)),
+                qPrintable(request->end.toString(Qt::ISODate)));
     return 0;
 }
 

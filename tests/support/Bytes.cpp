@@ -37,3 +37,13 @@ QByteArray LittleEndianBytes(quint32 value, int size) {
 void PutLittleEndian(QByteArray &bytes, int at, quint32 value, int size) {
     bytes.replace(at, size, LittleEndianBytes(value, size));
 }
+
+int BlockOffset(const QByteArray &bytes, int n) {
+    return LittleEndian(bytes, 2, 2) + (n - 1) * uchar(bytes[5]) * 1024;
+}
+
+int RecordOffset(const QByteArray &bytes, int i) {
+    const int recordSize = int(LittleEndian(bytes, 0, 2));
+    const int perBlock = (uchar(bytes[5]) * 1024 - 6) / recordSize;
+    return BlockOffset(bytes, i / perBlock + 1) + 6 + (i % perBlock) * recordSize;
+}

@@ -18,3 +18,8 @@ quint32 LittleEndian(const QByteArray &bytes, int at, int size);
 QByteArray LittleEndianBytes(quint32 value, int size);
 // Writes such a number over the bytes at `at`.
 void PutLittleEndian(QByteArray &bytes, int at, quint32 value, int size);
+
+// In a Paradox table's bytes: where data block n (from 1) starts, and where record i (from 0)
+// starts, the blocks full and chained in file order as pxlib writes them.
+int BlockOffset(const QByteArray &bytes, int n);
+int RecordOffset(const QByteArray &bytes, int i);

@@ -88,3 +88,15 @@ void WindowDriver::checkCaptionsFit(bool intendedFace) const {
     if (intendedFace)
         QCOMPARE(w->Memo1->font().pointSizeF(), 8.0);
 }
+
+void WindowTestCase::startWindowTest() {
+    seams::ResetAll();
+    m_tmp = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_tmp->isValid());
+    m_seam = std::make_unique<SeamRecorder>();
+}
+
+void WindowTestCase::finishWindowTest() {
+    m_window.close();
+    m_seam.reset();
+}

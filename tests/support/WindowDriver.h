@@ -1,11 +1,13 @@
 #pragma once
 
 #include "app/Main.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDate>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <memory>
 
@@ -34,4 +36,18 @@ public:
 
 private:
     std::unique_ptr<TUVELMORA> m_window;
+};
+
+// What each test of the window starts from: the seams as they are outside the tests, a
+// temporary folder of its own, a recorder of the boxes the window would show, no window yet.
+class WindowTestCase : public QObject {
+protected:
+    // From init(); fails the running test when the folder cannot be made.
+    void startWindowTest();
+    // From cleanup().
+    void finishWindowTest();
+
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    std::unique_ptr<SeamRecorder> m_seam;
+    WindowDriver m_window;
 };

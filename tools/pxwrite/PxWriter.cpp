@@ -1,5 +1,7 @@
 #include "tools/pxwrite/PxWriter.h"
 
+#include "engine/DateTime.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -30,7 +32,6 @@ constexpr long MaxBlocks = 65535;
 constexpr int BlockHeadSize = 6;
 // pxlib's date and timestamp values count days from 1 January of year 1, that day being 1.
 constexpr qint64 JulianDayOfDayZero = 1721425;
-constexpr double MsPerDay = 86400000.0;
 constexpr qint64 LongMax = std::numeric_limits<qint32>::max();
 
 [[noreturn]] void Fail(const QString &message) {
@@ -348,7 +349,7 @@ struct TableWriter::Impl {
         if (!stamp->isValid())
             failField(index, QStringLiteral("invalid date and time"));
         // The wall-clock date and time as shown, as Paradox keeps no time zone.
-        return double(DayNumber(stamp->date())) * MsPerDay + stamp->time().msecsSinceStartOfDay();
+        return double(DayNumber(stamp->date())) * kMsPerDay + stamp->time().msecsSinceStartOfDay();
     }
 
     double number(int index, const Value &value) {
