@@ -1,7 +1,7 @@
 #pragma once
 
 #include "report/Quota.h"
-#include "spreadsheet/Result.h"
+#include "seams/Result.h"
 
 #include <QSet>
 #include <QString>
