@@ -123,6 +123,6 @@ QuotaSummary SummarisePlaylist(const QString &playListPath, const QDate &from, c
 // EU-language licence, its verdict follows: "; EU languages 60%: met".
 QString VerdictText(const QuotaRule &rule, const QList<IntervalCount> &intervals);
 
-// The summary as CSV: the header line, then one line per date and interval. The columns of
-// the first summaries keep their names and order; the later ones follow them.
+// The summary as CSV: the header line, then one line per date and interval: the date, the
+// interval, then the columns of SummaryColumns() (report/SummaryColumns.h) that have a CSV name.
 QByteArray QuotaCsv(const QuotaSummary &summary);
