@@ -225,7 +225,7 @@ void FitToPageWidth() {
     if (!sheet)
         throw office::NoObjectError();
     constexpr int kA4 = 9;
-    sheet->setPageSetup({true, 1, 0, kA4});
+    sheet->setPageSetup({.fitToPages = true, .pagesWide = 1, .pagesTall = 0, .paperSize = kA4});
 }
 
 void SelectRange(int r1, int c1, int r2, int c2) {
