@@ -387,12 +387,8 @@ private slots:
         const QString recorded = bin.filePath(QStringLiteral("limits"));
         QFile office(bin.filePath(QStringLiteral("soffice")));
         QVERIFY(office.open(QIODevice::WriteOnly));
-        office.write("#!/bin/sh
-{
-            ulimit - Sn;
-            ulimit - Hn; } > \"" + QFile::encodeName(recorded) +
-                     "\"
-");
+        office.write("#!/bin/sh\n{ ulimit -Sn; ulimit -Hn; } > \"" + QFile::encodeName(recorded) +
+                     "\"\n");
         office.close();
         QVERIFY(office.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -400,7 +396,8 @@ private slots:
         QProcess command;
         command.setProcessEnvironment(env);
         command.start(QStringLiteral("sh"),
-                      {QStringLiteral("-c"), QStringLiteral("ulimit -Sn %1 && exec \"$@\"").arg(kSoft),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("ulimit -Sn %1 && exec \"$@\"").arg(kSoft),
                        QStringLiteral("sh"), BinDir() + QStringLiteral("/velmora-report"),
                        QStringLiteral("--ini"), m_ini, QStringLiteral("--out"),
                        Out(QStringLiteral("limits")), QStringLiteral("--one-workbook"),
