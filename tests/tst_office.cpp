@@ -676,7 +676,7 @@ private slots:
             QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf")));
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
         QCOMPARE(text.pages, 3);
-        QCOMPARE(text.lines.filter(QStringLiteral("Виконавець")).size(), 3);
+        QCOMPARE(text.lines.count(QStringLiteral("Назва")), 3);
     }
 
     void sameWorkbookSameFile() {
