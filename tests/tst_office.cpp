@@ -599,8 +599,12 @@ private slots:
         QFETCH(int, tall);
         QFETCH(int, paper);
         const auto workbook = richWorkbook();
-        workbook->sheet(1)->setPageSetup(
-            {.fitToPages = fit, .pagesWide = wide, .pagesTall = tall, .paperSize = paper});
+        PageSetup page;
+        page.fitToPages = fit;
+        page.pagesWide = wide;
+        page.pagesTall = tall;
+        page.paperSize = paper;
+        workbook->sheet(1)->setPageSetup(page);
         const QString path =
             m_fix.tmp.filePath(QStringLiteral("page-%1.xlsx").arg(QTest::currentDataTag()));
         WriteXlsx(*workbook, path);
