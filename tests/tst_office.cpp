@@ -599,12 +599,12 @@ private slots:
         QFETCH(int, tall);
         QFETCH(int, paper);
         const auto workbook = richWorkbook();
-        PageSetup page;
-        page.fitToPages = fit;
-        page.pagesWide = wide;
-        page.pagesTall = tall;
-        page.paperSize = paper;
-        workbook->sheet(1)->setPageSetup(page);
+        PageSetup setup;
+        setup.fitToPages = fit;
+        setup.pagesWide = wide;
+        setup.pagesTall = tall;
+        setup.paperSize = paper;
+        workbook->sheet(1)->setPageSetup(setup);
         const QString path =
             m_fix.tmp.filePath(QStringLiteral("page-%1.xlsx").arg(QTest::currentDataTag()));
         WriteXlsx(*workbook, path);
