@@ -5,6 +5,7 @@
 #include "bench/Workloads.h"
 
 #include "engine/DateTime.h"
+#include "office/XlsxWriter.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -598,6 +599,8 @@ int RunBenchmark(const Options &options) {
 } // namespace
 
 int main(int argc, char *argv[]) {
+    // As velmora-report does where it starts: the year rows measure the command as it runs.
+    office::TakeLargeBlocksFromTheSystem();
     QCoreApplication app(argc, argv);
     bench::PinDateFormat();
     try {

@@ -171,15 +171,37 @@ struct Block {
     bool operator==(const Block &) const = default;
 };
 
+// Rows first..last of a sheet, counted from 1.
+struct RowSpan {
+    int first = 1;
+    int last = 1;
+    bool operator==(const RowSpan &) const = default;
+};
+
 // How a sheet prints. Fitting to pages replaces the zoom: the sheet shrinks until it is at most
-// so many pages wide and tall, where 0 pages means as many as the rest needs.
+// so many pages wide and tall, where 0 pages means as many as the rest needs. Readers ignore the
+// page breaks of a sheet fitted to pages: a sheet with breaks prints at a scale instead.
 struct PageSetup {
     bool fitToPages = false;
     int pagesWide = 1;
     int pagesTall = 1;
     int paperSize = 0; // the file format's paper code; 0 leaves it to the printer, 9 is A4
     bool landscape = false;
+    // Printed at this percentage of the sheet's size (10..400); 0 leaves it at 100.
+    int scale = 0;
+    // Rows printed again at the top of every page, a table's header: none when absent.
+    std::optional<RowSpan> titleRows;
+    // Rows that start a new page, in any order: the blocks of a long sheet, each on its own page.
+    std::vector<int> breaksBefore;
     bool operator==(const PageSetup &) const = default;
+};
+
+// What stays in view while the sheet scrolls: so many rows at its top and columns at its left.
+// None of either: nothing is frozen.
+struct FrozenPanes {
+    int rows = 0;
+    int columns = 0;
+    bool operator==(const FrozenPanes &) const = default;
 };
 
 // A line chart over cells of its own sheet: each series one line through a block of values
@@ -270,6 +292,15 @@ public:
     int zoom() const { return m_zoom; }
     void setZoom(int percent) { m_zoom = percent; }
 
+    // A table's header kept in view: freezePanes({1, 0}) keeps the first row.
+    FrozenPanes frozenPanes() const { return m_frozen; }
+    void freezePanes(const FrozenPanes &panes) { m_frozen = panes; }
+
+    // The block with a filter button on each column of its first row, the table's header; a
+    // sheet has at most one. None: no filter.
+    std::optional<Block> autoFilter() const { return m_autoFilter; }
+    void setAutoFilter(const std::optional<Block> &block) { m_autoFilter = block; }
+
     const std::vector<Chart> &charts() const { return m_charts; }
     void addChart(const Chart &chart) { m_charts.push_back(chart); }
 
@@ -287,6 +318,8 @@ private:
     PageSetup m_pageSetup;
     std::vector<Chart> m_charts;
     int m_zoom = 100;
+    FrozenPanes m_frozen;
+    std::optional<Block> m_autoFilter;
 };
 
 class Workbook {

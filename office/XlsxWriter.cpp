@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
@@ -455,10 +456,9 @@ struct CellWrite {
     lxw_format *format;
 };
 
-// Writes the sheet row by row, as the library takes it when it holds one row at a time
-// (rowAtATime): once a later row is written, an earlier one is out of reach.
-void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, const QString &name,
-                bool active, bool rowAtATime, const QString &path) {
+// A new sheet of the workbook under the name given, the active one if so asked.
+lxw_worksheet *addWorksheet(lxw_workbook *wb, const QString &name, bool active,
+                            const QString &path) {
     const QByteArray utf8Name = name.toUtf8();
     if (workbook_validate_sheet_name(wb, utf8Name.constData()) != LXW_NO_ERROR)
         throw FileError(
@@ -476,35 +476,54 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, cons
     }
     if (active)
         worksheet_activate(ws);
+    return ws;
+}
 
-    for (const auto &[column, width] : sheet.columnWidths()) {
-        const lxw_col_t c = lxw_col_t(column - 1);
-        check(worksheet_set_column(ws, c, c, width, nullptr), path);
-    }
+// What the sheet's rows hold, as the library is to be given them: every cell with its value
+// and format, and the merged blocks.
+struct SheetWrites {
+    lxw_format *plain = nullptr; // the format of a cell nobody styled
+    std::map<Worksheet::CellKey, CellWrite> cells;
+    std::vector<const Block *> merges;
+};
 
+SheetWrites cellWrites(const Worksheet &sheet, Formats &formats) {
     // The formats come into being in the order they always did: the plain one, each merged
     // block's, then the cells' in reading order. The file's style list stays as it was.
-    lxw_format *plain = formats.get(CellStyle(), NumberFormat::General);
+    SheetWrites writes;
+    writes.plain = formats.get(CellStyle(), NumberFormat::General);
     for (const Block &m : sheet.merges()) {
         const Cell &anchor = sheet.cell(m.r1, m.c1);
         formats.get(anchor.style, anchor.value.format);
     }
-
     // Cells of a merged block keep their own formats (their borders draw the block's outline);
     // its one value sits in the block's first cell, and the cells nobody styled get the plain
     // format.
     static const CellValue none;
-    std::map<Worksheet::CellKey, CellWrite> writes;
     for (const auto &[key, cell] : sheet.cells()) {
         const auto [r, c] = key;
         const auto merged = sheet.mergeAt(r, c);
         const bool anchor = merged && merged->r1 == r && merged->c1 == c;
         const CellValue &value = merged && !anchor ? none : cell.value;
         lxw_format *format = formats.get(cell.style, value.format);
-        if (value.isEmpty() && !merged && format == plain)
+        if (value.isEmpty() && !merged && format == writes.plain)
             continue;
-        writes.emplace(key, CellWrite{&value, format});
+        writes.cells.emplace(key, CellWrite{&value, format});
     }
+    for (const Block &m : sheet.merges()) {
+        writes.merges.push_back(&m);
+        for (int r = m.r1; r <= m.r2; ++r) {
+            for (int c = m.c1; c <= m.c2; ++c)
+                writes.cells.emplace(Worksheet::CellKey{r, c}, CellWrite{&none, writes.plain});
+        }
+    }
+    return writes;
+}
+
+// Writes the rows in order, as the library takes them when it holds one row at a time
+// (rowAtATime): once a later row is written, an earlier one is out of reach.
+void writeRows(lxw_worksheet *ws, Formats &formats, const Worksheet &sheet,
+               const SheetWrites &writes, bool rowAtATime, const QString &path) {
     const auto mergeBlock = [&](const Block &b) {
         const Cell &anchor = sheet.cell(b.r1, b.c1);
         check(worksheet_merge_range(ws, lxw_row_t(b.r1 - 1), lxw_col_t(b.c1 - 1),
@@ -518,32 +537,26 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, cons
     // that the padding cannot close that row early: it lands in rows already written (which the
     // library then refuses) or in this one, whose own cells are written over it just after.
     std::multimap<int, const Block *> mergesEnding; // by last row
-    for (const Block &m : sheet.merges()) {
+    for (const Block *m : writes.merges) {
         if (rowAtATime)
-            mergesEnding.emplace(m.r2, &m);
+            mergesEnding.emplace(m->r2, m);
         else
-            mergeBlock(m);
-        for (int r = m.r1; r <= m.r2; ++r) {
-            for (int c = m.c1; c <= m.c2; ++c)
-                writes.emplace(Worksheet::CellKey{r, c}, CellWrite{&none, plain});
-        }
+            mergeBlock(*m);
     }
-
     const std::map<int, double> heights = wrappedRowHeights(sheet);
     std::set<int> rows;
-    for (const auto &[key, write] : writes)
+    for (const auto &[key, write] : writes.cells)
         rows.insert(key.first);
     for (const auto &[row, height] : heights)
         rows.insert(row);
-
     const auto write = [&](int r, int c, const CellWrite &w) {
         check(writeValue(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), *w.value, w.format), path);
     };
     for (const int r : rows) {
         if (const auto height = heights.find(r); height != heights.end())
             check(worksheet_set_row(ws, lxw_row_t(r - 1), height->second, nullptr), path);
-        const auto first = writes.lower_bound({r, 0});
-        const auto end = writes.lower_bound({r + 1, 0});
+        const auto first = writes.cells.lower_bound({r, 0});
+        const auto end = writes.cells.lower_bound({r + 1, 0});
         const auto [mergeFirst, mergeEnd] = mergesEnding.equal_range(r);
         if (mergeFirst != mergeEnd && first != end) {
             write(r, first->first.second, first->second); // this row is now the open one
@@ -553,28 +566,73 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, cons
         for (auto it = first; it != end; ++it)
             write(r, it->first.second, it->second);
     }
+}
 
-    const PageSetup &page = sheet.pageSetup();
+// How the sheet prints: paper, scale, the header repeated on every page, the page breaks.
+void writePageSetup(lxw_worksheet *ws, const PageSetup &page, const QString &path) {
     if (page.paperSize > 0)
         worksheet_set_paper(ws, uint8_t(page.paperSize));
     if (page.fitToPages)
         worksheet_fit_to_pages(ws, uint16_t(page.pagesWide), uint16_t(page.pagesTall));
     if (page.landscape)
         worksheet_set_landscape(ws);
+    if (page.scale > 0)
+        worksheet_set_print_scale(ws, uint16_t(page.scale));
+    if (page.titleRows)
+        check(worksheet_repeat_rows(ws, lxw_row_t(page.titleRows->first - 1),
+                                    lxw_row_t(page.titleRows->last - 1)),
+              path);
+    // The library takes the row above each break, counted from 0, in a list that ends with 0:
+    // a break before the first row is none.
+    std::set<lxw_row_t> above;
+    for (const int row : page.breaksBefore) {
+        if (row > 1)
+            above.insert(lxw_row_t(row - 1));
+    }
+    if (!above.empty()) {
+        std::vector<lxw_row_t> breaks(above.begin(), above.end());
+        breaks.push_back(0);
+        check(worksheet_set_h_pagebreaks(ws, breaks.data()), path);
+    }
+}
+
+// How the sheet shows: its magnification, the frozen panes, the filter and the selection.
+void writeView(lxw_worksheet *ws, const Worksheet &sheet, const QString &path) {
     if (sheet.zoom() != 100)
         worksheet_set_zoom(ws, uint16_t(sheet.zoom()));
-
-    for (const Chart &chart : sheet.charts())
-        writeChart(wb, ws, sheet, chart, path);
-
+    if (const FrozenPanes panes = sheet.frozenPanes(); panes.rows > 0 || panes.columns > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(panes.rows), lxw_col_t(panes.columns));
+    if (const std::optional<Block> filter = sheet.autoFilter())
+        check(worksheet_autofilter(ws, lxw_row_t(filter->r1 - 1), lxw_col_t(filter->c1 - 1),
+                                   lxw_row_t(filter->r2 - 1), lxw_col_t(filter->c2 - 1)),
+              path);
     const Block sel = sheet.selection();
     worksheet_set_selection(ws, lxw_row_t(sel.r1 - 1), lxw_col_t(sel.c1 - 1), lxw_row_t(sel.r2 - 1),
                             lxw_col_t(sel.c2 - 1));
 }
 
+// Writes the sheet: its columns, its rows in order (rowAtATime: holding one row at a time),
+// then what is kept apart from the rows.
+void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, const QString &name,
+                bool active, bool rowAtATime, const QString &path) {
+    lxw_worksheet *ws = addWorksheet(wb, name, active, path);
+    for (const auto &[column, width] : sheet.columnWidths()) {
+        const lxw_col_t c = lxw_col_t(column - 1);
+        check(worksheet_set_column(ws, c, c, width, nullptr), path);
+    }
+    writeRows(ws, formats, sheet, cellWrites(sheet, formats), rowAtATime, path);
+    writePageSetup(ws, sheet.pageSetup(), path);
+    for (const Chart &chart : sheet.charts())
+        writeChart(wb, ws, sheet, chart, path);
+    writeView(ws, sheet, path);
+}
+
 // The library prints numbers with the C library, which follows the locale the application
 // set up: a comma under ru_RU or uk_UA, where the file format holds a point. Numbers are
-// printed in the classic locale while a file is being made, on this thread alone.
+// printed in the classic locale while a sheet is added or the file is completed. On Unix the
+// classic locale is this thread's alone (uselocale); on Windows it is the whole process's
+// (setlocale): another thread printing numbers with the C library meanwhile would print them
+// with a point too. The window and the commands write workbooks on one thread.
 class ClassicNumbers {
 public:
     ClassicNumbers() {
@@ -610,8 +668,10 @@ private:
 };
 
 // The library tells its failures on standard error as well as in what it returns; the program
-// says them once, in its own words, so standard error is closed to it while it puts the file
-// together.
+// says them once, in its own words. While the library completes the file, the process's
+// standard error (the descriptor, for every thread, and whatever the process starts meanwhile)
+// goes to /dev/null on Unix, and comes back when it is done. The library prints nothing else
+// there; what another thread prints meanwhile is lost with it. Windows: nothing is hidden.
 class QuietLibrary {
 public:
     QuietLibrary() {
@@ -642,30 +702,44 @@ private:
 };
 
 // Holding a row, the library keeps one scratch file open for each sheet until the file is
-// complete: a decade in one workbook is thousands. The process may open as many files as the
-// system lets it, not only the few its soft limit names.
-void AllowOpenFiles() {
+// complete: a decade in one workbook is thousands. While a stream holding a row is open, the
+// process may open as many files as the system lets it, not only the few its soft limit names;
+// when the last such stream is done, the soft limit is the one found, so that whatever the
+// process starts later (LibreOffice for a PDF) gets the limit the process was given.
+class OpenFilesAllowance {
+public:
+    OpenFilesAllowance() {
 #ifdef Q_OS_UNIX
-    rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
+        const std::lock_guard lock(s_mutex);
+        rlimit limit{};
+        if (s_streams++ == 0 && getrlimit(RLIMIT_NOFILE, &limit) == 0 &&
+            limit.rlim_cur < limit.rlim_max) {
+            s_found = limit;
+            limit.rlim_cur = limit.rlim_max;
+            s_raised = setrlimit(RLIMIT_NOFILE, &limit) == 0;
+        }
+#endif
     }
+    ~OpenFilesAllowance() {
+#ifdef Q_OS_UNIX
+        const std::lock_guard lock(s_mutex);
+        if (--s_streams == 0 && s_raised) {
+            setrlimit(RLIMIT_NOFILE, &s_found);
+            s_raised = false;
+        }
 #endif
-}
+    }
+    OpenFilesAllowance(const OpenFilesAllowance &) = delete;
+    OpenFilesAllowance &operator=(const OpenFilesAllowance &) = delete;
 
-// Holding a row, the library also gives each sheet a table of the open row's cells, one slot per
-// column the format allows (128 KiB), kept until the file is complete. A report touches the first
-// page of it. Taken as fresh pages from the system, the rest costs nothing; taken from the C
-// library's heap, it is cleared whole and stays resident: a decade's sheets would hold some
-// 450 MiB. glibc takes blocks that size from its heap once a large block was freed (its threshold
-// rises), so the threshold is fixed below the table's size.
-void TakeLargeBlocksFromTheSystem() {
-#if defined(__GLIBC__)
-    static const bool fixed = mallopt(M_MMAP_THRESHOLD, 64 * 1024) == 1;
-    Q_UNUSED(fixed);
+private:
+#ifdef Q_OS_UNIX
+    static inline std::mutex s_mutex;
+    static inline int s_streams = 0; // open streams holding a row
+    static inline bool s_raised = false;
+    static inline rlimit s_found{};
 #endif
-}
+};
 
 // A failure of the library's own file work is the system's: say what the system said.
 bool systemFailure(lxw_error error) {
@@ -689,6 +763,8 @@ struct XlsxStream::Private {
 
     QString target;
     Holding holding = Holding::Row;
+    // Holding a row, until the library has closed its scratch files: destroyed after wb.
+    std::optional<OpenFilesAllowance> openFiles;
     FileBeside file;
     // The library's scratch files: the sheets' rows until the file is put together.
     QTemporaryDir scratch;
@@ -702,10 +778,8 @@ struct XlsxStream::Private {
 XlsxStream::XlsxStream(const QString &target, Holding holding)
     : d(std::make_unique<Private>(target)) {
     d->holding = holding;
-    if (holding == Holding::Row) {
-        AllowOpenFiles();
-        TakeLargeBlocksFromTheSystem();
-    }
+    if (holding == Holding::Row)
+        d->openFiles.emplace();
     if (!d->scratch.isValid())
         d->file.fail(QStringLiteral("no temporary folder (%1)").arg(d->scratch.errorString()));
     d->tmpdir = QFile::encodeName(d->scratch.path());
@@ -753,6 +827,7 @@ void XlsxStream::close() {
         error = workbook_close(d->wb.release());
         systemError = errno;
     }
+    d->openFiles.reset();
     if (error && systemFailure(error) && systemError != 0)
         d->file.fail(SystemErrorText(systemError));
     check(error, d->target);
@@ -777,6 +852,12 @@ void writeAll(const Workbook &workbook, XlsxStream &stream) {
 }
 
 } // namespace
+
+void TakeLargeBlocksFromTheSystem() {
+#if defined(__GLIBC__)
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
+#endif
+}
 
 void WriteXlsx(const Workbook &workbook, const QString &path) {
     XlsxStream stream(path, XlsxStream::Holding::Workbook);

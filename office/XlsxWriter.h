@@ -40,6 +40,18 @@ void WriteXlsxNew(const Workbook &workbook, const QString &path);
 // written out and nothing of its cells is kept. The file is made beside the name it is meant for
 // and takes a name only when complete; one never placed is removed. Every call raises FileError
 // on failure, naming the file it is meant for and saying what the system said.
+//
+// What it changes of the process, and for how long:
+// - Holding a row, the library keeps a scratch file open per sheet until the file is complete:
+//   from the stream's start until it is closed (or destroyed), the soft limit of open files is
+//   the hard limit (Unix). Then the limit found is back, and what the process starts afterwards
+//   (LibreOffice for a PDF) gets it.
+// - While a sheet is added or the file completed, the C library prints numbers in the classic
+//   locale: on Unix on the calling thread alone, on Windows in the whole process.
+// - While the file is completed, standard error goes to /dev/null (Unix), the process's, not
+//   only the library's: the library says its failures there as well as in what it returns, and
+//   close() says them once, as FileError.
+// The allocator is the process's: see TakeLargeBlocksFromTheSystem.
 class XlsxStream {
 public:
     // How much of the workbook the library holds until the file is complete.
@@ -75,5 +87,15 @@ private:
     struct Private;
     std::unique_ptr<Private> d;
 };
+
+// Holding a row, the library also gives each sheet a table of the open row's cells, one slot
+// per column the format allows (128 KiB), kept until the file is complete; a report touches the
+// first page of it. Taken as fresh pages from the system, the rest costs nothing; taken from the
+// C library's heap, it is cleared whole and stays resident: a decade's sheets would hold some
+// 450 MiB. glibc takes blocks that size from its heap once a large block was freed (its
+// threshold rises), so a program that writes workbooks of many sheets calls this once, where it
+// starts: from then on glibc takes every block of 64 KiB or more from the system, for the rest of
+// the run. Other C libraries: nothing.
+void TakeLargeBlocksFromTheSystem();
 
 } // namespace office

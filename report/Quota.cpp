@@ -4,6 +4,7 @@
 #include "engine/Query.h"
 #include "report/AiredItems.h"
 #include "report/FormatDuration.h"
+#include "report/SummaryColumns.h"
 
 #include <algorithm>
 
@@ -32,10 +33,6 @@ QString OneDecimal(double value) {
 qint64 Lacking(qint64 part, qint64 whole, int tenths) {
     const qint64 missing = qint64(tenths) * whole - part * 1000;
     return missing <= 0 ? 0 : (missing + 999) / 1000;
-}
-
-QString Flag(const std::optional<bool> &value) {
-    return value ? (*value ? QStringLiteral("true") : QStringLiteral("false")) : QString();
 }
 
 } // namespace
@@ -293,38 +290,15 @@ QString VerdictText(const QuotaVerdict &verdict) {
 }
 
 QByteArray QuotaCsv(const QuotaSummary &summary) {
-    QByteArray csv = "date,interval,songs,domestic_songs,song_share,domestic_seconds,"
-                     "foreign_seconds,time_share,threshold,basis,met,"
-                     "short_by,short_items,no_words,eu_songs,eu_share,eu_met\n";
     const QuotaRule &rule = summary.rule;
-    const auto share = [](const std::optional<double> &value) {
-        return value ? OneDecimal(*value) : QString();
-    };
+    const QStringList header =
+        QStringList{QStringLiteral("date"), QStringLiteral("interval")} + SummaryCsvNames();
+    QByteArray csv = header.join(QLatin1Char(',')).toUtf8() + '\n';
     for (const QuotaDay &day : summary.days) {
         for (qsizetype i = 0; i < day.intervals.size(); ++i) {
-            const IntervalCount &count = day.intervals[i];
-            const std::optional<qint64> shortBy = count.shortBy(rule);
-            const std::optional<bool> euMet = count.euMet(rule);
-            const QStringList fields{
-                day.date.toString(Qt::ISODate),
-                rule.intervals[i].text(),
-                QString::number(count.songs),
-                QString::number(count.domesticSongs),
-                share(count.songShare()),
-                QString::number(count.domesticSeconds),
-                QString::number(count.foreignSeconds),
-                share(count.timeShare()),
-                rule.thresholdText(),
-                rule.basisText(),
-                Flag(count.met(rule)),
-                shortBy ? QString::number(*shortBy) : QString(),
-                QString::number(count.shortItems),
-                QString::number(count.noWords),
-                // All three EU columns empty where there is no EU share to speak of.
-                euMet ? QString::number(count.euSongs) : QString(),
-                share(count.euShare(rule)),
-                Flag(euMet),
-            };
+            const QStringList fields =
+                QStringList{day.date.toString(Qt::ISODate), rule.intervals[i].text()} +
+                SummaryCsvFields(day.intervals[i], rule);
             csv += fields.join(QLatin1Char(',')).toUtf8() + '\n';
         }
     }

@@ -156,6 +156,6 @@ QuotaVerdict JudgeDay(const QuotaRule &rule, const QList<IntervalCount> &interva
 // EU-language licence, its verdict follows: "; EU languages 60%: met".
 QString VerdictText(const QuotaVerdict &verdict);
 
-// The summary as CSV: the header line, then one line per date and interval. The columns of
-// the first summaries keep their names and order; the later ones follow them.
+// The summary as CSV: the header line, then one line per date and interval: the date, the
+// interval, then the columns of SummaryColumns() (report/SummaryColumns.h) that have a CSV name.
 QByteArray QuotaCsv(const QuotaSummary &summary);

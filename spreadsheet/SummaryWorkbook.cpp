@@ -6,7 +6,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <span>
+#include <stdexcept>
 #include <tuple>
+#include <vector>
 
 using namespace office;
 using namespace summary_layout;
@@ -18,12 +21,28 @@ constexpr int kRose = 38;    // a light fill that prints as a light grey
 constexpr int kDarkRed = 30; // the text of a missed quota
 constexpr double kFontSize = 9;
 
+// Whether the sheet shows the column under the rule's licence.
+bool Shown(const SummaryColumn &column, bool euLicence) {
+    return column.heading && (euLicence || !column.eu);
+}
+
 int ColumnOf(const QuotaRule &rule, qsizetype interval, IntervalColumn column) {
     return SheetColumn(int(interval), column, rule.hasEuLicence());
 }
 
 int LastColumn(const QuotaRule &rule) {
-    return ColumnOf(rule, rule.intervals.size() - 1, rule.hasEuLicence() ? kEuMet : kNoWords);
+    return kFirstIntervalColumn +
+           int(rule.intervals.size()) * ColumnsPerInterval(rule.hasEuLicence()) - 1;
+}
+
+// The columns shown under each interval, in their order.
+std::vector<const SummaryColumn *> ShownColumns(const QuotaRule &rule) {
+    std::vector<const SummaryColumn *> shown;
+    for (const SummaryColumn &column : SummaryColumns()) {
+        if (Shown(column, rule.hasEuLicence()))
+            shown.push_back(&column);
+    }
+    return shown;
 }
 
 BorderLine Thin() {
@@ -83,61 +102,67 @@ Cell &Verdict(Sheet &sheet, int row, int column, const std::optional<bool> &met)
                                : *met ? QStringLiteral("так")
                                       : QStringLiteral("\u25BC ні"));
     verdict.style.horizontal = xl::Center;
-    if (met == false)
-        MarkMissed(verdict);
     return verdict;
+}
+
+// One value in its cell; nothing for none.
+void WriteValue(Sheet &sheet, int row, int column, const SummaryValue &value) {
+    Cell *cell = nullptr;
+    switch (value.kind) {
+    case SummaryValue::Kind::None:
+        return;
+    case SummaryValue::Kind::Count:
+        cell = &sheet.number(row, column, value.number);
+        break;
+    case SummaryValue::Kind::Seconds:
+        cell =
+            &sheet.number(row, column, value.number / kSecondsPerDay, NumberFormat::ElapsedHours);
+        break;
+    case SummaryValue::Kind::Share:
+        cell = &sheet.number(row, column, value.number / 100.0,
+                             value.missed ? NumberFormat::PercentBelow : NumberFormat::Percent);
+        break;
+    case SummaryValue::Kind::Verdict:
+        cell = &Verdict(sheet, row, column, value.verdict);
+        break;
+    case SummaryValue::Kind::Text:
+        cell = &sheet.text(row, column, value.text);
+        break;
+    }
+    if (value.missed)
+        MarkMissed(*cell);
 }
 
 // One interval's cells of a date or of the totals: the counts, the shares and the verdicts.
 void WriteCounts(Sheet &sheet, int row, qsizetype interval, const IntervalCount &count,
                  const QuotaRule &rule) {
-    const auto col = [&rule, interval](IntervalColumn column) {
-        return ColumnOf(rule, interval, column);
-    };
-    const auto time = [](qint64 seconds) { return double(seconds) / kSecondsPerDay; };
-    sheet.number(row, col(kSongs), count.songs);
-    sheet.number(row, col(kDomesticSongs), count.domesticSongs);
-    sheet.number(row, col(kDomesticTime), time(count.domesticSeconds), NumberFormat::ElapsedHours);
-    sheet.number(row, col(kForeignTime), time(count.foreignSeconds), NumberFormat::ElapsedHours);
-    const std::optional<bool> met = count.met(rule);
-    const IntervalColumn decisive = rule.basis == QuotaBasis::Songs ? kSongShare : kTimeShare;
-    for (const IntervalColumn column : {kSongShare, kTimeShare}) {
-        const std::optional<double> share =
-            column == kSongShare ? count.songShare() : count.timeShare();
-        if (!share)
-            continue;
-        const bool below = column == decisive && met == false;
-        Cell &cell = sheet.number(row, col(column), *share / 100.0,
-                                  below ? NumberFormat::PercentBelow : NumberFormat::Percent);
-        if (below)
-            MarkMissed(cell);
-    }
-    Verdict(sheet, row, col(kMet), met);
-    if (const std::optional<qint64> lacking = count.shortBy(rule)) {
-        Cell &cell =
-            rule.basis == QuotaBasis::Songs
-                ? sheet.number(row, col(kShortBy), double(*lacking))
-                : sheet.number(row, col(kShortBy), time(*lacking), NumberFormat::ElapsedHours);
-        if (*lacking > 0)
-            MarkMissed(cell);
-    }
-    sheet.number(row, col(kShortItems), count.shortItems);
-    sheet.number(row, col(kNoWords), count.noWords);
-    if (!rule.hasEuLicence())
-        return;
-    sheet.number(row, col(kEuSongs), count.euSongs);
-    const std::optional<bool> euMet = count.euMet(rule);
-    if (const std::optional<double> share = count.euShare(rule)) {
-        Cell &cell =
-            sheet.number(row, col(kEuShare), *share / 100.0,
-                         euMet == false ? NumberFormat::PercentBelow : NumberFormat::Percent);
-        if (euMet == false)
-            MarkMissed(cell);
-    }
-    Verdict(sheet, row, col(kEuMet), euMet);
+    for (const SummaryColumn *column : ShownColumns(rule))
+        WriteValue(sheet, row, ColumnOf(rule, interval, column->id), column->value(count, rule));
 }
 
 } // namespace
+
+namespace summary_layout {
+
+int ColumnsPerInterval(bool euLicence) {
+    const std::span<const SummaryColumn> columns = SummaryColumns();
+    return int(std::count_if(columns.begin(), columns.end(),
+                             [euLicence](const auto &column) { return Shown(column, euLicence); }));
+}
+
+int SheetColumn(int interval, IntervalColumn column, bool euLicence) {
+    if (!Shown(SummaryColumnOf(column), euLicence))
+        throw std::logic_error("a summary column the sheet does not show");
+    int before = 0;
+    for (const SummaryColumn &c : SummaryColumns()) {
+        if (c.id == column)
+            break;
+        before += Shown(c, euLicence);
+    }
+    return kFirstIntervalColumn + interval * ColumnsPerInterval(euLicence) + before;
+}
+
+} // namespace summary_layout
 
 QString SummaryFileBase(const QuotaSummary &summary) {
     if (summary.from == summary.to)
@@ -215,28 +240,14 @@ void WriteColumnHeader(Sheet &sheet, const QuotaRule &rule, int lastColumn) {
     head(kHeaderRow, kThresholdColumn, QStringLiteral("Поріг"));
     for (const int c : {kDateColumn, kUnlistedColumn, kThresholdColumn})
         sheet.merge(kHeaderRow, c, sub, c);
-    const QStringList names{QStringLiteral("Пісні"),
-                            QStringLiteral("Вітчизняні пісні"),
-                            QStringLiteral("Частка пісень"),
-                            QStringLiteral("Вітчизняний час"),
-                            QStringLiteral("Іноземний час"),
-                            QStringLiteral("Частка часу"),
-                            QStringLiteral("Квоту виконано"),
-                            rule.basis == QuotaBasis::Songs
-                                ? QStringLiteral("Бракує вітчизняних пісень")
-                                : QStringLiteral("Бракує вітчизняного часу"),
-                            QStringLiteral("Коротші за %1 с").arg(rule.minSongSeconds),
-                            QStringLiteral("Твори без слів"),
-                            QStringLiteral("Пісні мовами ЄС"),
-                            QStringLiteral("Частка мов ЄС"),
-                            QStringLiteral("Умову ліцензії ЄС виконано")};
-    const int perInterval = ColumnsPerInterval(rule.hasEuLicence());
+    const std::vector<const SummaryColumn *> columns = ShownColumns(rule);
+    const int perInterval = int(columns.size());
     for (qsizetype i = 0; i < intervals; ++i) {
-        const int first = ColumnOf(rule, i, kSongs);
+        const int first = SheetColumn(int(i), columns.front()->id, rule.hasEuLicence());
         head(kHeaderRow, first, IntervalTitle(rule.intervals[i]));
         sheet.merge(kHeaderRow, first, kHeaderRow, first + perInterval - 1);
         for (int c = 0; c < perInterval; ++c)
-            head(sub, first + c, names[c]);
+            head(sub, first + c, columns[size_t(c)]->heading(rule));
     }
 }
 
@@ -273,7 +284,7 @@ int WriteRows(Worksheet &ws, Sheet &sheet, const QuotaSummary &summary, int last
     sheet.number(row, kThresholdColumn, threshold, NumberFormat::Percent);
     for (qsizetype i = 0; i < intervals; ++i) {
         WriteCounts(sheet, row, i, summary.totals[i], rule);
-        const int first = ColumnOf(rule, i, kSongs);
+        const int first = kFirstIntervalColumn + int(i) * ColumnsPerInterval(rule.hasEuLicence());
         for (int c = first; c < first + ColumnsPerInterval(rule.hasEuLicence()); ++c)
             ws.cellForWrite(row, c).style.bold = true;
     }
@@ -284,11 +295,9 @@ void SetColumnWidths(Worksheet &ws, const QuotaRule &rule) {
     ws.setColumnWidth(kDateColumn, 14);
     ws.setColumnWidth(kUnlistedColumn, 10);
     ws.setColumnWidth(kThresholdColumn, 7);
-    static constexpr std::array<double, kEuMet + 1> widths{7,  9, 8, 10, 10, 8, 9,
-                                                           10, 8, 8, 8,  8,  10};
     for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
-        for (int c = 0; c < ColumnsPerInterval(rule.hasEuLicence()); ++c)
-            ws.setColumnWidth(ColumnOf(rule, i, IntervalColumn(c)), widths[size_t(c)]);
+        for (const SummaryColumn *column : ShownColumns(rule))
+            ws.setColumnWidth(ColumnOf(rule, i, column->id), column->width);
     }
 }
 

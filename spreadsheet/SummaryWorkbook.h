@@ -1,6 +1,7 @@
 #pragma once
 
 #include "office/Workbook.h"
+#include "report/SummaryColumns.h"
 
 #include <QString>
 #include <QStringList>
@@ -36,27 +37,11 @@ constexpr int kDateColumn = 1;
 constexpr int kUnlistedColumn = 2;
 constexpr int kThresholdColumn = 3;
 constexpr int kFirstIntervalColumn = 4;
-// Each interval's columns, in this order; the last three only under an EU-language licence.
-enum IntervalColumn {
-    kSongs,
-    kDomesticSongs,
-    kSongShare,
-    kDomesticTime,
-    kForeignTime,
-    kTimeShare,
-    kMet,
-    kShortBy, // what a missed share lacks: songs, or playing time
-    kShortItems,
-    kNoWords,
-    kEuSongs,
-    kEuShare,
-    kEuMet,
-};
-constexpr int ColumnsPerInterval(bool euLicence) {
-    return euLicence ? kEuMet + 1 : kNoWords + 1;
-}
-// The sheet column of an interval's column; interval 0 is the whole day.
-constexpr int SheetColumn(int interval, IntervalColumn column, bool euLicence) {
-    return kFirstIntervalColumn + interval * ColumnsPerInterval(euLicence) + column;
-}
+// Each interval's columns are the rows of SummaryColumns() that have a heading, in their order;
+// the EU-language licence's only under that licence.
+using ::IntervalColumn;
+int ColumnsPerInterval(bool euLicence);
+// The sheet column of an interval's column; interval 0 is the whole day. Raises
+// std::logic_error for a column the sheet does not show.
+int SheetColumn(int interval, IntervalColumn column, bool euLicence);
 } // namespace summary_layout

@@ -225,7 +225,12 @@ void FitToPageWidth() {
     if (!sheet)
         throw office::NoObjectError();
     constexpr int kA4 = 9;
-    sheet->setPageSetup({true, 1, 0, kA4});
+    office::PageSetup page;
+    page.fitToPages = true;
+    page.pagesWide = 1;
+    page.pagesTall = 0;
+    page.paperSize = kA4;
+    sheet->setPageSetup(page);
 }
 
 void SelectRange(int r1, int c1, int r2, int c2) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "office/Workbook.h"
+#include "seams/Result.h"
 #include "seams/Seam.h"
-#include "spreadsheet/Result.h"
 
 #include <QString>
 

@@ -599,7 +599,12 @@ private slots:
         QFETCH(int, tall);
         QFETCH(int, paper);
         const auto workbook = richWorkbook();
-        workbook->sheet(1)->setPageSetup({fit, wide, tall, paper});
+        PageSetup setup;
+        setup.fitToPages = fit;
+        setup.pagesWide = wide;
+        setup.pagesTall = tall;
+        setup.paperSize = paper;
+        workbook->sheet(1)->setPageSetup(setup);
         const QString path =
             m_fix.tmp.filePath(QStringLiteral("page-%1.xlsx").arg(QTest::currentDataTag()));
         WriteXlsx(*workbook, path);
@@ -612,6 +617,70 @@ private slots:
             QCOMPARE(page.value(QStringLiteral("fitToHeight")).toInt(1), tall);
         }
         QCOMPARE(page.value(QStringLiteral("paperSize")).toInt(0), paper);
+    }
+
+    // A long table's view and print: its header row frozen and repeated on every printed page,
+    // a filter over the table, and blocks that each start a page. Written whole and streamed a
+    // row at a time alike, read back by openpyxl, and printed so by LibreOffice.
+    void viewAndPrintReadBack_data() {
+        QTest::addColumn<bool>("streamed");
+        QTest::newRow("whole") << false;
+        QTest::newRow("a row at a time") << true;
+    }
+
+    void viewAndPrintReadBack() {
+        QFETCH(bool, streamed);
+        Workbook workbook(1);
+        Worksheet &sheet = *workbook.sheet(1);
+        sheet.setName(QStringLiteral("Записи"));
+        const QStringList heads{QStringLiteral("Назва"), QStringLiteral("Виконавець"),
+                                QStringLiteral("Секунди")};
+        for (int c = 1; c <= 3; ++c)
+            sheet.cellForWrite(1, c).value = CellValue::makeText(heads[c - 1]);
+        for (int r = 2; r <= 31; ++r) {
+            sheet.cellForWrite(r, 1).value = CellValue::makeText(QStringLiteral("Пісня %1").arg(r));
+            sheet.cellForWrite(r, 2).value = CellValue::makeText(QStringLiteral("Гурт"));
+            sheet.cellForWrite(r, 3).value = CellValue::makeNumber(r * 10);
+        }
+        sheet.freezePanes({1, 0});
+        sheet.setAutoFilter(Block{1, 1, 31, 3});
+        PageSetup page;
+        page.paperSize = 9;
+        page.landscape = true;
+        page.scale = 80;
+        page.titleRows = RowSpan{1, 1};
+        page.breaksBefore = {22, 12, 1, 22}; // in any order; before the first row there is none
+        sheet.setPageSetup(page);
+        const QString path = m_fix.tmp.filePath(
+            QStringLiteral("view-%1.xlsx")
+                .arg(streamed ? QStringLiteral("row") : QStringLiteral("whole")));
+        if (streamed) {
+            XlsxStream stream(path);
+            stream.addSheet(sheet);
+            stream.placeReplacing(path);
+        } else {
+            WriteXlsx(workbook, path);
+        }
+        const WorkbookDump d = DumpWorkbook(path);
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QCOMPARE(d.root.value(QStringLiteral("freeze")).toString(), QStringLiteral("A2"));
+        QCOMPARE(d.root.value(QStringLiteral("autoFilter")).toString(), QStringLiteral("A1:C31"));
+        const QJsonObject setup = Part(d.root, "page");
+        QCOMPARE(setup.value(QStringLiteral("printTitleRows")).toString(), QStringLiteral("1:1"));
+        QCOMPARE(setup.value(QStringLiteral("rowBreaks")).toArray(), (QJsonArray{11, 21}));
+        QCOMPARE(setup.value(QStringLiteral("scale")).toInt(), 80);
+        QCOMPARE(setup.value(QStringLiteral("orientation")).toString(),
+                 QStringLiteral("landscape"));
+
+        // Three pages, one per block, each under the header.
+        QTemporaryDir out;
+        const QString error = ConvertWithLibreOffice(path, QStringLiteral("pdf"), out.path());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const PdfText text = ReadPdfText(
+            QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf")));
+        QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+        QCOMPARE(text.pages, 3);
+        QCOMPARE(text.lines.count(QStringLiteral("Назва")), 3);
     }
 
     void sameWorkbookSameFile() {

@@ -30,6 +30,7 @@
 #include <QtTest>
 
 #include <cstdio>
+#include <limits>
 #include <memory>
 
 namespace {
@@ -357,6 +358,44 @@ private slots:
                  QStringList{SheetName(First) + QStringLiteral(".xlsx")});
         QCOMPARE(run.out.size(), 1);
         checkSettingsUntouched();
+    }
+
+    // A range written as one workbook keeps a file open per sheet until it is complete, and the
+    // command may open as many as the system allows meanwhile; LibreOffice, started afterwards
+    // for the PDF, gets the limit of open files the shell gave the command. The stand-in records
+    // the limits it was started with and writes no PDF.
+    void pdfOfOneWorkbookGetsTheShellsLimits() {
+        QProcess probe;
+        probe.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -Hn")});
+        QVERIFY(probe.waitForFinished(60000));
+        const QByteArray hard = probe.readAllStandardOutput().trimmed();
+        const qint64 hardLimit =
+            hard == "unlimited" ? std::numeric_limits<qint64>::max() : hard.toLongLong();
+        constexpr int kSoft = 256;
+        if (hardLimit <= kSoft)
+            QSKIP("the hard limit of open files leaves no room above the soft one");
+        QTemporaryDir bin;
+        const QString recorded = bin.filePath(QStringLiteral("limits"));
+        QFile office(bin.filePath(QStringLiteral("soffice")));
+        QVERIFY(office.open(QIODevice::WriteOnly));
+        office.write("#!/bin/sh\n{ ulimit -Sn; ulimit -Hn; } > \"" + QFile::encodeName(recorded) +
+                     "\"\n");
+        office.close();
+        QVERIFY(office.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("PATH"), bin.path() + u':' + env.value(QStringLiteral("PATH")));
+        QProcess command;
+        command.setProcessEnvironment(env);
+        command.start(QStringLiteral("sh"),
+                      {QStringLiteral("-c"),
+                       QStringLiteral("ulimit -Sn %1 && exec \"$@\"").arg(kSoft),
+                       QStringLiteral("sh"), BinDir() + QStringLiteral("/velmora-report"),
+                       QStringLiteral("--ini"), m_ini, QStringLiteral("--out"),
+                       Out(QStringLiteral("limits")), QStringLiteral("--one-workbook"),
+                       QStringLiteral("--pdf"), QStringLiteral("2006-06-29..2006-07-01")});
+        QVERIFY(command.waitForFinished(600000));
+        QVERIFY2(QFileInfo::exists(recorded), command.readAllStandardError().constData());
+        QCOMPARE(ReadBytes(recorded), QByteArray::number(kSoft) + '\n' + hard + '\n');
     }
 
     // Ended while it converts (a scheduled job stopped, Ctrl+C), the command takes the spreadsheet

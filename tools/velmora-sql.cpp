@@ -3,7 +3,7 @@
 
 #include "engine/ParadoxTable.h"
 #include "engine/Query.h"
-#include "spreadsheet/Result.h"
+#include "seams/Result.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,8 +2,8 @@
 
 #include "office/Workbook.h"
 #include "office/XlsxWriter.h"
+#include "seams/Result.h"
 #include "seams/Seam.h"
-#include "spreadsheet/Result.h"
 #include "spreadsheet/UExcel.h"
 
 #include <QProcessEnvironment>

@@ -160,6 +160,12 @@ def dump(path, wb, ws):
         "fitToHeight": None if setup.fitToHeight is None else int(setup.fitToHeight),
         "paperSize": None if setup.paperSize is None else int(setup.paperSize),
         "orientation": setup.orientation,
+        "scale": None if setup.scale is None else int(setup.scale),
+        # "1:1", whether this openpyxl spells it with dollar signs or not.
+        "printTitleRows": None if ws.print_title_rows is None
+        else str(ws.print_title_rows).replace("$", ""),
+        # The row above each manual break, counted from 1.
+        "rowBreaks": sorted(int(b.id) for b in ws.row_breaks.brk),
     }
     out = {
         "sheets": wb.sheetnames,
@@ -169,6 +175,8 @@ def dump(path, wb, ws):
         "widths": widths,
         "heights": heights,
         "selection": selection,
+        "freeze": ws.freeze_panes,
+        "autoFilter": ws.auto_filter.ref,
         "max_row": ws.max_row,
         "cells": cells,
         "charts": charts(path),

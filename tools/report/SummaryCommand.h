@@ -2,7 +2,7 @@
 
 #include "report/Quota.h"
 #include "report/QuotaKeys.h"
-#include "spreadsheet/Result.h"
+#include "seams/Result.h"
 
 #include <QSet>
 #include <QString>

@@ -1,0 +1,166 @@
+#include "report/SummaryColumns.h"
+
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+
+namespace {
+
+using Value = SummaryValue;
+
+// The share a rule is decided on is marked where the quota is missed; the other stays plain.
+bool DecidingMiss(const IntervalCount &count, const QuotaRule &rule, QuotaBasis basis) {
+    return rule.basis == basis && count.met(rule) == false;
+}
+
+// The columns of the first summaries keep their names and order; the later ones follow them.
+constexpr std::array kColumns{
+    SummaryColumn{kSongs, "songs", [](const QuotaRule &) { return QStringLiteral("Пісні"); }, 7,
+                  false,
+                  [](const IntervalCount &c, const QuotaRule &) { return Value::count(c.songs); }},
+    SummaryColumn{
+        kDomesticSongs, "domestic_songs",
+        [](const QuotaRule &) { return QStringLiteral("Вітчизняні пісні"); }, 9, false,
+        [](const IntervalCount &c, const QuotaRule &) { return Value::count(c.domesticSongs); }},
+    SummaryColumn{kSongShare, "song_share",
+                  [](const QuotaRule &) { return QStringLiteral("Частка пісень"); }, 8, false,
+                  [](const IntervalCount &c, const QuotaRule &r) {
+                      return Value::share(c.songShare(), DecidingMiss(c, r, QuotaBasis::Songs));
+                  }},
+    SummaryColumn{kDomesticTime, "domestic_seconds",
+                  [](const QuotaRule &) { return QStringLiteral("Вітчизняний час"); }, 10, false,
+                  [](const IntervalCount &c, const QuotaRule &) {
+                      return Value::seconds(c.domesticSeconds);
+                  }},
+    SummaryColumn{
+        kForeignTime, "foreign_seconds",
+        [](const QuotaRule &) { return QStringLiteral("Іноземний час"); }, 10, false,
+        [](const IntervalCount &c, const QuotaRule &) { return Value::seconds(c.foreignSeconds); }},
+    SummaryColumn{kTimeShare, "time_share",
+                  [](const QuotaRule &) { return QStringLiteral("Частка часу"); }, 8, false,
+                  [](const IntervalCount &c, const QuotaRule &r) {
+                      return Value::share(c.timeShare(), DecidingMiss(c, r, QuotaBasis::Time));
+                  }},
+    // The workbook shows the threshold once per date, and the basis in its title.
+    SummaryColumn{
+        kThreshold, "threshold", nullptr, 0, false,
+        [](const IntervalCount &, const QuotaRule &r) { return Value::textOf(r.thresholdText()); }},
+    SummaryColumn{
+        kBasis, "basis", nullptr, 0, false,
+        [](const IntervalCount &, const QuotaRule &r) { return Value::textOf(r.basisText()); }},
+    SummaryColumn{
+        kMet, "met", [](const QuotaRule &) { return QStringLiteral("Квоту виконано"); }, 9, false,
+        [](const IntervalCount &c, const QuotaRule &r) { return Value::verdictOf(c.met(r)); }},
+    SummaryColumn{kShortBy, "short_by",
+                  [](const QuotaRule &r) {
+                      return r.basis == QuotaBasis::Songs
+                                 ? QStringLiteral("Бракує вітчизняних пісень")
+                                 : QStringLiteral("Бракує вітчизняного часу");
+                  },
+                  10, false,
+                  [](const IntervalCount &c, const QuotaRule &r) {
+                      const std::optional<qint64> lacking = c.shortBy(r);
+                      if (!lacking)
+                          return Value();
+                      Value value = r.basis == QuotaBasis::Songs ? Value::count(*lacking)
+                                                                 : Value::seconds(*lacking);
+                      value.missed = *lacking > 0;
+                      return value;
+                  }},
+    SummaryColumn{
+        kShortItems, "short_items",
+        [](const QuotaRule &r) { return QStringLiteral("Коротші за %1 с").arg(r.minSongSeconds); },
+        8, false,
+        [](const IntervalCount &c, const QuotaRule &) { return Value::count(c.shortItems); }},
+    SummaryColumn{
+        kNoWords, "no_words", [](const QuotaRule &) { return QStringLiteral("Твори без слів"); }, 8,
+        false, [](const IntervalCount &c, const QuotaRule &) { return Value::count(c.noWords); }},
+    SummaryColumn{
+        kEuSongs, "eu_songs", [](const QuotaRule &) { return QStringLiteral("Пісні мовами ЄС"); },
+        8, true, [](const IntervalCount &c, const QuotaRule &) { return Value::count(c.euSongs); }},
+    SummaryColumn{kEuShare, "eu_share",
+                  [](const QuotaRule &) { return QStringLiteral("Частка мов ЄС"); }, 8, true,
+                  [](const IntervalCount &c, const QuotaRule &r) {
+                      return Value::share(c.euShare(r), c.euMet(r) == false);
+                  }},
+    SummaryColumn{
+        kEuMet, "eu_met",
+        [](const QuotaRule &) { return QStringLiteral("Умову ліцензії ЄС виконано"); }, 10, true,
+        [](const IntervalCount &c, const QuotaRule &r) { return Value::verdictOf(c.euMet(r)); }},
+};
+
+constexpr bool EachNamedOnce() {
+    for (size_t i = 0; i < kColumns.size(); ++i) {
+        for (size_t j = i + 1; j < kColumns.size(); ++j) {
+            if (kColumns[i].id == kColumns[j].id)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(EachNamedOnce(), "two rows of one name");
+// A column the workbook shows has a width of its own: none would hide it.
+static_assert(std::all_of(kColumns.begin(), kColumns.end(),
+                          [](const SummaryColumn &c) { return !c.heading || c.width > 0; }));
+static_assert(std::all_of(kColumns.begin(), kColumns.end(),
+                          [](const SummaryColumn &c) { return c.heading || c.csvName; }));
+
+QString CsvField(const SummaryValue &value) {
+    switch (value.kind) {
+    case SummaryValue::Kind::None:
+        break;
+    case SummaryValue::Kind::Count:
+    case SummaryValue::Kind::Seconds:
+        return QString::number(qint64(value.number));
+    case SummaryValue::Kind::Share:
+        return QString::number(value.number, 'f', 1);
+    case SummaryValue::Kind::Verdict:
+        if (value.verdict)
+            return *value.verdict ? QStringLiteral("true") : QStringLiteral("false");
+        break;
+    case SummaryValue::Kind::Text:
+        return value.text;
+    }
+    return QString();
+}
+
+} // namespace
+
+SummaryValue SummaryValue::share(const std::optional<double> &percent, bool missed) {
+    if (!percent)
+        return {};
+    return {Kind::Share, *percent, {}, {}, missed};
+}
+
+std::span<const SummaryColumn> SummaryColumns() {
+    return kColumns;
+}
+
+const SummaryColumn &SummaryColumnOf(IntervalColumn id) {
+    for (const SummaryColumn &column : kColumns) {
+        if (column.id == id)
+            return column;
+    }
+    throw std::logic_error("no summary column of that name");
+}
+
+QStringList SummaryCsvNames() {
+    QStringList names;
+    for (const SummaryColumn &column : kColumns) {
+        if (column.csvName)
+            names.append(QString::fromLatin1(column.csvName));
+    }
+    return names;
+}
+
+QStringList SummaryCsvFields(const IntervalCount &count, const QuotaRule &rule) {
+    // All the EU columns empty where there is no EU share to speak of.
+    const bool euVerdict = count.euMet(rule).has_value();
+    QStringList fields;
+    for (const SummaryColumn &column : kColumns) {
+        if (!column.csvName)
+            continue;
+        fields.append(column.eu && !euVerdict ? QString() : CsvField(column.value(count, rule)));
+    }
+    return fields;
+}
