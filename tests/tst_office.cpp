@@ -22,6 +22,7 @@
 #include <clocale>
 
 #include <functional>
+#include <string>
 #include <string_view>
 #include <sys/stat.h>
 
@@ -752,6 +753,9 @@ private slots:
         const QString path = m_fix.tmp.filePath(QStringLiteral("comma.xlsx"));
         QTemporaryDir locales;
         QString error;
+        // The test's own locale may have a comma too (a Ukrainian one, where the C library has
+        // it): the writer must give back whatever it found.
+        const std::string pointBefore = std::localeconv()->decimal_point;
         const QString skipped = RunUnderCommaLocale(locales.path(), [&] {
             try {
                 WriteXlsx(*workbook, path);
@@ -762,7 +766,7 @@ private slots:
         if (!skipped.isEmpty())
             QSKIP(qPrintable(skipped));
         QCOMPARE(error, QString());
-        QCOMPARE(std::localeconv()->decimal_point, std::string_view("."));
+        QCOMPARE(std::string(std::localeconv()->decimal_point), pointBefore);
 
         const WorkbookDump d = DumpWorkbook(path);
         QVERIFY2(d.ok(), qPrintable(d.error));

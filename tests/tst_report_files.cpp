@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -329,8 +331,9 @@ private slots:
         if (run.status == 97 || run.err.contains(QLatin1String("unshare:")))
             QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here: ") + run.err));
         QVERIFY2(run.status == 1, qPrintable(Describe(run)));
-        const QString reason = readOnly ? QStringLiteral("Read-only file system")
-                                        : QStringLiteral("No space left on device");
+        // The system's words come in the test's locale, as the command's do (Russian where the
+        // C library has that locale).
+        const QString reason = QString::fromLocal8Bit(std::strerror(readOnly ? EROFS : ENOSPC));
         // One line, in the program's words, that ends with the system's.
         const QStringList errLines = run.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(errLines.size(), 1);
