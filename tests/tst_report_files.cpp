@@ -331,9 +331,11 @@ private slots:
         if (run.status == 97 || run.err.contains(QLatin1String("unshare:")))
             QSKIP(qPrintable(QStringLiteral("no tmpfs can be mounted here: ") + run.err));
         QVERIFY2(run.status == 1, qPrintable(Describe(run)));
-        // The system's words come in the test's locale, as the command's do (Russian where the
-        // C library has that locale).
-        const QString reason = QString::fromLocal8Bit(std::strerror(readOnly ? EROFS : ENOSPC));
+        // A refused open is worded by the C library, in the test's locale as in the command's
+        // (Russian where the C library has that locale); a full disk, met while writing, in the
+        // program's own words.
+        const QString reason = readOnly ? QString::fromLocal8Bit(std::strerror(EROFS))
+                                        : QStringLiteral("No space left on device");
         // One line, in the program's words, that ends with the system's.
         const QStringList errLines = run.err.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(errLines.size(), 1);
