@@ -6,6 +6,7 @@
 #include "engine/DateTime.h"
 #include "report/FormatDuration.h"
 #include "report/Quota.h"
+#include "report/QuotaEvidence.h"
 #include "seams/Messages.h"
 #include "spreadsheet/SummaryWorkbook.h"
 #include "spreadsheet/UExcel.h"
@@ -308,18 +309,23 @@ void TUVELMORA::BtnSummaryClick() {
         return;
     const QuotaRule rule = ReadQuotaRule(*q);
     SetBusyCursor(true);
-    const QuotaSummary summary = SummarisePlaylist(
-        PlayListPath, from, to, rule,
-        [this](const QString &language) { return SearchLang(language); },
-        QSet<QString>(StyleLanguages.cbegin(), StyleLanguages.cend()));
+    const auto isDomestic = [this](const QString &language) { return SearchLang(language); };
+    const QSet<QString> listed(StyleLanguages.cbegin(), StyleLanguages.cend());
+    const QuotaSummary summary =
+        SummarisePlaylist(PlayListPath, from, to, rule, isDomestic, listed);
+    // Its items are read again only as the workbook is written.
+    const QuotaEvidence evidence =
+        PlaylistEvidence(PlayListPath, from, to, rule, isDomestic, listed);
     QStringList domestic;
     for (int i = 0; i < CLBLang->count(); ++i) {
         if (CLBLang->item(i)->checkState() == Qt::Checked)
             domestic.append(CLBLang->item(i)->text());
     }
     const std::unique_ptr<office::Workbook> workbook =
-        BuildSummaryWorkbook(summary, {TrimControls(TRK->text()), TrimControls(Freq->text()),
-                                       TrimControls(Town->text()), domestic});
+        BuildSummaryWorkbook(summary,
+                             {TrimControls(TRK->text()), TrimControls(Freq->text()),
+                              TrimControls(Town->text()), domestic},
+                             &evidence);
     ShowFinishedWorkbook(*workbook);
     SetBusyCursor(false);
 }

@@ -188,8 +188,11 @@ Result<QString> PlaceNewWorkbookFile(office::XlsxStream &stream, const QString &
 Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
                                      const QString &name) {
     try {
+        // Rows too many to hold are written as they are made.
         office::XlsxStream stream(WorkbookFileTarget(folder, name),
-                                  office::XlsxStream::Holding::Workbook);
+                                  workbook.hasStreamedRows()
+                                      ? office::XlsxStream::Holding::Row
+                                      : office::XlsxStream::Holding::Workbook);
         for (int i = 1; i <= workbook.sheetCount(); ++i)
             stream.addSheet(*workbook.sheet(i), i == workbook.activeIndex());
         return PlaceNewWorkbookFile(stream, folder, name);
