@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <exception>
+
 namespace viewer {
 
 namespace {
@@ -198,6 +200,9 @@ Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QSt
         return PlaceNewWorkbookFile(stream, folder, name);
     } catch (const office::FileError &error) {
         return Failure{error.message()};
+    } catch (const std::exception &error) {
+        // Rows read only as they are written (a table read again) can fail as a reading does.
+        return Failure{QString::fromUtf8(error.what())};
     }
 }
 
