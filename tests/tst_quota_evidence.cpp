@@ -334,7 +334,7 @@ private slots:
             std::vector<pxw::Value> record =
                 pxw::ToRecord(PlaylistItem(date, 9, name == QLatin1String("aired") ? 1 : 2, 200000,
                                            false, name, QStringLiteral("Artist"), Ukrainian));
-            record[0] = QDateTime(date, time, QTimeZone::UTC);
+            record[0] = QDateTime(date, time, Qt::UTC);
             records.push_back(record);
         }
         pxw::WriteTable(path, fields, records);
