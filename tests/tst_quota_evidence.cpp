@@ -338,17 +338,22 @@ private slots:
             records.push_back(record);
         }
         pxw::WriteTable(path, fields, records);
-        Query single;
-        const ReportData report = BuildReportTable(single, path, DateToDays(date), 0, 23,
-                                                   [](const QString &l) { return l == Ukrainian; });
-        const int reported = report.firstTotalsRow - reportlayout::kFirstSong;
-        QCOMPARE(reported, 1);
+        // The range holds the stamped row's instant; neither date's report lists it.
+        const QDate next = date.addDays(1);
         QuotaRule rule;
         Query query;
-        const QuotaSummary summary = BuildQuotaSummary(query, path, date, date, rule, KindOf);
-        QCOMPARE(summary.days.first().intervals.first().songs, reported);
+        const QuotaSummary summary = BuildQuotaSummary(query, path, date, next, rule, KindOf);
+        for (const QuotaDay &day : summary.days) {
+            Query single;
+            const ReportData report =
+                BuildReportTable(single, path, DateToDays(day.date), 0, 23,
+                                 [](const QString &l) { return l == Ukrainian; });
+            const int reported = report.firstTotalsRow - reportlayout::kFirstSong;
+            QCOMPARE(reported, day.date == date ? 1 : 0);
+            QCOMPARE(day.intervals.first().songs, reported);
+        }
         QStringList titles;
-        QuotaEvidence(path, date, date, rule, KindOf).forEachItem([&](const EvidenceItem &item) {
+        QuotaEvidence(path, date, next, rule, KindOf).forEachItem([&](const EvidenceItem &item) {
             titles << item.aired.title;
         });
         QCOMPARE(titles, QStringList{QStringLiteral("aired")});
