@@ -7,6 +7,7 @@
 #include "engine/DateTime.h"
 #include "report/FormatDuration.h"
 #include "report/Quota.h"
+#include "report/QuotaEvidence.h"
 #include "report/ReportBuilder.h"
 #include "seams/Messages.h"
 #include "settings/StationParms.h"
@@ -382,14 +383,21 @@ void TUVELMORA::BtnSummaryClick() {
     const QuotaRule rule = ReadQuotaRule(parms);
     SetBusyCursor(true);
     const QuotaSummary summary = Summarise(from, to, rule);
+    // Its items are read again only as the workbook is written.
+    const QuotaEvidence evidence = PlaylistEvidence(
+        PlayListPath, from, to, rule,
+        [this](const QString &language) { return SearchLang(language); },
+        QSet<QString>(StyleLanguages.cbegin(), StyleLanguages.cend()));
     QStringList domestic;
     for (int i = 0; i < CLBLang->count(); ++i) {
         if (CLBLang->item(i)->checkState() == Qt::Checked)
             domestic.append(CLBLang->item(i)->text());
     }
     const std::unique_ptr<office::Workbook> workbook =
-        BuildSummaryWorkbook(summary, {TrimControls(TRK->text()), TrimControls(Freq->text()),
-                                       TrimControls(Town->text()), domestic});
+        BuildSummaryWorkbook(summary,
+                             {TrimControls(TRK->text()), TrimControls(Freq->text()),
+                              TrimControls(Town->text()), domestic},
+                             &evidence);
     ShowFinishedWorkbook(*workbook);
     SetBusyCursor(false);
 }

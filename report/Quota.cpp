@@ -5,6 +5,7 @@
 #include "report/AiredItems.h"
 #include "report/FormatDuration.h"
 #include "report/SummaryColumns.h"
+#include "report/QuotaEvidence.h"
 
 #include <algorithm>
 
@@ -173,13 +174,15 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
     // these dates.
     AiredItems items = AiredItems::ForRange(query, playListPath, from, to);
     while (const std::optional<AiredItem> item = items.Next()) {
-        if (item->jingle)
+        // Counted as the evidence of the period shows it (report/QuotaEvidence.h).
+        const std::optional<CountedItem> aired = CountAired(rule, *item, kindOf);
+        if (!aired)
             continue;
         const qint64 index = from.daysTo(DaysToDate(item->date));
         if (index < 0 || index >= summary.days.size())
             continue;
         QuotaDay &day = summary.days[index];
-        const CountedItem counted = CountItem(rule, item->seconds, item->language, kindOf);
+        const CountedItem &counted = *aired;
         for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
             if (rule.intervals[i].contains(item->hour))
                 day.intervals[i].add(counted);

@@ -2,6 +2,7 @@
 
 #include "engine/DateTime.h"
 #include "report/Quota.h"
+#include "spreadsheet/EvidenceSheets.h"
 
 #include <algorithm>
 #include <array>
@@ -380,7 +381,8 @@ Chart ShareChart(const Worksheet &ws, const QuotaSummary &summary, int totalsRow
 } // namespace
 
 std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
-                                               const SummaryHeader &header) {
+                                               const SummaryHeader &header,
+                                               const QuotaEvidence *evidence) {
     auto workbook = std::make_unique<Workbook>(1);
     Worksheet &ws = *workbook->sheet(1);
     ws.setName(QStringLiteral("Квота"));
@@ -403,5 +405,7 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
     ws.setSelection(Block{1, 1, 1, 1});
     // Shown smaller than the report: the intervals' columns run wide.
     ws.setZoom(75);
+    if (evidence)
+        AddEvidenceSheets(*workbook, *evidence);
     return workbook;
 }

@@ -134,8 +134,16 @@ private slots:
                  QStringLiteral("Квота за 13.06.2006 - 19.06.2006.xlsx"));
         QCOMPARE(QFileInfo(csvFile).fileName(),
                  QStringLiteral("Квота за 13.06.2006 - 19.06.2006.csv"));
-        // Only the summary: no report workbooks.
-        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2);
+        // Only the summary and its evidence beside it: no report workbooks.
+        QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - items.csv"),
+                              QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - plays.csv"),
+                              QStringLiteral("Квота за 13.06.2006 - 19.06.2006.csv"),
+                              QStringLiteral("Квота за 13.06.2006 - 19.06.2006.xlsx")}));
+        QCOMPARE(QFileInfo(Named(run.out, QStringLiteral("items: "))).fileName(),
+                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - items.csv"));
+        QCOMPARE(QFileInfo(Named(run.out, QStringLiteral("plays: "))).fileName(),
+                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - plays.csv"));
 
         // The language list, and every row of the table, from velmora-sql.
         QSet<QString> listed;
@@ -335,7 +343,7 @@ private slots:
     }
 
     // The PDF of the summary shows its chart: the chart's title, legend and scale are among
-    // the texts on its one page.
+    // the texts of its first sheet, before the evidence's.
     void pdfShowsTheChart() {
         const QString out = Out(QStringLiteral("pdf"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -350,7 +358,12 @@ private slots:
         QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("Квота за 13.06.2006 - 19.06.2006.pdf"));
         const PdfText text = ReadPdfText(pdf);
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
-        QCOMPARE(text.pages, 1);
+        // The summary's sheet first, then the evidence's sheets on pages of their own.
+        QVERIFY(text.pages > 1);
+        const qsizetype chartTitle =
+            text.lines.indexOf(QStringLiteral("Частка вітчизняних пісень за днями"));
+        const qsizetype itemsHeader = text.lines.indexOf(QStringLiteral("Як враховано"));
+        QVERIFY2(chartTitle >= 0 && itemsHeader > chartTitle, qPrintable(text.lines.join(u'|')));
         for (const QString &shown : {QStringLiteral("Частка вітчизняних пісень за днями"),
                                      QStringLiteral("Уся доба"), QStringLiteral("Години 7-13"),
                                      QStringLiteral("Години 15-21"), QStringLiteral("Поріг 40%")})

@@ -15,10 +15,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,6 +32,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -295,6 +299,53 @@ private slots:
                                                      : !HasCyrillic(text),
                      qPrintable(key + ": " + text));
         }
+    }
+
+    // What Qt draws itself speaks the window's language too: the folder picker's labels and
+    // buttons, and the boxes' button, from Qt's own translations (qt6-translations-l10n).
+    void qtTextsInTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lookIn");
+        QTest::addColumn<QString>("choose");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("ru") << QStringLiteral("ru") << QStringLiteral("Перейти к:")
+                            << QStringLiteral("&Выбрать") << QStringLiteral("Отмена");
+        QTest::newRow("uk") << QStringLiteral("uk") << QStringLiteral("Перегляд в:")
+                            << QStringLiteral("&Обрати") << QStringLiteral("Скасувати");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Look in:")
+                            << QStringLiteral("&Choose") << QStringLiteral("Cancel");
+    }
+    void qtTextsInTheWindowsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, lookIn);
+        QFETCH(QString, choose);
+        QFETCH(QString, cancel);
+        InstallWindowLanguage({language});
+        // The real picker, as the folder button opens it; offscreen it is Qt's own dialog.
+        FolderPicker.reset();
+        QStringList labels, buttons;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                labels << label->text();
+            const auto *box = dialog->findChild<QDialogButtonBox *>();
+            if (box) {
+                for (const QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+            }
+            dialog->reject();
+        });
+        FolderPicker(nullptr, m_tmp->path());
+        QVERIFY2(labels.contains(lookIn), qPrintable(labels.join(u'|')));
+        QCOMPARE(buttons, (QStringList{choose, cancel}));
+        // The boxes' one button: Qt's text for it in this language ("OK" in all three).
+        QMessageBox box(QMessageBox::Critical, ErrorBoxTitle(), QStringLiteral("text"),
+                        QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(),
+                 QCoreApplication::translate("QPlatformTheme", "OK"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     }
 
     // Every text the window shows is in each .ts file with a finished translation (which may
