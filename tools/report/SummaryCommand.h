@@ -1,9 +1,9 @@
 #pragma once
 
 #include "report/Quota.h"
+#include "report/QuotaEvidence.h"
 #include "report/QuotaKeys.h"
 #include "seams/Result.h"
-#include "report/QuotaEvidence.h"
 
 #include <QSet>
 #include <QString>
