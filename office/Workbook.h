@@ -308,6 +308,8 @@ public:
 
     // The block with a filter button on each column of its first row, the table's header; a
     // sheet has at most one. None: no filter.
+    // The filter's block; on a sheet with streamed rows (setStreamedRows) it reaches down
+    // through them as they are written, however many they turn out to be.
     std::optional<Block> autoFilter() const { return m_autoFilter; }
     void setAutoFilter(const std::optional<Block> &block) { m_autoFilter = block; }
 

@@ -49,6 +49,18 @@ void WriteHeader(Worksheet &sheet, const QStringList &names, const std::vector<d
         sheet.setColumnWidth(c, widths[size_t(c - 1)]);
     }
     sheet.setSelection(Block{kFirstRow, 1, kFirstRow, 1});
+    // The header stays in view and filters every column, down through the rows streamed below
+    // it; in print it heads every page, the sheet one A4 landscape page wide.
+    sheet.freezePanes(FrozenPanes{kHeaderRow, 0});
+    sheet.setAutoFilter(Block{kHeaderRow, 1, kHeaderRow, int(names.size())});
+    PageSetup page;
+    page.paperSize = 9;
+    page.landscape = true;
+    page.fitToPages = true;
+    page.pagesWide = 1;
+    page.pagesTall = 0;
+    page.titleRows = RowSpan{kHeaderRow, kHeaderRow};
+    sheet.setPageSetup(page);
 }
 
 // A time of the report's clock: past midnight it reads 24:00:10, as elapsed hours.

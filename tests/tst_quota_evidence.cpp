@@ -267,6 +267,32 @@ private slots:
                  plays.first()[QStringLiteral("title")]);
         QCOMPARE(playsSheet.value(Sheet(kFirst) + QString::number(kFirstRow)).toString(),
                  plays.first()[QStringLiteral("first")]);
+
+        // Both sheets, their rows streamed: the header row frozen, a filter on every column
+        // down to the last row, and in print the header on every page, one A4 landscape page
+        // wide.
+        const int lastItem = kFirstRow + int(items.size()) - 1;
+        const QString itemsFilter = QStringLiteral("A%1:%2%3")
+                                        .arg(kHeaderRow)
+                                        .arg(Sheet(ItemSheetColumn(kIntervals, eu)))
+                                        .arg(lastItem);
+        const QString playsFilter =
+            QStringLiteral("A%1:%2%3").arg(kHeaderRow).arg(Sheet(kPlayDomestic)).arg(totals);
+        for (const auto &[sheet, filter] :
+             {std::pair{&itemsSheet, itemsFilter}, std::pair{&playsSheet, playsFilter}}) {
+            QCOMPARE(sheet->root.value(QStringLiteral("freeze")).toString(),
+                     QStringLiteral("A%1").arg(kFirstRow));
+            QCOMPARE(sheet->root.value(QStringLiteral("autoFilter")).toString(), filter);
+            const QJsonObject page = sheet->root.value(QStringLiteral("page")).toObject();
+            QCOMPARE(page.value(QStringLiteral("printTitleRows")).toString(),
+                     QStringLiteral("%1:%1").arg(kHeaderRow));
+            QCOMPARE(page.value(QStringLiteral("orientation")).toString(),
+                     QStringLiteral("landscape"));
+            QCOMPARE(page.value(QStringLiteral("paperSize")).toInt(), 9);
+            QVERIFY(page.value(QStringLiteral("fitToPage")).toBool());
+            QCOMPARE(page.value(QStringLiteral("fitToWidth")).toInt(1), 1);
+            QCOMPARE(page.value(QStringLiteral("fitToHeight")).toInt(), 0);
+        }
     }
 
     // How one item is counted, by the rule's minimum, its words and its language.
