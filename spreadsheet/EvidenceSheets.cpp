@@ -103,7 +103,8 @@ void AddItemsSheet(Workbook &workbook, const QuotaEvidence &evidence,
                       QStringLiteral("Мова"),       QStringLiteral("Як враховано"),
                       QStringLiteral("Вітчизняна"), QStringLiteral("Мова у списку"),
                       QStringLiteral("Мова ЄС"),    QStringLiteral("Інтервали")};
-    std::vector<double> widths{11, 9, 9, 34, 26, 10, 12, 18, 10, 10, 9, 14};
+    // One A4 landscape page wide at nearly full size: its type prints at least 7 points high.
+    std::vector<double> widths{11, 9, 9, 26, 20, 8, 11, 14, 9, 9, 9, 12};
     if (!eu) {
         names.removeAt(kEu - 1);
         widths.erase(widths.begin() + (kEu - 1));
