@@ -1,6 +1,8 @@
 #include "app/Languages.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
 #include <QTranslator>
 
 #include <memory>
@@ -15,6 +17,36 @@ std::unique_ptr<QTranslator> &Installed() {
 QString &InstalledLanguage() {
     static QString language;
     return language;
+}
+
+std::unique_ptr<QTranslator> &InstalledQtTexts() {
+    static std::unique_ptr<QTranslator> translator;
+    return translator;
+}
+
+// Qt's own texts (a box's buttons, the folder picker) in the window's language: Russian for the
+// window's own Russian texts. Debian's qt6-translations-l10n puts them where Qt looks; a build
+// for Windows carries them in translations/ beside the program. None for English, Qt's own.
+void InstallQtTexts(const QString &language) {
+    std::unique_ptr<QTranslator> &translator = InstalledQtTexts();
+    if (translator) {
+        QCoreApplication::removeTranslator(translator.get());
+        translator.reset();
+    }
+    if (language == QLatin1String("en"))
+        return;
+    const QString name =
+        QStringLiteral("qtbase_%1").arg(language.isEmpty() ? QStringLiteral("ru") : language);
+    auto loaded = std::make_unique<QTranslator>();
+    for (const QString &folder :
+         {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
+          QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))}) {
+        if (loaded->load(name, folder)) {
+            QCoreApplication::installTranslator(loaded.get());
+            translator = std::move(loaded);
+            return;
+        }
+    }
 }
 
 } // namespace
@@ -42,6 +74,7 @@ QString InstallWindowLanguage(const QStringList &uiLanguages) {
     }
     InstalledLanguage().clear();
     const QString language = WindowLanguageFor(uiLanguages);
+    InstallQtTexts(language);
     if (language.isEmpty())
         return {};
     auto loaded = std::make_unique<QTranslator>();

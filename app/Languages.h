@@ -13,7 +13,9 @@
 QString WindowLanguageFor(const QStringList &uiLanguages);
 
 // Loads the translation of the window for the user's first language into the application,
-// replacing one loaded before, and returns its language as WindowLanguageFor does. Run before
+// replacing one loaded before, and returns its language as WindowLanguageFor does. Qt's own texts
+// (a box's buttons, the folder picker) follow the window's language: Ukrainian, English, or
+// Russian for the Russian texts. Run before
 // the window is made: its texts are set once, when it is made.
 QString InstallWindowLanguage(const QStringList &uiLanguages = QLocale::system().uiLanguages());
 

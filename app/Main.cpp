@@ -7,6 +7,7 @@
 #include "engine/DateTime.h"
 #include "report/FormatDuration.h"
 #include "report/Quota.h"
+#include "report/QuotaEvidence.h"
 #include "report/ReportBuilder.h"
 #include "seams/Messages.h"
 #include "settings/StationParms.h"
@@ -16,6 +17,7 @@
 
 #include <QEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QListWidget>
@@ -73,6 +75,7 @@ void TUVELMORA::CreateControls() {
     CreateSettingsTab();
     connect(TabSheet3->BtnQuotaSave, &QPushButton::clicked, this,
             [this]() { RunAction([this]() { BtnQuotaSaveClick(); }); });
+    TabSheet3->onRuleOrPeriodChanged = [this]() { ShowPeriodDays(); };
     connect(TabSheet3->BtnSummary, &QPushButton::clicked, this,
             [this]() { RunAction([this]() { BtnSummaryClick(); }); });
 
@@ -250,6 +253,7 @@ void TUVELMORA::BtnSaveClick() {
 void TUVELMORA::BtnExecClick() {
     // A verdict stands for the report it follows, and only for that one.
     StatusBar->clearMessage();
+    StatusBar->setToolTip(QString());
     WriteLang();
     const int index = SelectedDateIndex();
     if (index < 0 || index >= PlaylistDates.size()) {
@@ -382,14 +386,21 @@ void TUVELMORA::BtnSummaryClick() {
     const QuotaRule rule = ReadQuotaRule(parms);
     SetBusyCursor(true);
     const QuotaSummary summary = Summarise(from, to, rule);
+    // Its items are read again only as the workbook is written.
+    const QuotaEvidence evidence = PlaylistEvidence(
+        PlayListPath, from, to, rule,
+        [this](const QString &language) { return SearchLang(language); },
+        QSet<QString>(StyleLanguages.cbegin(), StyleLanguages.cend()));
     QStringList domestic;
     for (int i = 0; i < CLBLang->count(); ++i) {
         if (CLBLang->item(i)->checkState() == Qt::Checked)
             domestic.append(CLBLang->item(i)->text());
     }
     const std::unique_ptr<office::Workbook> workbook =
-        BuildSummaryWorkbook(summary, {TrimControls(TRK->text()), TrimControls(Freq->text()),
-                                       TrimControls(Town->text()), domestic});
+        BuildSummaryWorkbook(summary,
+                             {TrimControls(TRK->text()), TrimControls(Freq->text()),
+                              TrimControls(Town->text()), domestic},
+                             &evidence);
     ShowFinishedWorkbook(*workbook);
     SetBusyCursor(false);
 }
@@ -402,6 +413,9 @@ QuotaSummary TUVELMORA::Summarise(const QDate &from, const QDate &to, const Quot
 }
 
 namespace {
+
+// What the status bar's frame and margins take of its width, beside its message.
+constexpr int kStatusPadding = 12;
 
 // A percentage in tenths as the window's locale writes it: "40", "35,5".
 QString LocalTenths(int tenths) {
@@ -429,7 +443,27 @@ QStringList Misses(const QuotaJudgement &judgement, std::optional<QuotaBasis> ba
     return parts;
 }
 
-// The day's verdict as the status bar says it.
+// "07-13 — 41,2%" for each interval met with less than the margin to spare.
+QStringList NearMisses(const QuotaJudgement &judgement) {
+    QStringList parts;
+    for (const IntervalVerdict &near : judgement.nearMisses()) {
+        const QString name =
+            near.interval == kWholeDay ? TUVELMORA::tr("сутки") : near.interval.paddedText();
+        parts.append(
+            TUVELMORA::tr("%1 — %2%").arg(name, QLocale::system().toString(*near.share, 'f', 1)));
+    }
+    return parts;
+}
+
+// "выполнена", or "выполнена, на грани: 07-13 — 41,2%".
+QString MetStatus(const QuotaJudgement &judgement) {
+    const QStringList near = NearMisses(judgement);
+    return near.isEmpty() ? TUVELMORA::tr("выполнена")
+                          : TUVELMORA::tr("выполнена, на грани: %1").arg(near.join(u"; "));
+}
+
+// The day's verdict as the status bar's hint says it, whole: every interval that missed or
+// nearly did.
 QString VerdictStatus(const QString &dateText, const QuotaVerdict &verdict) {
     const QString basis = verdict.basis == QuotaBasis::Songs ? TUVELMORA::tr("по песням")
                                                              : TUVELMORA::tr("по времени звучания");
@@ -438,7 +472,8 @@ QString VerdictStatus(const QString &dateText, const QuotaVerdict &verdict) {
         return TUVELMORA::tr("%1: квота %2% %3 — нет песен").arg(dateText, threshold, basis);
     const QStringList missed = Misses(verdict.quota, verdict.basis);
     QString text = missed.isEmpty()
-                       ? TUVELMORA::tr("%1: квота %2% %3 выполнена").arg(dateText, threshold, basis)
+                       ? TUVELMORA::tr("%1: квота %2% %3 %4")
+                             .arg(dateText, threshold, basis, MetStatus(verdict.quota))
                        : TUVELMORA::tr("%1: квота %2% %3 не выполнена: %4")
                              .arg(dateText, threshold, basis, missed.join(QStringLiteral("; ")));
     if (verdict.eu) {
@@ -451,7 +486,84 @@ QString VerdictStatus(const QString &dateText, const QuotaVerdict &verdict) {
     return text;
 }
 
+// The day's verdict in short, shortest last: met, near or missed, and what the interval that
+// missed most lacks.
+QStringList VerdictShort(const QString &dateText, const QuotaVerdict &verdict) {
+    const QString threshold = LocalTenths(verdict.quota.thresholdTenths);
+    if (!verdict.hasSongs)
+        return {TUVELMORA::tr("%1: квота %2% — нет песен").arg(dateText, threshold)};
+    QString state;
+    const std::optional<IntervalVerdict> worst = verdict.quota.worst();
+    if (verdict.quota.met()) {
+        state = verdict.quota.nearMisses().isEmpty() ? TUVELMORA::tr("выполнена")
+                                                     : TUVELMORA::tr("выполнена, на грани");
+    } else if (verdict.basis == QuotaBasis::Songs && worst && worst->shortBy) {
+        state = TUVELMORA::tr("не выполнена, не хватает песен: %1").arg(*worst->shortBy);
+    } else if (worst && worst->shortBy) {
+        state = TUVELMORA::tr("не выполнена, не хватает %1")
+                    .arg(FormatDuration(1, double(*worst->shortBy) / kSecondsPerDay));
+    } else {
+        state = TUVELMORA::tr("не выполнена");
+    }
+    QString eu;
+    if (verdict.eu)
+        eu = verdict.eu->met() ? TUVELMORA::tr("; языки ЕС: выполнено")
+                               : TUVELMORA::tr("; языки ЕС: не выполнено");
+    return {TUVELMORA::tr("%1: квота %2% %3").arg(dateText, threshold, state) + eu,
+            TUVELMORA::tr("%1: %2").arg(dateText, state) + eu};
+}
+
+// One day of the period as the quota tab lists it: "19.06.2006: выполнена",
+// "20.06.2006: не выполнена: сутки — 15,0%, не хватает песен: 12; ...".
+QString DayVerdict(const QString &dateText, const QuotaVerdict &verdict) {
+    if (!verdict.hasSongs)
+        return TUVELMORA::tr("%1: нет песен").arg(dateText);
+    const QStringList missed = Misses(verdict.quota, verdict.basis);
+    QString text = missed.isEmpty()
+                       ? TUVELMORA::tr("%1: %2").arg(dateText, MetStatus(verdict.quota))
+                       : TUVELMORA::tr("%1: не выполнена: %2")
+                             .arg(dateText, missed.join(QStringLiteral("; ")));
+    if (verdict.eu && !verdict.eu->met())
+        text += TUVELMORA::tr("; языки ЕС: не выполнено");
+    return text;
+}
+
 } // namespace
+
+void TUVELMORA::ShowVerdictText(const QString &whole, const QStringList &shorter) {
+    // The bar shows what fits its width, the whole verdict when it does; its hint and a click
+    // on it give the whole.
+    const QFontMetrics metrics(StatusBar->font());
+    const int room = width() - kStatusPadding;
+    QString shown = whole;
+    for (qsizetype i = 0; i < shorter.size() && metrics.horizontalAdvance(shown) > room; ++i)
+        shown = shorter[i];
+    StatusBar->showMessage(shown);
+    StatusBar->setToolTip(whole);
+}
+
+void TUVELMORA::ShowPeriodDays() {
+    const auto [from, to] = TabSheet3->Period();
+    const std::optional<QuotaRule> rule = TabSheet3->Rule();
+    QList<std::pair<QString, QString>> lines;
+    if (!from.isValid() || !to.isValid() || from > to || !rule || PlayListPath.isEmpty()) {
+        TabSheet3->ShowDays(lines);
+        return;
+    }
+    // Judged as the fields change, unasked: a table that cannot be read is said in the list, and
+    // the report or the summary asked for says it in a box.
+    try {
+        for (const QuotaDay &day : Summarise(from, to, *rule).days) {
+            const QString dateText = ShortDateText(day.date);
+            const QuotaVerdict verdict = JudgeDay(*rule, day.intervals);
+            lines.append({DayVerdict(dateText, verdict), VerdictStatus(dateText, verdict)});
+        }
+    } catch (const std::exception &error) {
+        const QString reason = QString::fromUtf8(error.what());
+        lines = {{tr("Дни периода не прочитаны: %1").arg(reason), reason}};
+    }
+    TabSheet3->ShowDays(lines);
+}
 
 void TUVELMORA::ShowVerdict(double date) {
     const QDate day = DaysToDate(date);
@@ -460,13 +572,15 @@ void TUVELMORA::ShowVerdict(double date) {
     try {
         rule = ReadQuotaRule(LoadParms(SettingsFile));
     } catch (const QuotaRuleError &error) {
-        StatusBar->showMessage(tr("%1: квота не проверена, в разделе [Quota] неверно %2")
-                                   .arg(dateText, QString::fromUtf8(error.what())));
+        ShowVerdictText(tr("%1: квота не проверена, в разделе [Quota] неверно %2")
+                            .arg(dateText, QString::fromUtf8(error.what())),
+                        {tr("%1: квота не проверена, неверный раздел [Quota]").arg(dateText)});
         return;
     }
     const QuotaDay verdictDay = Summarise(day, day, rule).days.first();
-    QString text = VerdictStatus(dateText, JudgeDay(rule, verdictDay.intervals));
+    const QuotaVerdict verdict = JudgeDay(rule, verdictDay.intervals);
+    QString text = VerdictStatus(dateText, verdict);
     if (verdictDay.unlisted.count > 0)
         text += tr(". Песен без языка из списка: %1").arg(verdictDay.unlisted.count);
-    StatusBar->showMessage(text);
+    ShowVerdictText(text, VerdictShort(dateText, verdict));
 }

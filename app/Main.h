@@ -87,6 +87,11 @@ public:
     void ShowQuota();
     // The day's verdict of the quota in the status bar, by the rule the settings file holds.
     void ShowVerdict(double date);
+    // The first of whole and the shorter texts that fits the bar's width in the bar, and whole
+    // in its hint.
+    void ShowVerdictText(const QString &whole, const QStringList &shorter);
+    // The quota tab's days of the period, each judged by the rule its fields hold.
+    void ShowPeriodDays();
 
     // The selected index of LBDate, -1 when no date is selected.
     int SelectedDateIndex() const;

@@ -102,9 +102,17 @@ void QuotaTab::CreateControls() {
     for (QListWidget *list : {CLBWithoutWords, CLBEu}) {
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setCursor(Qt::PointingHandCursor);
-        connect(list, &QListWidget::itemChanged, this, [this]() { ListsChanged(); });
+        connect(list, &QListWidget::itemChanged, this, [this]() {
+            ListsChanged();
+            Changed();
+        });
     }
-    QWidget::setTabOrder(EdThreshold, CBBasis);
+    for (QLineEdit *edit : {EdThreshold, EdMargin, EdIntervals, EdMinSong, EdEuShare})
+        connect(edit, &QLineEdit::editingFinished, this, [this]() { Changed(); });
+    for (QComboBox *choice : {CBBasis, CBFrom, CBTo})
+        connect(choice, &QComboBox::currentIndexChanged, this, [this]() { Changed(); });
+    QWidget::setTabOrder(EdThreshold, EdMargin);
+    QWidget::setTabOrder(EdMargin, CBBasis);
     QWidget::setTabOrder(CBBasis, EdIntervals);
     QWidget::setTabOrder(EdIntervals, EdMinSong);
     QWidget::setTabOrder(EdMinSong, CLBWithoutWords);
@@ -113,7 +121,8 @@ void QuotaTab::CreateControls() {
     QWidget::setTabOrder(BtnQuotaSave, EdEuShare);
     QWidget::setTabOrder(EdEuShare, CBFrom);
     QWidget::setTabOrder(CBFrom, CBTo);
-    QWidget::setTabOrder(CBTo, BtnSummary);
+    QWidget::setTabOrder(CBTo, LBDays);
+    QWidget::setTabOrder(LBDays, BtnSummary);
 }
 
 // Each key's caption and widget; the captions are the keys' own (QuotaKeys).
@@ -122,30 +131,35 @@ void QuotaTab::PlaceFields() {
     using Id = QuotaKeyId;
     LabelThreshold = PlaceLabel(this, "LabelThreshold", 12, 8, 60, 13, caption(Id::Threshold));
     EdThreshold = Place<QLineEdit>(this, "EdThreshold", 12, 24, 89, 21);
-    LabelBasis = PlaceLabel(this, "LabelBasis", 120, 8, 80, 13, caption(Id::Basis));
-    CBBasis = Place<QComboBox>(this, "CBBasis", 120, 24, 225, 21);
+    LabelMargin = PlaceLabel(this, "LabelMargin", 112, 8, 80, 13, caption(Id::Margin));
+    EdMargin = Place<QLineEdit>(this, "EdMargin", 112, 24, 80, 21);
+    LabelBasis = PlaceLabel(this, "LabelBasis", 204, 8, 80, 13, caption(Id::Basis));
+    CBBasis = Place<QComboBox>(this, "CBBasis", 204, 24, 141, 21);
     LabelIntervals = PlaceLabel(this, "LabelIntervals", 12, 56, 150, 13, caption(Id::Intervals));
     EdIntervals = Place<QLineEdit>(this, "EdIntervals", 12, 72, 225, 21);
     LabelMinSong = PlaceLabel(this, "LabelMinSong", 256, 56, 90, 13, caption(Id::MinSongSeconds));
     EdMinSong = Place<QLineEdit>(this, "EdMinSong", 256, 72, 89, 21);
     LabelWithoutWords =
         PlaceLabel(this, "LabelWithoutWords", 12, 104, 120, 13, caption(Id::WithoutWords));
-    CLBWithoutWords = Place<QListWidget>(this, "CLBWithoutWords", 12, 120, 160, 150);
+    CLBWithoutWords = Place<QListWidget>(this, "CLBWithoutWords", 12, 120, 160, 100);
     LabelEu = PlaceLabel(this, "LabelEu", 185, 104, 120, 13, caption(Id::EuLanguages));
-    CLBEu = Place<QListWidget>(this, "CLBEu", 185, 120, 160, 150);
-    LabelEuShare = PlaceLabel(this, "LabelEuShare", 185, 280, 100, 13, caption(Id::EuShare));
-    EdEuShare = Place<QLineEdit>(this, "EdEuShare", 185, 296, 89, 21);
+    CLBEu = Place<QListWidget>(this, "CLBEu", 185, 120, 160, 100);
+    LabelEuShare = PlaceLabel(this, "LabelEuShare", 185, 228, 100, 13, caption(Id::EuShare));
+    EdEuShare = Place<QLineEdit>(this, "EdEuShare", 185, 244, 89, 21);
 }
 
 void QuotaTab::CreatePeriod() {
-    BtnQuotaSave = PlaceButton(this, "BtnQuotaSave", 12, 292, 105, 25, tr("Сохранить"));
+    BtnQuotaSave = PlaceButton(this, "BtnQuotaSave", 12, 240, 105, 25, tr("Сохранить"));
     Bevel2 = new BevelLine(this);
     Bevel2->setObjectName(QStringLiteral("Bevel2"));
-    Bevel2->setGeometry(16, 336, 337, 9);
-    LabelPeriod = PlaceLabel(this, "LabelPeriod", 12, 352, 100, 13, tr("Сводка за период с"));
-    CBFrom = Place<QComboBox>(this, "CBFrom", 12, 368, 120, 21);
-    LabelTo = PlaceLabel(this, "LabelTo", 150, 352, 20, 13, tr("по"));
-    CBTo = Place<QComboBox>(this, "CBTo", 150, 368, 120, 21);
+    Bevel2->setGeometry(16, 272, 337, 9);
+    LabelPeriod = PlaceLabel(this, "LabelPeriod", 12, 284, 100, 13, tr("Сводка за период с"));
+    CBFrom = Place<QComboBox>(this, "CBFrom", 12, 300, 120, 21);
+    LabelTo = PlaceLabel(this, "LabelTo", 150, 284, 20, 13, tr("по"));
+    CBTo = Place<QComboBox>(this, "CBTo", 150, 300, 120, 21);
+    // The period's days judged as the fields stand: a planned day before it airs.
+    LBDays = Place<QListWidget>(this, "LBDays", 12, 328, 333, 100);
+    LBDays->setSelectionMode(QAbstractItemView::NoSelection);
     BtnSummary = PlaceButton(this, "BtnSummary", 64, 436, 265, 41, tr("Сводка"));
 }
 
@@ -162,6 +176,7 @@ QList<QuotaTab::Field> QuotaTab::Fields() const {
         field(Id::WithoutWords, LabelWithoutWords, CLBWithoutWords),
         field(Id::EuLanguages, LabelEu, CLBEu),
         field(Id::EuShare, LabelEuShare, EdEuShare),
+        field(Id::Margin, LabelMargin, EdMargin),
     };
 }
 
@@ -205,6 +220,7 @@ void QuotaTab::ShowText(const Field &field, const QString &text, const QuotaRule
 
 void QuotaTab::Show(const KeyTexts &quota, const QStringList &languages,
                     const QList<double> &dates) {
+    m_showing = true;
     const QList<Field> fields = Fields();
     for (const Field &field : fields) {
         if (auto *list = qobject_cast<QListWidget *>(field.widget)) {
@@ -228,6 +244,21 @@ void QuotaTab::Show(const KeyTexts &quota, const QStringList &languages,
     }
     const auto [from, to] = DefaultPeriod(days);
     SelectPeriod(from, to);
+    m_showing = false;
+    Changed();
+}
+
+void QuotaTab::Changed() {
+    if (!m_showing && onRuleOrPeriodChanged)
+        onRuleOrPeriodChanged();
+}
+
+void QuotaTab::ShowDays(const QList<std::pair<QString, QString>> &days) {
+    LBDays->clear();
+    for (const auto &[line, hint] : days) {
+        auto *item = new QListWidgetItem(line, LBDays);
+        item->setToolTip(hint);
+    }
 }
 
 void QuotaTab::ListsChanged() {
@@ -255,6 +286,28 @@ std::optional<QString> QuotaTab::Typed(const Field &field) {
 }
 
 std::optional<KeyTexts> QuotaTab::Keys() const {
+    QString unusable;
+    const std::optional<KeyTexts> keys = CheckedKeys(&unusable);
+    if (!keys)
+        ShowErrorBox(unusable);
+    return keys;
+}
+
+std::optional<QuotaRule> QuotaTab::Rule() const {
+    QString unusable;
+    const std::optional<KeyTexts> keys = CheckedKeys(&unusable);
+    if (!keys)
+        return std::nullopt;
+    StationParms parms;
+    parms.Quota = *keys;
+    try {
+        return ReadQuotaRule(parms);
+    } catch (const QuotaRuleError &) {
+        return std::nullopt;
+    }
+}
+
+std::optional<KeyTexts> QuotaTab::CheckedKeys(QString *unusable) const {
     const QuotaRule defaults = Defaults();
     KeyTexts keys;
     for (const Field &field : Fields()) {
@@ -272,8 +325,8 @@ std::optional<KeyTexts> QuotaTab::Keys() const {
             QString takes = tr(field.key->takes);
             if (field.key->value == QuotaValue::Seconds)
                 takes = takes.arg(kMaxMinSongSeconds);
-            ShowErrorBox(
-                tr("Неверное значение «%1» в поле «%2». Допустимо: %3").arg(value, caption, takes));
+            *unusable =
+                tr("Неверное значение «%1» в поле «%2». Допустимо: %3").arg(value, caption, takes);
             return std::nullopt;
         }
         keys.set(field.key->nameText(),
@@ -287,6 +340,10 @@ std::pair<QDate, QDate> QuotaTab::Period() const {
 }
 
 void QuotaTab::SelectPeriod(const QDate &from, const QDate &to) {
+    const bool showing = m_showing;
+    m_showing = true;
     SelectDate(CBFrom, from);
     SelectDate(CBTo, to);
+    m_showing = showing;
+    Changed();
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -35,6 +36,12 @@ public:
     // where the value is the default, so that the save removes the key. Shows a box naming the
     // first unusable value and answers nothing then.
     std::optional<KeyTexts> Keys() const;
+    // The rule the fields hold, quietly: nothing while a value cannot be used.
+    std::optional<QuotaRule> Rule() const;
+    // Each day of the period with its verdict: a line and its hint.
+    void ShowDays(const QList<std::pair<QString, QString>> &days);
+    // Called when the period or a field of the rule changed (not while Show fills them).
+    std::function<void()> onRuleOrPeriodChanged;
     // The period chosen; an invalid date where none is.
     std::pair<QDate, QDate> Period() const;
     void SelectPeriod(const QDate &from, const QDate &to);
@@ -42,6 +49,8 @@ public:
     // Controls, in the order the tab declares them. Object names equal these names.
     QLabel *LabelThreshold = nullptr;
     QLineEdit *EdThreshold = nullptr;
+    QLabel *LabelMargin = nullptr;
+    QLineEdit *EdMargin = nullptr;
     QLabel *LabelBasis = nullptr;
     QComboBox *CBBasis = nullptr;
     QLabel *LabelIntervals = nullptr;
@@ -60,6 +69,7 @@ public:
     QComboBox *CBFrom = nullptr;
     QLabel *LabelTo = nullptr;
     QComboBox *CBTo = nullptr;
+    QListWidget *LBDays = nullptr; // the period's days, each with its verdict
     QPushButton *BtnSummary = nullptr;
 
 private:
@@ -82,5 +92,9 @@ private:
     static void ShowText(const Field &field, const QString &text, const QuotaRule &defaults);
     // A list's ticks changed: a field that shows its default follows the new one.
     void ListsChanged();
+    // The keys the fields hold, each checked; the reason for the first unusable one otherwise.
+    std::optional<KeyTexts> CheckedKeys(QString *unusable) const;
+    void Changed();
     QuotaRule m_defaults;
+    bool m_showing = false;
 };

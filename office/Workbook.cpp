@@ -181,6 +181,11 @@ void Workbook::appendSheetCopy(const Worksheet &sheet) {
     m_sheets.push_back(std::move(copy));
 }
 
+bool Workbook::hasStreamedRows() const {
+    return std::any_of(m_sheets.begin(), m_sheets.end(),
+                       [](const auto &s) { return s->streamedRows() != nullptr; });
+}
+
 std::shared_ptr<Worksheet> Workbook::sheet(int index) const {
     if (index < 1 || index > sheetCount())
         return nullptr;

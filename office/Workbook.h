@@ -236,6 +236,16 @@ struct Chart {
     bool operator==(const Chart &) const = default;
 };
 
+// Rows of a sheet too many to hold: made only while the sheet is written, below its own cells,
+// one at a time, and kept nowhere. Each value takes its column's style (its own number format).
+struct StreamedRows {
+    using Row = std::vector<CellValue>; // columns 1, 2, ...
+    int firstRow = 1;                   // below every cell the sheet holds
+    std::vector<CellStyle> styles;      // of columns 1, 2, ...
+    // Hands every row to put, in order; called once each time the sheet is written.
+    std::function<void(const std::function<void(const Row &)> &put)> produce;
+};
+
 class Workbook;
 
 // The name a sheet added after others gets, as the spreadsheet's "move or copy" gives it: its own,
@@ -298,11 +308,20 @@ public:
 
     // The block with a filter button on each column of its first row, the table's header; a
     // sheet has at most one. None: no filter.
+    // The filter's block; on a sheet with streamed rows (setStreamedRows) it reaches down
+    // through them as they are written, however many they turn out to be.
     std::optional<Block> autoFilter() const { return m_autoFilter; }
     void setAutoFilter(const std::optional<Block> &block) { m_autoFilter = block; }
 
     const std::vector<Chart> &charts() const { return m_charts; }
     void addChart(const Chart &chart) { m_charts.push_back(chart); }
+
+    // The rows given when the sheet is written (none unless set). A writer that holds the whole
+    // workbook holds them too: they are for a writer that holds a row (XlsxStream::Holding::Row).
+    const std::shared_ptr<const StreamedRows> &streamedRows() const { return m_streamed; }
+    void setStreamedRows(StreamedRows rows) {
+        m_streamed = std::make_shared<const StreamedRows>(std::move(rows));
+    }
 
     // Inserts count empty rows at row r; everything from row r down moves lower.
     void insertRows(int r, int count);
@@ -320,6 +339,7 @@ private:
     int m_zoom = 100;
     FrozenPanes m_frozen;
     std::optional<Block> m_autoFilter;
+    std::shared_ptr<const StreamedRows> m_streamed;
 };
 
 class Workbook {
@@ -341,6 +361,9 @@ public:
     // "move or copy" does: cells, merges, widths, selection and page setup, under its own name
     // (made unique when this workbook has it already).
     void appendSheetCopy(const Worksheet &sheet);
+    // Whether a sheet has rows given only when it is written (Worksheet::streamedRows): such a
+    // workbook is written holding a row.
+    bool hasStreamedRows() const;
 
 private:
     std::vector<std::shared_ptr<Worksheet>> m_sheets;

@@ -456,6 +456,33 @@ struct CellWrite {
     lxw_format *format;
 };
 
+// The rows a sheet is given only now, each written as it comes: a column's format is looked up
+// once per number format, not once per cell, for they run to millions of cells. Answers the last
+// row written, counted from 1 (0 for none).
+int writeStreamedRows(lxw_worksheet *ws, Formats &formats, const StreamedRows &streamed,
+                      const QString &path) {
+    std::vector<std::map<NumberFormat, lxw_format *>> columnFormats(streamed.styles.size());
+    static const CellStyle plain;
+    lxw_format *const none = formats.get(plain, NumberFormat::General);
+    lxw_row_t row = lxw_row_t(streamed.firstRow - 1);
+    streamed.produce([&](const StreamedRows::Row &values) {
+        for (size_t c = 0; c < values.size(); ++c) {
+            const CellValue &value = values[c];
+            if (c >= columnFormats.size())
+                columnFormats.resize(c + 1);
+            lxw_format *&format = columnFormats[c][value.format];
+            if (!format)
+                format = formats.get(c < streamed.styles.size() ? streamed.styles[c] : plain,
+                                     value.format);
+            if (value.isEmpty() && format == none)
+                continue;
+            check(writeValue(ws, row, lxw_col_t(c), value, format), path);
+        }
+        ++row;
+    });
+    return row >= lxw_row_t(streamed.firstRow) ? int(row) : 0;
+}
+
 // A new sheet of the workbook under the name given, the active one if so asked.
 lxw_worksheet *addWorksheet(lxw_workbook *wb, const QString &name, bool active,
                             const QString &path) {
@@ -596,16 +623,19 @@ void writePageSetup(lxw_worksheet *ws, const PageSetup &page, const QString &pat
     }
 }
 
-// How the sheet shows: its magnification, the frozen panes, the filter and the selection.
-void writeView(lxw_worksheet *ws, const Worksheet &sheet, const QString &path) {
+// How the sheet shows: its magnification, the frozen panes, the filter and the selection. A filter
+// above rows streamed reaches down to lastStreamed, the last of them.
+void writeView(lxw_worksheet *ws, const Worksheet &sheet, int lastStreamed, const QString &path) {
     if (sheet.zoom() != 100)
         worksheet_set_zoom(ws, uint16_t(sheet.zoom()));
     if (const FrozenPanes panes = sheet.frozenPanes(); panes.rows > 0 || panes.columns > 0)
         worksheet_freeze_panes(ws, lxw_row_t(panes.rows), lxw_col_t(panes.columns));
-    if (const std::optional<Block> filter = sheet.autoFilter())
+    if (std::optional<Block> filter = sheet.autoFilter()) {
+        filter->r2 = std::max(filter->r2, lastStreamed);
         check(worksheet_autofilter(ws, lxw_row_t(filter->r1 - 1), lxw_col_t(filter->c1 - 1),
                                    lxw_row_t(filter->r2 - 1), lxw_col_t(filter->c2 - 1)),
               path);
+    }
     const Block sel = sheet.selection();
     worksheet_set_selection(ws, lxw_row_t(sel.r1 - 1), lxw_col_t(sel.c1 - 1), lxw_row_t(sel.r2 - 1),
                             lxw_col_t(sel.c2 - 1));
@@ -621,10 +651,13 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, cons
         check(worksheet_set_column(ws, c, c, width, nullptr), path);
     }
     writeRows(ws, formats, sheet, cellWrites(sheet, formats), rowAtATime, path);
+    int lastStreamed = 0;
+    if (const auto &streamed = sheet.streamedRows())
+        lastStreamed = writeStreamedRows(ws, formats, *streamed, path);
     writePageSetup(ws, sheet.pageSetup(), path);
     for (const Chart &chart : sheet.charts())
         writeChart(wb, ws, sheet, chart, path);
-    writeView(ws, sheet, path);
+    writeView(ws, sheet, lastStreamed, path);
 }
 
 // The library prints numbers with the C library, which follows the locale the application
@@ -845,6 +878,11 @@ void XlsxStream::placeReplacing(const QString &path) {
 
 namespace {
 
+// A workbook with rows too many to hold is written holding a row; any other whole.
+XlsxStream::Holding holdingFor(const Workbook &workbook) {
+    return workbook.hasStreamedRows() ? XlsxStream::Holding::Row : XlsxStream::Holding::Workbook;
+}
+
 void writeAll(const Workbook &workbook, XlsxStream &stream) {
     for (int i = 1; i <= workbook.sheetCount(); ++i)
         stream.addSheet(*workbook.sheet(i), i == workbook.activeIndex());
@@ -860,13 +898,13 @@ void TakeLargeBlocksFromTheSystem() {
 }
 
 void WriteXlsx(const Workbook &workbook, const QString &path) {
-    XlsxStream stream(path, XlsxStream::Holding::Workbook);
+    XlsxStream stream(path, holdingFor(workbook));
     writeAll(workbook, stream);
     stream.placeReplacing(path);
 }
 
 void WriteXlsxNew(const Workbook &workbook, const QString &path) {
-    XlsxStream stream(path, XlsxStream::Holding::Workbook);
+    XlsxStream stream(path, holdingFor(workbook));
     writeAll(workbook, stream);
     // The rename never replaces a file: an earlier report of the same name stays.
     if (!stream.placeAs(path))

@@ -25,10 +25,10 @@ public:
 };
 
 // Writes the workbook as an .xlsx file, held whole until it is complete (XlsxStream::Holding::
-// Workbook). The same workbook always gives the same bytes (fixed
-// document and archive times). The file is written once, beside the path, and renamed to it when
-// complete: a failed write leaves no half-written file. It gets the permissions the process gives
-// a new file. Raises FileError on failure.
+// Workbook), or a row at a time when a sheet has streamed rows (Worksheet::streamedRows). The same
+// workbook always gives the same bytes (fixed document and archive times). The file is written
+// once, beside the path, and renamed to it when complete: a failed write leaves no half-written
+// file. It gets the permissions the process gives a new file. Raises FileError on failure.
 //
 // WriteXlsx replaces whatever stood at the path. WriteXlsxNew never replaces anything: it raises
 // FileExists when the path exists already.

@@ -75,7 +75,7 @@ std::optional<AiredItem> AiredItems::Next() {
             query.FieldByName(QStringLiteral("FTime")).AsDateTime() * kSecondsPerDay));
         m_clock += item.duration();
         item.jingle = query.FieldByName(QStringLiteral("FIsJingle")).AsBoolean();
-        if (!item.jingle) {
+        if (!item.jingle || m_jingleTexts) {
             item.title = query.FieldByName(QStringLiteral("FName")).AsString();
             item.performer = query.FieldByName(QStringLiteral("FArtist")).AsString();
             item.language = query.FieldByName(QStringLiteral("FLanguage")).AsString();

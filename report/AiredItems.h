@@ -17,7 +17,8 @@ struct AiredItem {
     double airTime = 0; // when it started, in days from its date's midnight (past 1 after it)
     qint64 seconds = 0; // its duration as booked: whole seconds
     bool jingle = false;
-    // Never read for a jingle, which only moves the clock on: empty then.
+    // Read for a jingle only when asked (ReadJingleTexts): the report and the summary never
+    // show one, which only moves the clock on.
     QString title;
     QString performer;
     QString language;
@@ -46,6 +47,9 @@ public:
 
     // The rows the statement returned, passed-over rows and jingles included.
     int RecordCount() const;
+    // Whether a jingle's title, performer and language are read as well: for what lists the
+    // whole air, jingles too. Off unless set.
+    void ReadJingleTexts(bool read) { m_jingleTexts = read; }
     // The next item; none once the rows are done.
     std::optional<AiredItem> Next();
 
@@ -55,6 +59,7 @@ private:
     Query *m_query;
     std::optional<double> m_date; // the one date asked for; none for a range
     bool m_done = false;
+    bool m_jingleTexts = false;
     double m_clock = 0;
     double m_previousDate = -1;
     int m_previousHour = -1;

@@ -4,6 +4,7 @@
 #include "engine/Query.h"
 #include "report/AiredItems.h"
 #include "report/FormatDuration.h"
+#include "report/QuotaEvidence.h"
 #include "report/SummaryColumns.h"
 
 #include <algorithm>
@@ -55,6 +56,16 @@ std::optional<bool> IntervalCount::met(const QuotaRule &rule) const {
     return Reaches(domesticSeconds, domesticSeconds + foreignSeconds, rule.thresholdTenths);
 }
 
+std::optional<bool> IntervalCount::near(const QuotaRule &rule) const {
+    const std::optional<bool> reached = met(rule);
+    if (!reached || !*reached)
+        return reached ? std::optional<bool>(false) : std::nullopt;
+    const int above = rule.thresholdTenths + rule.marginTenths;
+    if (rule.basis == QuotaBasis::Songs)
+        return !*Reaches(domesticSongs, songs, above);
+    return !*Reaches(domesticSeconds, domesticSeconds + foreignSeconds, above);
+}
+
 std::optional<qint64> IntervalCount::shortBy(const QuotaRule &rule) const {
     if (!met(rule))
         return std::nullopt;
@@ -73,6 +84,13 @@ std::optional<bool> IntervalCount::euMet(const QuotaRule &rule) const {
     if (!rule.hasEuLicence())
         return std::nullopt;
     return Reaches(euSongs, songs, rule.euShareTenths);
+}
+
+std::optional<bool> IntervalCount::euNear(const QuotaRule &rule) const {
+    const std::optional<bool> reached = euMet(rule);
+    if (!reached || !*reached)
+        return reached ? std::optional<bool>(false) : std::nullopt;
+    return !*Reaches(euSongs, songs, rule.euShareTenths + rule.marginTenths);
 }
 
 void IntervalCount::add(const CountedItem &item) {
@@ -173,13 +191,15 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
     // these dates.
     AiredItems items = AiredItems::ForRange(query, playListPath, from, to);
     while (const std::optional<AiredItem> item = items.Next()) {
-        if (item->jingle)
+        // Counted as the evidence of the period shows it (report/QuotaEvidence.h).
+        const std::optional<CountedItem> aired = CountAired(rule, *item, kindOf);
+        if (!aired)
             continue;
         const qint64 index = from.daysTo(DaysToDate(item->date));
         if (index < 0 || index >= summary.days.size())
             continue;
         QuotaDay &day = summary.days[index];
-        const CountedItem counted = CountItem(rule, item->seconds, item->language, kindOf);
+        const CountedItem &counted = *aired;
         for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
             if (rule.intervals[i].contains(item->hour))
                 day.intervals[i].add(counted);
@@ -219,6 +239,15 @@ QList<IntervalVerdict> QuotaJudgement::missed() const {
     return list;
 }
 
+QList<IntervalVerdict> QuotaJudgement::nearMisses() const {
+    QList<IntervalVerdict> list;
+    for (const IntervalVerdict &interval : intervals) {
+        if (interval.near == true)
+            list.append(interval);
+    }
+    return list;
+}
+
 std::optional<IntervalVerdict> QuotaJudgement::worst() const {
     std::optional<IntervalVerdict> found;
     for (const IntervalVerdict &interval : intervals) {
@@ -240,11 +269,11 @@ QuotaVerdict JudgeDay(const QuotaRule &rule, const QList<IntervalCount> &interva
         return verdict;
     for (qsizetype i = 0; i < intervals.size() && i < rule.intervals.size(); ++i) {
         const IntervalCount &count = intervals[i];
-        verdict.quota.intervals.append(
-            {rule.intervals[i], count.share(rule.basis), count.met(rule), count.shortBy(rule)});
+        verdict.quota.intervals.append({rule.intervals[i], count.share(rule.basis), count.met(rule),
+                                        count.shortBy(rule), count.near(rule)});
         if (verdict.eu)
-            verdict.eu->intervals.append(
-                {rule.intervals[i], count.euShare(rule), count.euMet(rule), std::nullopt});
+            verdict.eu->intervals.append({rule.intervals[i], count.euShare(rule), count.euMet(rule),
+                                          std::nullopt, count.euNear(rule)});
     }
     return verdict;
 }
@@ -259,7 +288,18 @@ QString ShortText(QuotaBasis basis, qint64 lacking) {
     return FormatDuration(1, double(lacking) / kSecondsPerDay) + QStringLiteral(" short");
 }
 
-// "NOT met in 07-13 (31.0%, 3 songs short), 15-21 (...)", or "met".
+// "met", or "met, near miss in 07-13 (41.2%), 15-21 (...)".
+QString MetText(const QuotaJudgement &judgement) {
+    QStringList near;
+    for (const IntervalVerdict &interval : judgement.nearMisses())
+        near.append(QStringLiteral("%1 (%2%)")
+                        .arg(interval.interval.paddedText(), OneDecimal(*interval.share)));
+    if (near.isEmpty())
+        return QStringLiteral("met");
+    return QStringLiteral("met, near miss in ") + near.join(QStringLiteral(", "));
+}
+
+// "NOT met in 07-13 (31.0%, 3 songs short), 15-21 (...)", or what MetText says.
 QString MissedText(const QuotaJudgement &judgement, QuotaBasis basis) {
     QStringList missed;
     for (const IntervalVerdict &miss : judgement.missed()) {
@@ -269,7 +309,7 @@ QString MissedText(const QuotaJudgement &judgement, QuotaBasis basis) {
             miss.shortBy ? share + QStringLiteral(", ") + ShortText(basis, *miss.shortBy) : share));
     }
     if (missed.isEmpty())
-        return QStringLiteral("met");
+        return MetText(judgement);
     return QStringLiteral("NOT met in ") + missed.join(QStringLiteral(", "));
 }
 

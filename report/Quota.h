@@ -57,6 +57,9 @@ struct IntervalCount {
     // Whether the share reaches the threshold, decided on whole numbers so that a share of
     // exactly the threshold meets it; none where there is no share.
     std::optional<bool> met(const QuotaRule &rule) const;
+    // Whether a met share has less than the rule's margin to spare (a near miss), decided on whole
+    // numbers as met is; none where there is no share.
+    std::optional<bool> near(const QuotaRule &rule) const;
     // What a missed share lacks: the fewest foreign songs that would have had to be domestic
     // (songs), or the seconds of foreign playing time (time); 0 where the quota is met, none
     // where there is no share.
@@ -65,6 +68,7 @@ struct IntervalCount {
     // licence or without songs.
     std::optional<double> euShare(const QuotaRule &rule) const;
     std::optional<bool> euMet(const QuotaRule &rule) const;
+    std::optional<bool> euNear(const QuotaRule &rule) const;
     IntervalCount &operator+=(const IntervalCount &other);
 };
 
@@ -126,6 +130,7 @@ struct IntervalVerdict {
     std::optional<bool> met;       // none where there is no share
     std::optional<qint64> shortBy; // songs or seconds by the basis (IntervalCount::shortBy);
                                    // none for the EU languages' share
+    std::optional<bool> near;      // met with less than the rule's margin to spare
     // Percentage points above the threshold (below it: negative); none without a share.
     std::optional<double> spare(int thresholdTenths) const;
 };
@@ -135,6 +140,8 @@ struct QuotaJudgement {
     int thresholdTenths = 0;
     QList<IntervalVerdict> intervals; // one per interval of the rule, the whole day first
     QList<IntervalVerdict> missed() const;
+    // The intervals met with less than the margin to spare.
+    QList<IntervalVerdict> nearMisses() const;
     bool met() const { return missed().isEmpty(); }
     // The interval with the least to spare (the one that missed most, when any missed); none
     // where no interval has a share.
@@ -152,6 +159,7 @@ struct QuotaVerdict {
 QuotaVerdict JudgeDay(const QuotaRule &rule, const QList<IntervalCount> &intervals);
 
 // The verdict as the progress line says it: "quota 40% by songs: met",
+// "quota 40% by songs: met, near miss in 07-13 (41.2%)",
 // "quota 40% by songs: NOT met in 07-13 (31.0%, 3 songs short)", or "...: no songs"; with the
 // EU-language licence, its verdict follows: "; EU languages 60%: met".
 QString VerdictText(const QuotaVerdict &verdict);

@@ -162,6 +162,14 @@ QList<QuotaKey> MakeQuotaKeys() {
                    {nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TUVELMORA", "Доля языков ЕС, %"),
                     kPercentTakes},
                    &QuotaRule::euShareTenths, Fixed(600)),
+        // Regulators have fined misses of a point or two: a share met by less is worth a look.
+        PercentKey(Id::Margin, "Margin",
+                   {"margin", "N",
+                    "percentage points: a share that meets the quota by less is a near\n"
+                    "miss, marked in the summary and its verdict, 0 to 100 (%1;\n"
+                    "default %2).\n",
+                    QT_TRANSLATE_NOOP("TUVELMORA", "На грани, пунктов"), kPercentTakes},
+                   &QuotaRule::marginTenths, Fixed(20)),
     };
 }
 

@@ -25,7 +25,8 @@ enum class QuotaKeyId {
     MinSongSeconds,
     WithoutWords,
     EuLanguages,
-    EuShare
+    EuShare,
+    Margin
 };
 
 // What a key's text holds.

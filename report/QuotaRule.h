@@ -42,6 +42,7 @@ struct QuotaRule {
     QStringList withoutWords; // language names that mark items without words
     QStringList euLanguages;  // empty: no EU-language licence
     int euShareTenths;
+    int marginTenths; // a share met by less than this over its threshold is a near miss
 
     QString thresholdText() const; // "40", "35.5"
     QString euShareText() const;   // "60"

@@ -13,6 +13,11 @@ bool DecidingMiss(const IntervalCount &count, const QuotaRule &rule, QuotaBasis 
     return rule.basis == basis && count.met(rule) == false;
 }
 
+// The share a rule is decided on is marked where it is met with less than the margin to spare.
+bool DecidingNear(const IntervalCount &count, const QuotaRule &rule, QuotaBasis basis) {
+    return rule.basis == basis && count.near(rule) == true;
+}
+
 // The columns of the first summaries keep their names and order; the later ones follow them.
 constexpr std::array kColumns{
     SummaryColumn{kSongs, "songs", [](const QuotaRule &) { return QStringLiteral("Пісні"); }, 7,
@@ -25,7 +30,10 @@ constexpr std::array kColumns{
     SummaryColumn{kSongShare, "song_share",
                   [](const QuotaRule &) { return QStringLiteral("Частка пісень"); }, 8, false,
                   [](const IntervalCount &c, const QuotaRule &r) {
-                      return Value::share(c.songShare(), DecidingMiss(c, r, QuotaBasis::Songs));
+                      Value share =
+                          Value::share(c.songShare(), DecidingMiss(c, r, QuotaBasis::Songs));
+                      share.near = DecidingNear(c, r, QuotaBasis::Songs);
+                      return share;
                   }},
     SummaryColumn{kDomesticTime, "domestic_seconds",
                   [](const QuotaRule &) { return QStringLiteral("Вітчизняний час"); }, 10, false,
@@ -39,7 +47,10 @@ constexpr std::array kColumns{
     SummaryColumn{kTimeShare, "time_share",
                   [](const QuotaRule &) { return QStringLiteral("Частка часу"); }, 8, false,
                   [](const IntervalCount &c, const QuotaRule &r) {
-                      return Value::share(c.timeShare(), DecidingMiss(c, r, QuotaBasis::Time));
+                      Value share =
+                          Value::share(c.timeShare(), DecidingMiss(c, r, QuotaBasis::Time));
+                      share.near = DecidingNear(c, r, QuotaBasis::Time);
+                      return share;
                   }},
     // The workbook shows the threshold once per date, and the basis in its title.
     SummaryColumn{
@@ -48,9 +59,11 @@ constexpr std::array kColumns{
     SummaryColumn{
         kBasis, "basis", nullptr, 0, false,
         [](const IntervalCount &, const QuotaRule &r) { return Value::textOf(r.basisText()); }},
-    SummaryColumn{
-        kMet, "met", [](const QuotaRule &) { return QStringLiteral("Квоту виконано"); }, 9, false,
-        [](const IntervalCount &c, const QuotaRule &r) { return Value::verdictOf(c.met(r)); }},
+    SummaryColumn{kMet, "met", [](const QuotaRule &) { return QStringLiteral("Квоту виконано"); },
+                  9, false,
+                  [](const IntervalCount &c, const QuotaRule &r) {
+                      return Value::verdictOf(c.met(r), c.near(r) == true);
+                  }},
     SummaryColumn{kShortBy, "short_by",
                   [](const QuotaRule &r) {
                       return r.basis == QuotaBasis::Songs
@@ -87,6 +100,11 @@ constexpr std::array kColumns{
         kEuMet, "eu_met",
         [](const QuotaRule &) { return QStringLiteral("Умову ліцензії ЄС виконано"); }, 10, true,
         [](const IntervalCount &c, const QuotaRule &r) { return Value::verdictOf(c.euMet(r)); }},
+    // The workbook marks a near miss on the share and the verdict instead.
+    SummaryColumn{kNearMiss, "near_miss", nullptr, 0, false,
+                  [](const IntervalCount &c, const QuotaRule &r) {
+                      return Value{Value::Kind::Verdict, 0, c.near(r), {}, false, false};
+                  }},
 };
 
 constexpr bool EachNamedOnce() {

@@ -31,6 +31,7 @@ enum IntervalColumn {
     kEuSongs,
     kEuShare,
     kEuMet,
+    kNearMiss,
 };
 
 // One interval's value in one column, as the CSV prints it and the workbook shows it.
@@ -50,13 +51,16 @@ struct SummaryValue {
     // Marked in the workbook as a miss: a share under its threshold, a missed verdict, what a
     // missed share lacks.
     bool missed = false;
+    // Marked in the workbook as a near miss, in a colour of its own: a share met with less than
+    // the margin to spare, its verdict.
+    bool near = false;
 
     static SummaryValue count(qint64 n) { return {Kind::Count, double(n), {}, {}, false}; }
     static SummaryValue seconds(qint64 s) { return {Kind::Seconds, double(s), {}, {}, false}; }
     // None without a share.
     static SummaryValue share(const std::optional<double> &percent, bool missed);
-    static SummaryValue verdictOf(const std::optional<bool> &met) {
-        return {Kind::Verdict, 0, met, {}, met == false};
+    static SummaryValue verdictOf(const std::optional<bool> &met, bool near = false) {
+        return {Kind::Verdict, 0, met, {}, met == false, near};
     }
     static SummaryValue textOf(const QString &t) { return {Kind::Text, 0, {}, t, false}; }
 };

@@ -11,8 +11,11 @@ mode=${1:---run}
 # help2man: the commands' man pages. dpkg-dev and file: the Debian package's dependencies, found
 # by dpkg-shlibdeps. lintian: the package test checks the package with it. qt6-l10n-tools and
 # qt6-tools-dev: lupdate and lrelease, and their CMake package, for the window's translations.
+# qt6-translations-l10n: Qt's own texts (the boxes' buttons, the folder picker) in the window's
+# language.
 packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-openpyxl fonts-wine
-    librsvg2-bin desktop-file-utils help2man dpkg-dev file lintian qt6-l10n-tools qt6-tools-dev"
+    librsvg2-bin desktop-file-utils help2man dpkg-dev file lintian qt6-l10n-tools qt6-tools-dev
+    qt6-translations-l10n"
 # Build tools: on the machine already, installed only where missing.
 tools="cmake g++ make pkg-config"
 

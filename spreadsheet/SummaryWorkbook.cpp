@@ -2,6 +2,7 @@
 
 #include "engine/DateTime.h"
 #include "report/Quota.h"
+#include "spreadsheet/EvidenceSheets.h"
 
 #include <algorithm>
 #include <array>
@@ -16,9 +17,10 @@ using namespace summary_layout;
 
 namespace {
 
-constexpr int kGrey = 15;    // light grey, the report's header fill
-constexpr int kRose = 38;    // a light fill that prints as a light grey
-constexpr int kDarkRed = 30; // the text of a missed quota
+constexpr int kGrey = 15;        // light grey, the report's header fill
+constexpr int kRose = 38;        // a light fill that prints as a light grey
+constexpr int kDarkRed = 30;     // the text of a missed quota
+constexpr int kLightYellow = 36; // a near miss: met, with less than the margin to spare
 constexpr double kFontSize = 9;
 
 // Whether the sheet shows the column under the rule's licence.
@@ -96,9 +98,16 @@ void MarkMissed(Cell &cell) {
     cell.style.interiorColorIndex = kRose;
 }
 
-Cell &Verdict(Sheet &sheet, int row, int column, const std::optional<bool> &met) {
+// A near miss: a fill of its own beside the missed one's; its verdict says it in words.
+void MarkNear(Cell &cell) {
+    cell.style.pattern = xl::Solid;
+    cell.style.interiorColorIndex = kLightYellow;
+}
+
+Cell &Verdict(Sheet &sheet, int row, int column, const std::optional<bool> &met, bool near) {
     Cell &verdict = sheet.text(row, column,
                                !met   ? QStringLiteral("немає пісень")
+                               : near ? QStringLiteral("так, на межі")
                                : *met ? QStringLiteral("так")
                                       : QStringLiteral("\u25BC ні"));
     verdict.style.horizontal = xl::Center;
@@ -123,7 +132,7 @@ void WriteValue(Sheet &sheet, int row, int column, const SummaryValue &value) {
                              value.missed ? NumberFormat::PercentBelow : NumberFormat::Percent);
         break;
     case SummaryValue::Kind::Verdict:
-        cell = &Verdict(sheet, row, column, value.verdict);
+        cell = &Verdict(sheet, row, column, value.verdict, value.near);
         break;
     case SummaryValue::Kind::Text:
         cell = &sheet.text(row, column, value.text);
@@ -131,6 +140,8 @@ void WriteValue(Sheet &sheet, int row, int column, const SummaryValue &value) {
     }
     if (value.missed)
         MarkMissed(*cell);
+    else if (value.near)
+        MarkNear(*cell);
 }
 
 // One interval's cells of a date or of the totals: the counts, the shares and the verdicts.
@@ -380,7 +391,8 @@ Chart ShareChart(const Worksheet &ws, const QuotaSummary &summary, int totalsRow
 } // namespace
 
 std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
-                                               const SummaryHeader &header) {
+                                               const SummaryHeader &header,
+                                               const QuotaEvidence *evidence) {
     auto workbook = std::make_unique<Workbook>(1);
     Worksheet &ws = *workbook->sheet(1);
     ws.setName(QStringLiteral("Квота"));
@@ -403,5 +415,7 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
     ws.setSelection(Block{1, 1, 1, 1});
     // Shown smaller than the report: the intervals' columns run wide.
     ws.setZoom(75);
+    if (evidence)
+        AddEvidenceSheets(*workbook, *evidence);
     return workbook;
 }

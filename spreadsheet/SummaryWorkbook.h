@@ -9,6 +9,7 @@
 #include <memory>
 
 struct QuotaSummary;
+class QuotaEvidence;
 
 // What the summary says of where it comes from, besides the rule the summary carries.
 struct SummaryHeader {
@@ -21,9 +22,12 @@ struct SummaryHeader {
 // The quota summary of a period as a workbook of one sheet: the settings that produced it, one
 // row per date with the counts and shares of every interval (the whole day first), a totals row
 // over the period's songs, and a chart of the daily shares on the rule's basis against the
-// threshold. It prints one A4 page wide, in landscape.
+// threshold. It prints one A4 page wide, in landscape. With the period's evidence, the sheets
+// of its items and its songs' plays follow (spreadsheet/EvidenceSheets.h), read from the
+// playlist when the workbook is written.
 std::unique_ptr<office::Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
-                                                       const SummaryHeader &header);
+                                                       const SummaryHeader &header,
+                                                       const QuotaEvidence *evidence = nullptr);
 
 // The summary's file name without extension: "Квота за 13.06.2006 - 19.06.2006", or with one
 // date for a range of one.

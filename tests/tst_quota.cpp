@@ -47,17 +47,18 @@ QuotaRule Rule(int tenths, QuotaBasis basis, int minSongSeconds = 0) {
 }
 
 // The text of the rule that ReadQuotaRule makes: tenths|intervals|basis|shortest song|without
-// words|EU languages|EU share.
+// words|EU languages|EU share|margin.
 QString RuleText(const QuotaRule &rule) {
     QStringList intervals;
     for (const HourInterval &interval : rule.intervals)
         intervals.append(interval.text());
-    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+    return QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
         .arg(rule.thresholdTenths)
         .arg(intervals.join(u','), rule.basisText())
         .arg(rule.minSongSeconds)
         .arg(rule.withoutWords.join(u'+'), rule.euLanguages.join(u'+'))
-        .arg(rule.euShareTenths);
+        .arg(rule.euShareTenths)
+        .arg(rule.marginTenths);
 }
 
 // The sheet's address of an interval's column on a row ("P9"); interval 0 is the whole day.
@@ -132,28 +133,28 @@ private slots:
             QTest::newRow(name) << keys << options << expected;
         };
         const QString law = QStringLiteral("0-23,7-13,15-21|songs|90||");
-        row("defaults: the law", {}, {}, "400|" + law + "|600");
-        row("a threshold written stays", {"Threshold=35"}, {}, "350|" + law + "|600");
+        row("defaults: the law", {}, {}, "400|" + law + "|600|20");
+        row("a threshold written stays", {"Threshold=35"}, {}, "350|" + law + "|600|20");
         row("EU licence: 25 by default", {"EuLanguages=English, Deutsch"}, {},
-            "250|0-23,7-13,15-21|songs|90||English+Deutsch|600");
+            "250|0-23,7-13,15-21|songs|90||English+Deutsch|600|20");
         row("EU licence with a threshold", {"EuLanguages=English", "Threshold=40", "EuShare=55.5"},
-            {}, "400|0-23,7-13,15-21|songs|90||English|555");
+            {}, "400|0-23,7-13,15-21|songs|90||English|555|20");
         row("given",
             {"Threshold=40", "Intervals=6-17", "Basis=time", "MinSongSeconds=0",
              "WithoutWords=Без слів,Інструментал"},
-            {}, "400|0-23,6-17|time|0|Без слів+Інструментал||600");
+            {}, "400|0-23,6-17|time|0|Без слів+Інструментал||600|20");
         row("ends of the scale",
             {"Threshold=0", "Intervals=0-0,23-23", "Basis=TIME", "MinSongSeconds=3600",
              "EuShare=100"},
-            {}, "0|0-23,0-0,23-23|time|3600|||1000");
+            {}, "0|0-23,0-0,23-23|time|3600|||1000|20");
         row("decimal, blanks", {"Threshold= 35.5 ", "Intervals= 7 - 13 , 7-13 "}, {},
-            "355|0-23,7-13|songs|90|||600");
+            "355|0-23,7-13|songs|90|||600|20");
         row("the whole day given last comes first", {"Intervals=7-13,0-23"}, {},
-            "400|0-23,7-13|songs|90|||600");
+            "400|0-23,7-13|songs|90|||600|20");
         row("options over the keys", {"Threshold=35", "Basis=time", "MinSongSeconds=30"},
-            {"41.5", "songs", "120"}, "415|0-23,7-13,15-21|songs|120|||600");
+            {"41.5", "songs", "120"}, "415|0-23,7-13,15-21|songs|120|||600|20");
         row("an option over a bad key", {"Threshold=abc", "Basis=minutes", "MinSongSeconds=x"},
-            {"40", "time", "0"}, "400|0-23,7-13,15-21|time|0|||600");
+            {"40", "time", "0"}, "400|0-23,7-13,15-21|time|0|||600|20");
         row("over 100", {"Threshold=100.1"}, {}, "Threshold \"100.1\"");
         row("negative", {"Threshold=-1"}, {}, "Threshold \"-1\"");
         row("two decimals", {"Threshold=35.55"}, {}, "Threshold \"35.55\"");
@@ -170,6 +171,10 @@ private slots:
         row("EU name empty", {"EuLanguages=English,,Deutsch"}, {},
             "EuLanguages \"English,,Deutsch\"");
         row("no-words name empty", {"WithoutWords=,"}, {}, "WithoutWords \",\"");
+        row("margin given", {"Margin=0.5"}, {}, "400|" + law + "|600|5");
+        row("no margin", {"Margin=0"}, {}, "400|" + law + "|600|0");
+        row("margin not a number", {"Margin=x"}, {}, "Margin \"x\"");
+        row("margin over 100", {"Margin=100.5"}, {}, "Margin \"100.5\"");
     }
     void settings() {
         QFETCH(QStringList, keys);
@@ -371,7 +376,9 @@ private slots:
             << 501 << int(QuotaBasis::Songs)
             << "quota 50.1% by songs: NOT met in 00-23 (44.4%, 1 song short), 07-13 (25.0%, 2 "
                "songs short), 15-21 (50.0%, 1 song short)";
-        QTest::newRow("songs, low") << 250 << int(QuotaBasis::Songs) << "quota 25% by songs: met";
+        // Met by less than the margin to spare (2 points by default): a near miss.
+        QTest::newRow("songs, low") << 250 << int(QuotaBasis::Songs)
+                                    << "quota 25% by songs: met, near miss in 07-13 (25.0%)";
         QTest::newRow("time") << 500 << int(QuotaBasis::Time)
                               << "quota 50% by time: NOT met in 00-23 (42.7%, 00:01:09 short), "
                                  "07-13 (30.2%, 00:01:59 short)";
@@ -394,18 +401,59 @@ private slots:
                  qPrintable(both));
     }
 
+    // A share met with less than the margin to spare is a near miss; one met by the margin
+    // exactly is not, and a missed one is a miss. Decided on whole numbers, as met is.
+    void nearMisses_data() {
+        QTest::addColumn<int>("basis");
+        QTest::addColumn<int>("marginTenths");
+        QTest::addColumn<int>("part"); // domestic songs of 50, or domestic seconds of 5000
+        QTest::addColumn<QVariant>("near");
+        const auto songs = int(QuotaBasis::Songs);
+        const auto time = int(QuotaBasis::Time);
+        QTest::newRow("songs, the margin exactly") << songs << 20 << 21 << QVariant(false);
+        QTest::newRow("songs, a song under it") << songs << 20 << 20 << QVariant(true);
+        QTest::newRow("songs, missed") << songs << 20 << 19 << QVariant(false);
+        QTest::newRow("songs, no margin") << songs << 0 << 20 << QVariant(false);
+        QTest::newRow("songs, a tenth's margin") << songs << 1 << 20 << QVariant(true);
+        QTest::newRow("time, the margin exactly") << time << 20 << 2100 << QVariant(false);
+        QTest::newRow("time, a second under it") << time << 20 << 2099 << QVariant(true);
+        QTest::newRow("time, missed") << time << 20 << 1999 << QVariant(false);
+    }
+    void nearMisses() {
+        QFETCH(int, basis);
+        QFETCH(int, marginTenths);
+        QFETCH(int, part);
+        QFETCH(QVariant, near);
+        QuotaRule rule = Rule(400, QuotaBasis(basis));
+        rule.marginTenths = marginTenths;
+        IntervalCount count;
+        count.songs = 50;
+        count.domesticSongs = basis == int(QuotaBasis::Songs) ? part : 20;
+        count.domesticSeconds = basis == int(QuotaBasis::Time) ? part : 2000;
+        count.foreignSeconds = 5000 - count.domesticSeconds;
+        QCOMPARE(count.near(rule), std::optional<bool>(near.toBool()));
+        const QuotaVerdict verdict = JudgeDay(rule, {count});
+        QCOMPARE(verdict.quota.nearMisses().size(), near.toBool() ? 1 : 0);
+        QCOMPARE(VerdictText(verdict).contains(QLatin1String("near miss in 00-23")), near.toBool());
+        QCOMPARE(SummaryColumnOf(kNearMiss).value(count, rule).verdict,
+                 std::optional<bool>(near.toBool()));
+        // Without songs there is nothing to be near.
+        QCOMPARE(IntervalCount().near(rule), std::nullopt);
+    }
+
     void csv() {
         const QByteArray csv = QuotaCsv(Summary(Rule(500, QuotaBasis::Songs)));
         const QList<QByteArray> lines = csv.split('\n');
         QCOMPARE(lines.size(), 1 + 3 * 3 + 1); // the header, a line per date and interval, ""
         QCOMPARE(lines[0], "date,interval,songs,domestic_songs,song_share,domestic_seconds,"
                            "foreign_seconds,time_share,threshold,basis,met,short_by,short_items,"
-                           "no_words,eu_songs,eu_share,eu_met");
-        QCOMPARE(lines[1], "2006-06-13,0-23,9,4,44.4,402,540,42.7,50,songs,false,1,0,0,,,");
-        QCOMPARE(lines[2], "2006-06-13,7-13,4,1,25.0,182,420,30.2,50,songs,false,1,0,0,,,");
-        QCOMPARE(lines[3], "2006-06-13,15-21,2,1,50.0,60,60,50.0,50,songs,true,0,0,0,,,");
-        QCOMPARE(lines[4], "2006-06-14,0-23,0,0,,0,0,,50,songs,,,0,0,,,");
-        QCOMPARE(lines[9], "2006-06-15,15-21,0,0,,0,0,,50,songs,,,0,0,,,");
+                           "no_words,eu_songs,eu_share,eu_met,near_miss");
+        QCOMPARE(lines[1], "2006-06-13,0-23,9,4,44.4,402,540,42.7,50,songs,false,1,0,0,,,,false");
+        QCOMPARE(lines[2], "2006-06-13,7-13,4,1,25.0,182,420,30.2,50,songs,false,1,0,0,,,,false");
+        // Met on the threshold itself: a near miss.
+        QCOMPARE(lines[3], "2006-06-13,15-21,2,1,50.0,60,60,50.0,50,songs,true,0,0,0,,,,true");
+        QCOMPARE(lines[4], "2006-06-14,0-23,0,0,,0,0,,50,songs,,,0,0,,,,");
+        QCOMPARE(lines[9], "2006-06-15,15-21,0,0,,0,0,,50,songs,,,0,0,,,,");
         QCOMPARE(lines[10], "");
 
         // The law's rule, an EU-language licence and items without words.
@@ -413,9 +461,10 @@ private slots:
         rule.euLanguages = {English};
         rule.withoutWords = {QStringLiteral("Klingon")};
         const QList<QByteArray> eu = QuotaCsv(Summary(rule)).split('\n');
-        QCOMPARE(eu[1], "2006-06-13,0-23,4,2,50.0,282,320,46.8,40,time,true,0,4,1,1,25.0,false");
-        QCOMPARE(eu[3], "2006-06-13,15-21,0,0,,0,0,,40,time,,,2,0,,,");
-        QCOMPARE(eu[4], "2006-06-14,0-23,0,0,,0,0,,40,time,,,0,0,,,");
+        QCOMPARE(eu[1],
+                 "2006-06-13,0-23,4,2,50.0,282,320,46.8,40,time,true,0,4,1,1,25.0,false,false");
+        QCOMPARE(eu[3], "2006-06-13,15-21,0,0,,0,0,,40,time,,,2,0,,,,");
+        QCOMPARE(eu[4], "2006-06-14,0-23,0,0,,0,0,,40,time,,,0,0,,,,");
     }
 
     // The workbook as openpyxl reads it, and its chart as the file's chart part says.
@@ -446,8 +495,19 @@ private slots:
         QCOMPARE(d.value(At(0, kSongs, 9)).toInt(), 9);
         QCOMPARE(d.value(At(0, kSongShare, 9)).toDouble(), 4.0 / 9);
         QCOMPARE(d.value(At(0, kDomesticTime, 9)).toInt(), 402); // [h]:mm:ss, read as seconds
-        QCOMPARE(d.value(At(2, kMet, 9)).toString(), QStringLiteral("так"));
+        // Met on the threshold: a near miss, in words and in a fill of its own, not the miss's.
+        QCOMPARE(d.value(At(2, kMet, 9)).toString(), QStringLiteral("так, на межі"));
         QCOMPARE(d.value(At(2, kShortBy, 9)).toInt(), 0);
+        for (const IntervalColumn column : {kSongShare, kMet}) {
+            const QJsonObject near = d.cell(At(2, column, 9));
+            QCOMPARE(Part(Part(near, "fill"), "fg").value(QStringLiteral("rgb")).toString(),
+                     QStringLiteral("FFFFFF99"));
+            QVERIFY(!Part(near, "font").value(QStringLiteral("bold")).toBool());
+        }
+        QCOMPARE(Part(Part(d.cell(At(1, kMet, 9)), "fill"), "fg").value(QStringLiteral("rgb")),
+                 QStringLiteral("FFFF99CC"));
+        QCOMPARE(Part(d.cell(At(2, kTimeShare, 9)), "fill").value(QStringLiteral("pattern")),
+                 QJsonValue());
         // The missed interval: its share, verdict and what it lacks marked by a sign and bold
         // type, not by colour alone; its time share, not the basis, stays plain.
         const QJsonObject missed = d.cell(At(1, kSongShare, 9));

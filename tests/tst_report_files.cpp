@@ -58,7 +58,8 @@ QString Describe(const Run &run) {
 
 // The files the lines of a run name, in their order.
 QStringList FilesOf(const Run &run) {
-    static const QRegularExpression named(QStringLiteral("(?:file|summary|csv|pdf): (/.*)$"));
+    static const QRegularExpression named(
+        QStringLiteral("(?:file|summary|csv|items|plays|pdf): (/.*)$"));
     QStringList files;
     for (const QString &line : run.out) {
         if (const auto match = named.match(line); match.hasMatch())
@@ -268,12 +269,12 @@ private slots:
             run({QStringLiteral("--one-workbook"), QStringLiteral("2005-06-01..2005-06-02")});
         QVERIFY2(one.status == 0, qPrintable(Describe(one)));
         const QStringList files = FilesOf(reports) + FilesOf(one);
-        // Two reports and their PDFs, the summary, its CSV and its PDF, the one workbook.
-        QCOMPARE(files.size(), 8);
+        // Two reports and their PDFs, the summary, its three CSVs and its PDF, the one workbook.
+        QCOMPARE(files.size(), 10);
         for (const QString &file : files)
             QVERIFY2(ModeOf(file) == mode,
                      qPrintable(QStringLiteral("%1: %2").arg(file).arg(ModeOf(file), 0, 8)));
-        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 8);
+        QCOMPARE(QDir(out).entryList(QDir::Files | QDir::Hidden).size(), 10);
     }
 
     // A file system that refuses a file: the error says what the system said, for the

@@ -134,8 +134,16 @@ private slots:
                  QStringLiteral("Квота за 13.06.2006 - 19.06.2006.xlsx"));
         QCOMPARE(QFileInfo(csvFile).fileName(),
                  QStringLiteral("Квота за 13.06.2006 - 19.06.2006.csv"));
-        // Only the summary: no report workbooks.
-        QCOMPARE(QDir(out).entryList(QDir::Files).size(), 2);
+        // Only the summary and its evidence beside it: no report workbooks.
+        QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
+                 (QStringList{QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - items.csv"),
+                              QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - plays.csv"),
+                              QStringLiteral("Квота за 13.06.2006 - 19.06.2006.csv"),
+                              QStringLiteral("Квота за 13.06.2006 - 19.06.2006.xlsx")}));
+        QCOMPARE(QFileInfo(Named(run.out, QStringLiteral("items: "))).fileName(),
+                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - items.csv"));
+        QCOMPARE(QFileInfo(Named(run.out, QStringLiteral("plays: "))).fileName(),
+                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - plays.csv"));
 
         // The language list, and every row of the table, from velmora-sql.
         QSet<QString> listed;
@@ -191,7 +199,7 @@ private slots:
         QStringList expected{QStringLiteral("date,interval,songs,domestic_songs,song_share,"
                                             "domestic_seconds,foreign_seconds,time_share,"
                                             "threshold,basis,met,short_by,short_items,no_words,"
-                                            "eu_songs,eu_share,eu_met")};
+                                            "eu_songs,eu_share,eu_met,near_miss")};
         int shortItems = 0, missed = 0;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
             for (qsizetype i = 0; i < intervals.size(); ++i) {
@@ -203,10 +211,15 @@ private slots:
                 const QString met = c.songs == 0   ? QString()
                                     : lacking == 0 ? QStringLiteral("true")
                                                    : QStringLiteral("false");
+                // Met with less than the default margin of 2 points to spare.
+                const QString near = c.songs == 0 ? QString()
+                                     : lacking == 0 && c.domestic * 100 < 42 * c.songs
+                                         ? QStringLiteral("true")
+                                         : QStringLiteral("false");
                 shortItems += c.shortItems;
                 missed += lacking > 0;
                 expected.append(
-                    QStringLiteral("%1,%2-%3,%4,%5,%6,%7,%8,%9,40,songs,%10,%11,%12,0,,,")
+                    QStringLiteral("%1,%2-%3,%4,%5,%6,%7,%8,%9,40,songs,%10,%11,%12,0,,,,%13")
                         .arg(it.key().toString(Qt::ISODate))
                         .arg(intervals[i].first)
                         .arg(intervals[i].second)
@@ -217,7 +230,8 @@ private slots:
                         .arg(c.foreignSeconds)
                         .arg(Share(c.domesticSeconds, c.domesticSeconds + c.foreignSeconds))
                         .arg(met, c.songs ? QString::number(lacking) : QString())
-                        .arg(c.shortItems));
+                        .arg(c.shortItems)
+                        .arg(near));
             }
         }
         // The demo week holds items under 90 seconds and misses the law's quota somewhere.
@@ -235,9 +249,15 @@ private slots:
             QVERIFY2(line.contains(QStringLiteral("quota 40% by songs: ")), qPrintable(line));
             // Each interval that missed is named with its share and the songs it lacks.
             QStringList missed;
+            QStringList near;
             for (const QString &record : csv.filter(d.toString(Qt::ISODate) + u',')) {
                 const QStringList f = record.split(u',');
                 const QStringList hours = f[1].split(u'-');
+                if (f[17] == QLatin1String("true"))
+                    near.append(QStringLiteral("%1-%2 (%3%)")
+                                    .arg(hours[0].toInt(), 2, 10, QLatin1Char('0'))
+                                    .arg(hours[1].toInt(), 2, 10, QLatin1Char('0'))
+                                    .arg(f[4]));
                 if (f[10] == QLatin1String("false"))
                     missed.append(QStringLiteral("%1-%2 (%3%, %4 %5 short)")
                                       .arg(hours[0].toInt(), 2, 10, QLatin1Char('0'))
@@ -247,8 +267,9 @@ private slots:
                                                                        : QStringLiteral("songs")));
             }
             QCOMPARE(line.section(QStringLiteral("quota 40% by songs: "), 1),
-                     missed.isEmpty() ? QStringLiteral("met")
-                                      : QStringLiteral("NOT met in ") + missed.join(u", "));
+                     !missed.isEmpty() ? QStringLiteral("NOT met in ") + missed.join(u", ")
+                     : near.isEmpty()  ? QStringLiteral("met")
+                                       : QStringLiteral("met, near miss in ") + near.join(u", "));
         }
         // Songs without a listed language are told on standard error, one line per date.
         for (auto it = unlisted.cbegin(); it != unlisted.cend(); ++it)
@@ -315,7 +336,7 @@ private slots:
             // The same report, byte for byte, with the summary made beside it.
             QCOMPARE(ReadBytes(QDir(with).filePath(QFileInfo(file).fileName())), ReadBytes(file));
             const QStringList f = csv.filter(date + QStringLiteral(",7-13,")).value(0).split(u',');
-            QCOMPARE(f.size(), 17);
+            QCOMPARE(f.size(), 18);
             const int songs = f[2].toInt();
             const WorkbookDump d = DumpWorkbook(file);
             QVERIFY2(d.ok(), qPrintable(d.error));
@@ -335,7 +356,7 @@ private slots:
     }
 
     // The PDF of the summary shows its chart: the chart's title, legend and scale are among
-    // the texts on its one page.
+    // the texts of its first sheet, before the evidence's.
     void pdfShowsTheChart() {
         const QString out = Out(QStringLiteral("pdf"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -350,7 +371,12 @@ private slots:
         QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("Квота за 13.06.2006 - 19.06.2006.pdf"));
         const PdfText text = ReadPdfText(pdf);
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
-        QCOMPARE(text.pages, 1);
+        // The summary's sheet first, then the evidence's sheets on pages of their own.
+        QVERIFY(text.pages > 1);
+        const qsizetype chartTitle =
+            text.lines.indexOf(QStringLiteral("Частка вітчизняних пісень за днями"));
+        const qsizetype itemsHeader = text.lines.indexOf(QStringLiteral("Як враховано"));
+        QVERIFY2(chartTitle >= 0 && itemsHeader > chartTitle, qPrintable(text.lines.join(u'|')));
         for (const QString &shown : {QStringLiteral("Частка вітчизняних пісень за днями"),
                                      QStringLiteral("Уся доба"), QStringLiteral("Години 7-13"),
                                      QStringLiteral("Години 15-21"), QStringLiteral("Поріг 40%")})
@@ -470,11 +496,12 @@ private slots:
                               "language), 10:01 \"Song 2\" (language \"Klingon\")")}));
         QStringList csv = QString::fromUtf8(ReadBytes(Named(run.out, QStringLiteral("csv: "))))
                               .split(u'\n', Qt::SkipEmptyParts);
-        QCOMPARE(
-            csv.mid(1),
-            (QStringList{
-                QStringLiteral("2006-07-03,0-23,5,2,40.0,300,500,37.5,50,songs,false,1,0,0,,,"),
-                QStringLiteral("2006-07-03,10-10,3,1,33.3,200,200,50.0,50,songs,false,1,0,0,,,")}));
+        QCOMPARE(csv.mid(1),
+                 (QStringList{
+                     QStringLiteral(
+                         "2006-07-03,0-23,5,2,40.0,300,500,37.5,50,songs,false,1,0,0,,,,false"),
+                     QStringLiteral(
+                         "2006-07-03,10-10,3,1,33.3,200,200,50.0,50,songs,false,1,0,0,,,,false")}));
         // The options instead: by time, hour 10 meets 50% (200 s of 400) and the day misses it.
         run = summarise({QStringLiteral("--basis"), QStringLiteral("time"),
                          QStringLiteral("--interval"), QStringLiteral("10-10"),
@@ -502,6 +529,25 @@ private slots:
         QCOMPARE(run.out.value(0),
                  QStringLiteral("2006-07-03  quota 45% by songs: NOT met in 00-23 (40.0%, 1 song "
                                 "short), 07-13 (33.3%, 1 song short)"));
+        // The margin: 00-23 meets 30% by 10 points exactly, 07-13 by 3.3; a bad one in the file
+        // gives way to the option.
+        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) + "\r\n[Language]\r\nL1=" +
+                            Cp1251(Ukrainian) + "\r\n[Quota]\r\nMargin=abc\r\n");
+        run = summarise({QStringLiteral("--threshold"), QStringLiteral("30"),
+                         QStringLiteral("--margin"), QStringLiteral("10")});
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        QCOMPARE(run.out.value(0),
+                 QStringLiteral("2006-07-03  quota 30% by songs: met, near miss in 07-13 (33.3%)"));
+        csv = QString::fromUtf8(ReadBytes(Named(run.out, QStringLiteral("csv: "))))
+                  .split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(csv.value(1).endsWith(QLatin1String(",true,0,0,0,,,,false")),
+                 qPrintable(csv.value(1)));
+        QVERIFY2(csv.value(2).endsWith(QLatin1String(",true,0,0,0,,,,true")),
+                 qPrintable(csv.value(2)));
+        run = summarise({QStringLiteral("--threshold"), QStringLiteral("30")});
+        QCOMPARE(run.status, 1); // bad settings, as the file holds them
+        QVERIFY2(run.err.join(u'\n').contains(QLatin1String("Margin \"abc\"")),
+                 qPrintable(Describe(run)));
 
         // The EU-language licence without a threshold: 25%, and the licence's share beside it
         // on the day's line, in the CSV and in the workbook.
@@ -517,7 +563,7 @@ private slots:
                   .split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(csv.value(1),
                  QStringLiteral("2006-07-03,0-23,5,2,40.0,300,500,37.5,25,songs,true,0,0,0,1,20.0,"
-                                "false"));
+                                "false,false"));
         const WorkbookDump d = DumpWorkbook(Named(run.out, QStringLiteral("summary: ")));
         QVERIFY2(d.ok(), qPrintable(d.error));
         QCOMPARE(d.value(QStringLiteral("P8")).toString(),

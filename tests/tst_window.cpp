@@ -899,8 +899,17 @@ private slots:
                  saved.constData());
         QVERIFY(saved.startsWith(Settings(db, {"Українська"})));
 
-        // Ticking an EU language moves a threshold that shows the default along with it, so that
-        // the key stays unwritten and follows the licence.
+        // Ticking an EU language moves a threshold that shows the default along with it, and
+        // unticking it before a save moves it back: a station without the licence gets no
+        // threshold of 25 written.
+        W()->TabSheet3->CLBEu->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(W()->TabSheet3->EdThreshold->text(), QStringLiteral("25"));
+        W()->TabSheet3->CLBEu->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(W()->TabSheet3->EdThreshold->text(), QStringLiteral("40"));
+        W()->TabSheet3->BtnQuotaSave->click();
+        QVERIFY(!ReadBytes(m_ini).contains("Threshold"));
+        QCOMPARE(ReadQuotaRule(LoadParms(m_ini)).thresholdTenths, 400);
+        // So that the key stays unwritten and follows the licence.
         W()->TabSheet3->CLBEu->item(1)->setCheckState(Qt::Checked);
         QCOMPARE(W()->TabSheet3->EdThreshold->text(), QStringLiteral("25"));
         W()->TabSheet3->BtnQuotaSave->click();
@@ -1060,23 +1069,38 @@ private slots:
         QVERIFY2(m_seam->applicationErrors.isEmpty(),
                  qPrintable(m_seam->applicationErrors.join('\n')));
         QCOMPARE(viewer.shown.size(), 1);
-        QCOMPARE(W()->StatusBar->currentMessage(),
+        // The whole verdict in the bar's hint; the bar shows what fits its width.
+        QCOMPARE(W()->StatusBar->toolTip(),
                  ShortDateText(kJan1) +
                      ": квота 40% по песням не выполнена: 07-13 — 25,0%, не хватает песен: 1. "
                      "Песен без языка из списка: 1");
+        QVERIFY2(W()->StatusBar->currentMessage().startsWith(ShortDateText(kJan1) + ": "),
+                 qPrintable(W()->StatusBar->currentMessage()));
+        QVERIFY2(W()->StatusBar->currentMessage().contains("не хватает песен: 1"),
+                 qPrintable(W()->StatusBar->currentMessage()));
+
+        // Under an EU-language licence: the threshold follows it (25%), and the licence's verdict
+        // is told by its own share (60%), not the threshold. English is 3 of the 8 songs.
+        WriteBytes(m_ini, Settings(db, {"Українська"}) + "[Quota]\r\nEuLanguages=English\r\n");
+        report();
+        QCOMPARE(W()->StatusBar->toolTip(),
+                 ShortDateText(kJan1) +
+                     ": квота 25% по песням выполнена, на грани: 07-13 — 25,0%; языки ЕС 60%: не "
+                     "выполнено: сутки — 37,5%; 15-21 — 0,0%. Песен без языка из списка: 1");
 
         // An unusable key: the report is made all the same, and the status bar names the key.
         WriteBytes(m_ini, Settings(db, {"Українська"}) + "[Quota]\r\nMinSongSeconds=abc\r\n");
         report();
-        QCOMPARE(viewer.shown.size(), 2);
-        QVERIFY2(W()->StatusBar->currentMessage().contains("MinSongSeconds \"abc\""),
-                 qPrintable(W()->StatusBar->currentMessage()));
+        QCOMPARE(viewer.shown.size(), 3);
+        QVERIFY2(W()->StatusBar->toolTip().contains("MinSongSeconds \"abc\""),
+                 qPrintable(W()->StatusBar->toolTip()));
         QVERIFY(m_seam->errorBoxes.isEmpty());
 
         // A report refused for want of a date leaves no verdict of an earlier one.
         W()->LBDate->clearSelection();
         W()->BtnExec->click();
         QCOMPARE(W()->StatusBar->currentMessage(), QString());
+        QCOMPARE(W()->StatusBar->toolTip(), QString());
     }
 
     void windowAndControls() {
@@ -1132,7 +1156,7 @@ private slots:
             {"FIO", W()->TabSheet2, {12, 184, 333, 21}, {}},
             {"BtnSave", W()->TabSheet2, {112, 232, 105, 25}, "Сохранить"},
             {"Bevel1", W()->TabSheet2, {16, 272, 337, 9}, {}},
-            {"BtnQuotaSave", W()->TabSheet3, {12, 292, 105, 25}, "Сохранить"},
+            {"BtnQuotaSave", W()->TabSheet3, {12, 240, 105, 25}, "Сохранить"},
             {"BtnSummary", W()->TabSheet3, {64, 436, 265, 41}, "Сводка"},
         };
         for (const Placement &placement : placements) {

@@ -15,10 +15,13 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -29,6 +32,7 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QTimer>
 #include <QXmlStreamReader>
 #include <QtTest>
 
@@ -295,6 +299,127 @@ private slots:
                                                      : !HasCyrillic(text),
                      qPrintable(key + ": " + text));
         }
+    }
+
+    // After a report of each demo date the status bar's verdict fits the bar, measured with the
+    // bar's own font, in each language; the whole verdict, every interval that missed or nearly
+    // did, is its hint. The quota tab judges the demo week's seven days.
+    void verdictFitsTheBar_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("missedWord");
+        QTest::newRow("ru") << QStringLiteral("ru") << QStringLiteral("не выполнена");
+        QTest::newRow("uk") << QStringLiteral("uk") << QStringLiteral("не виконано");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("NOT met");
+    }
+    void verdictFitsTheBar() {
+        QFETCH(QString, language);
+        QFETCH(QString, missedWord);
+        const QString demo = m_tmp->filePath(QStringLiteral("demo"));
+        const QString ini = m_tmp->filePath(QStringLiteral("demo-%1.ini").arg(language));
+        if (!QFileInfo::exists(demo)) {
+            QProcess tool;
+            tool.start(BinDir() + QStringLiteral("/velmora-demo-db"),
+                       {QStringLiteral("--out"), demo});
+            QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
+        }
+        QProcess script;
+        script.start(QStringLiteral("sh"),
+                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, demo});
+        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        InstallWindowLanguage({language});
+        m_window.open(ini, true);
+        TUVELMORA *w = m_window.get();
+        QCOMPARE(w->LBDate->count(), 7);
+
+        // The tab's days: one line per date of the week, the period chosen by default.
+        QCOMPARE(w->TabSheet3->LBDays->count(), 7);
+        QHash<QString, const QListWidgetItem *> dayOf; // by the date as the list shows it
+        int missedDays = 0;
+        for (int i = 0; i < 7; ++i) {
+            const QListWidgetItem *day = w->TabSheet3->LBDays->item(i);
+            dayOf.insert(day->text().section(u':', 0, 0), day);
+            QVERIFY(!day->toolTip().isEmpty());
+            missedDays += day->text().contains(missedWord);
+        }
+        QVERIFY(missedDays > 0);
+
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        KeepTemporaryFilesIn(m_tmp->path());
+        ViewerRecorder viewer;
+        const QFontMetrics metrics(w->StatusBar->font());
+        int shortened = 0;
+        for (int i = 0; i < w->LBDate->count(); ++i) {
+            const QString date = w->LBDate->item(i)->text();
+            w->LBDate->setCurrentRow(i);
+            w->BtnExec->click();
+            const QString shown = w->StatusBar->currentMessage();
+            const QString whole = w->StatusBar->toolTip();
+            QVERIFY2(shown.startsWith(date + u':'), qPrintable(shown));
+            QVERIFY2(metrics.horizontalAdvance(shown) <= w->StatusBar->width() - 8,
+                     qPrintable(QStringLiteral("%1 px of %2: %3")
+                                    .arg(metrics.horizontalAdvance(shown))
+                                    .arg(w->StatusBar->width())
+                                    .arg(shown)));
+            QVERIFY2(whole.startsWith(date + u':'), qPrintable(whole));
+            // The hint names every interval the tab's line for the day names.
+            const QListWidgetItem *day = dayOf.value(date);
+            QVERIFY2(day, qPrintable(date));
+            const QString line = day->text();
+            for (const QString &interval : {QStringLiteral("07-13"), QStringLiteral("15-21")})
+                QCOMPARE(whole.contains(interval), line.contains(interval));
+            QVERIFY2(whole.startsWith(day->toolTip()), qPrintable(whole));
+            shortened += shown != whole;
+        }
+        QVERIFY(shortened > 0); // the week holds a verdict too long for the bar
+        qputenv("TMPDIR", oldTmp);
+        m_window.close();
+    }
+
+    // What Qt draws itself speaks the window's language too: the folder picker's labels and
+    // buttons, and the boxes' button, from Qt's own translations (qt6-translations-l10n).
+    void qtTextsInTheWindowsLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("lookIn");
+        QTest::addColumn<QString>("choose");
+        QTest::addColumn<QString>("cancel");
+        QTest::newRow("ru") << QStringLiteral("ru") << QStringLiteral("Перейти к:")
+                            << QStringLiteral("&Выбрать") << QStringLiteral("Отмена");
+        QTest::newRow("uk") << QStringLiteral("uk") << QStringLiteral("Перегляд в:")
+                            << QStringLiteral("&Обрати") << QStringLiteral("Скасувати");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("Look in:")
+                            << QStringLiteral("&Choose") << QStringLiteral("Cancel");
+    }
+    void qtTextsInTheWindowsLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QString, lookIn);
+        QFETCH(QString, choose);
+        QFETCH(QString, cancel);
+        InstallWindowLanguage({language});
+        // The real picker, as the folder button opens it; offscreen it is Qt's own dialog.
+        FolderPicker.reset();
+        QStringList labels, buttons;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            if (!dialog)
+                return;
+            for (const QLabel *label : dialog->findChildren<QLabel *>())
+                labels << label->text();
+            const auto *box = dialog->findChild<QDialogButtonBox *>();
+            if (box) {
+                for (const QAbstractButton *button : box->buttons())
+                    buttons << button->text();
+            }
+            dialog->reject();
+        });
+        FolderPicker(nullptr, m_tmp->path());
+        QVERIFY2(labels.contains(lookIn), qPrintable(labels.join(u'|')));
+        QCOMPARE(buttons, (QStringList{choose, cancel}));
+        // The boxes' one button: Qt's text for it in this language ("OK" in all three).
+        QMessageBox box(QMessageBox::Critical, ErrorBoxTitle(), QStringLiteral("text"),
+                        QMessageBox::Ok);
+        QCOMPARE(box.button(QMessageBox::Ok)->text(),
+                 QCoreApplication::translate("QPlatformTheme", "OK"));
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), cancel);
     }
 
     // Every text the window shows is in each .ts file with a finished translation (which may

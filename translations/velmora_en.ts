@@ -198,10 +198,6 @@ and LibreOffice Calc to show the report</translation>
         <translation>%1: quota %2% %3 — no songs</translation>
     </message>
     <message>
-        <source>%1: квота %2% %3 выполнена</source>
-        <translation>%1: quota %2% %3 met</translation>
-    </message>
-    <message>
         <source>%1: квота %2% %3 не выполнена: %4</source>
         <translation>%1: quota %2% %3 NOT met: %4</translation>
     </message>
@@ -216,6 +212,74 @@ and LibreOffice Calc to show the report</translation>
     <message>
         <source>. Песен без языка из списка: %1</source>
         <translation>. Songs without a listed language: %1</translation>
+    </message>
+    <message>
+        <source>выполнена</source>
+        <translation>met</translation>
+    </message>
+    <message>
+        <source>выполнена, на грани: %1</source>
+        <translation>met, near miss: %1</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3 %4</source>
+        <translation>%1: quota %2% %3 %4</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% — нет песен</source>
+        <translation>%1: quota %2% — no songs</translation>
+    </message>
+    <message>
+        <source>выполнена, на грани</source>
+        <translation>met, near miss</translation>
+    </message>
+    <message>
+        <source>не выполнена, не хватает песен: %1</source>
+        <translation>NOT met, songs short: %1</translation>
+    </message>
+    <message>
+        <source>не выполнена, не хватает %1</source>
+        <translation>NOT met, %1 short</translation>
+    </message>
+    <message>
+        <source>не выполнена</source>
+        <translation>NOT met</translation>
+    </message>
+    <message>
+        <source>; языки ЕС: выполнено</source>
+        <translation>; EU languages: met</translation>
+    </message>
+    <message>
+        <source>; языки ЕС: не выполнено</source>
+        <translation>; EU languages: NOT met</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3</source>
+        <translation>%1: quota %2% %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: нет песен</source>
+        <translation>%1: no songs</translation>
+    </message>
+    <message>
+        <source>%1: не выполнена: %2</source>
+        <translation>%1: NOT met: %2</translation>
+    </message>
+    <message>
+        <source>Дни периода не прочитаны: %1</source>
+        <translation>The period&apos;s days were not read: %1</translation>
+    </message>
+    <message>
+        <source>%1: квота не проверена, неверный раздел [Quota]</source>
+        <translation>%1: quota not checked, bad section [Quota]</translation>
+    </message>
+    <message>
+        <source>На грани, пунктов</source>
+        <translation>Margin, points</translation>
     </message>
 </context>
 <context>

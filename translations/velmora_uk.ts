@@ -198,10 +198,6 @@ Orvantis Office (вкладка «Налаштування»),
         <translation>%1: квота %2% %3 — немає пісень</translation>
     </message>
     <message>
-        <source>%1: квота %2% %3 выполнена</source>
-        <translation>%1: квоту %2% %3 виконано</translation>
-    </message>
-    <message>
         <source>%1: квота %2% %3 не выполнена: %4</source>
         <translation>%1: квоту %2% %3 не виконано: %4</translation>
     </message>
@@ -216,6 +212,74 @@ Orvantis Office (вкладка «Налаштування»),
     <message>
         <source>. Песен без языка из списка: %1</source>
         <translation>. Пісень без мови зі списку: %1</translation>
+    </message>
+    <message>
+        <source>выполнена</source>
+        <translation>виконано</translation>
+    </message>
+    <message>
+        <source>выполнена, на грани: %1</source>
+        <translation>виконано, на межі: %1</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3 %4</source>
+        <translation>%1: квоту %2% %3 %4</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% — нет песен</source>
+        <translation>%1: квота %2% — немає пісень</translation>
+    </message>
+    <message>
+        <source>выполнена, на грани</source>
+        <translation>виконано, на межі</translation>
+    </message>
+    <message>
+        <source>не выполнена, не хватает песен: %1</source>
+        <translation>не виконано, бракує пісень: %1</translation>
+    </message>
+    <message>
+        <source>не выполнена, не хватает %1</source>
+        <translation>не виконано, бракує %1</translation>
+    </message>
+    <message>
+        <source>не выполнена</source>
+        <translation>не виконано</translation>
+    </message>
+    <message>
+        <source>; языки ЕС: выполнено</source>
+        <translation>; мови ЄС: виконано</translation>
+    </message>
+    <message>
+        <source>; языки ЕС: не выполнено</source>
+        <translation>; мови ЄС: не виконано</translation>
+    </message>
+    <message>
+        <source>%1: квота %2% %3</source>
+        <translation>%1: квоту %2% %3</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>%1: нет песен</source>
+        <translation>%1: немає пісень</translation>
+    </message>
+    <message>
+        <source>%1: не выполнена: %2</source>
+        <translation>%1: не виконано: %2</translation>
+    </message>
+    <message>
+        <source>Дни периода не прочитаны: %1</source>
+        <translation>Дні періоду не прочитано: %1</translation>
+    </message>
+    <message>
+        <source>%1: квота не проверена, неверный раздел [Quota]</source>
+        <translation>%1: квоту не перевірено, хибний розділ [Quota]</translation>
+    </message>
+    <message>
+        <source>На грани, пунктов</source>
+        <translation>На межі, пунктів</translation>
     </message>
 </context>
 <context>

@@ -12,6 +12,8 @@
 #include <QStandardPaths>
 #include <QUrl>
 
+#include <exception>
+
 namespace viewer {
 
 namespace {
@@ -188,13 +190,19 @@ Result<QString> PlaceNewWorkbookFile(office::XlsxStream &stream, const QString &
 Result<QString> WriteNewWorkbookFile(const office::Workbook &workbook, const QString &folder,
                                      const QString &name) {
     try {
+        // Rows too many to hold are written as they are made.
         office::XlsxStream stream(WorkbookFileTarget(folder, name),
-                                  office::XlsxStream::Holding::Workbook);
+                                  workbook.hasStreamedRows()
+                                      ? office::XlsxStream::Holding::Row
+                                      : office::XlsxStream::Holding::Workbook);
         for (int i = 1; i <= workbook.sheetCount(); ++i)
             stream.addSheet(*workbook.sheet(i), i == workbook.activeIndex());
         return PlaceNewWorkbookFile(stream, folder, name);
     } catch (const office::FileError &error) {
         return Failure{error.message()};
+    } catch (const std::exception &error) {
+        // Rows read only as they are written (a table read again) can fail as a reading does.
+        return Failure{QString::fromUtf8(error.what())};
     }
 }
 

@@ -364,13 +364,19 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
         written = *reports;
     }
     if (summary) {
+        const LanguageList &languages = plan->languages;
+        const QuotaEvidence evidence = PlaylistEvidence(
+            plan->playList, options.from, options.to, *plan->rule,
+            [&languages](const QString &l) { return languages.IsDomestic(l); }, plan->listed);
         const Result<SummaryFiles> files =
-            WriteSummaryFiles(*summary, plan->settings, plan->domestic, plan->outDir);
+            WriteSummaryFiles(*summary, evidence, plan->settings, plan->domestic, plan->outDir);
         if (!files)
             return Error(files.error());
         written.append(files->workbook);
         Say(out, QStringLiteral("summary: %1").arg(Native(files->workbook)));
         Say(out, QStringLiteral("csv: %1").arg(Native(files->csv)));
+        Say(out, QStringLiteral("items: %1").arg(Native(files->itemsCsv)));
+        Say(out, QStringLiteral("plays: %1").arg(Native(files->playsCsv)));
     }
     if (options.pdf) {
         const Result<void> pdfs = viewer::ConvertToPdf(written, [out](const QString &pdf) {

@@ -1,5 +1,6 @@
 #include "tools/report/SummaryCommand.h"
 
+#include "office/FileBeside.h"
 #include "office/Workbook.h"
 #include "office/XlsxWriter.h"
 #include "settings/StationParms.h"
@@ -92,45 +93,129 @@ Result<void> WriteNewFile(const QString &path, const QByteArray &bytes) {
 
 } // namespace
 
-Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const StationParms &settings,
+namespace {
+
+// The evidence's two CSV files, written whole beside the names they are meant for: the items as
+// they are read, the plays once they are counted. Raises the core's errors and FileError.
+void WriteEvidenceCsvs(const QuotaEvidence &evidence, office::FileBeside &items,
+                       office::FileBeside &plays) {
+    const auto write = [](office::FileBeside &beside, QFile &file, const QByteArray &bytes) {
+        if (file.write(bytes) != bytes.size())
+            beside.fail(file.errorString());
+    };
+    QFile itemsFile(items.path());
+    if (!itemsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        items.fail(itemsFile.errorString());
+    write(items, itemsFile, EvidenceItemsCsvHeader());
+    PlaysTally tally;
+    evidence.forEachItem([&](const EvidenceItem &item) {
+        write(items, itemsFile, EvidenceItemCsvLine(evidence.rule(), item));
+        tally.add(item);
+    });
+    if (!itemsFile.flush())
+        items.fail(itemsFile.errorString());
+    itemsFile.close();
+    QFile playsFile(plays.path());
+    if (!playsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        plays.fail(playsFile.errorString());
+    write(plays, playsFile, PlaysCsv(tally.sorted()));
+    if (!playsFile.flush())
+        plays.fail(playsFile.errorString());
+}
+
+bool Taken(const QString &path) {
+    const QFileInfo info(path);
+    return info.exists() || info.isSymLink();
+}
+
+} // namespace
+
+Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaEvidence &evidence,
+                                       const StationParms &settings,
                                        const QStringList &domesticLanguages,
                                        const QString &folder) {
     const Result<std::unique_ptr<office::Workbook>> workbook = Attempt([&] {
         return BuildSummaryWorkbook(
-            summary, {settings.TRK, settings.Freq, settings.Town, domesticLanguages});
+            summary, {settings.TRK, settings.Freq, settings.Town, domesticLanguages}, &evidence);
     });
     if (!workbook)
         return workbook.failure();
     const QByteArray csv = QuotaCsv(summary);
     const QString base =
         folder + QLatin1Char('/') + viewer::FileNameForSheet(SummaryFileBase(summary));
-    const auto csvOf = [](const QString &xlsx) { return xlsx.chopped(5) + QStringLiteral(".csv"); };
-    // Both files under one name: a name whose CSV is taken is passed over as a taken workbook is.
+    const auto named = [](const QString &xlsx, const char *suffix) {
+        return xlsx.chopped(5) + QLatin1String(suffix);
+    };
+    const auto csvOf = [&](const QString &xlsx) { return named(xlsx, ".csv"); };
+    const auto itemsOf = [&](const QString &xlsx) { return named(xlsx, " - items.csv"); };
+    const auto playsOf = [&](const QString &xlsx) { return named(xlsx, " - plays.csv"); };
+    const auto failure = [](const QString &path) {
+        return QStringLiteral("Cannot write the CSV file \"%1\"")
+            .arg(QDir::toNativeSeparators(path));
+    };
+
+    // The workbook and the evidence's files are made whole before a name is chosen, holding a
+    // row at a time: a year's items run to some 150,000 rows, read from the playlist as they are
+    // written.
+    std::optional<office::XlsxStream> stream;
+    std::optional<office::FileBeside> items, plays;
+    const Result<void> made = Attempt([&] {
+        stream.emplace(base + QStringLiteral(".xlsx"), office::XlsxStream::Holding::Row);
+        for (int i = 1; i <= (*workbook)->sheetCount(); ++i)
+            stream->addSheet(*(*workbook)->sheet(i), i == (*workbook)->activeIndex());
+        stream->close();
+        items.emplace(itemsOf(base + QStringLiteral(".xlsx")),
+                      failure(itemsOf(base + QStringLiteral(".xlsx"))));
+        plays.emplace(playsOf(base + QStringLiteral(".xlsx")),
+                      failure(playsOf(base + QStringLiteral(".xlsx"))));
+        WriteEvidenceCsvs(evidence, *items, *plays);
+    });
+    if (!made)
+        return made.failure();
+
+    // Every file under one name: a name any of whose files is taken is passed over.
     const Result<QString> placed = viewer::PlaceUnderFreeName(
         base, QStringLiteral(".xlsx"),
         [&](const QString &file) -> Result<bool> {
-            const QFileInfo csvInfo(csvOf(file));
-            if (csvInfo.exists() || csvInfo.isSymLink())
+            if (Taken(csvOf(file)) || Taken(itemsOf(file)) || Taken(playsOf(file)))
                 return false;
             try {
-                office::WriteXlsxNew(**workbook, file);
-            } catch (const office::FileExists &) {
-                return false;
+                if (!stream->placeAs(file))
+                    return false;
             } catch (const office::FileError &error) {
                 return Failure{error.message()};
             }
+            QStringList placedFiles{file};
+            const auto undo = [&placedFiles] {
+                for (const QString &path : std::as_const(placedFiles))
+                    QFile::remove(path);
+            };
             const Result<void> csvWritten = WriteNewFile(csvOf(file), csv);
-            if (csvWritten)
-                return true;
-            QFile::remove(file);
-            if (QFileInfo::exists(csvOf(file)))
-                return false; // made meanwhile by another process: the next name for both
-            return Failure{QStringLiteral("Cannot write the CSV file \"%1\": %2")
-                               .arg(QDir::toNativeSeparators(csvOf(file)), csvWritten.error())};
+            if (!csvWritten) {
+                undo();
+                return Failure{
+                    QStringLiteral("%1: %2").arg(failure(csvOf(file)), csvWritten.error())};
+            }
+            placedFiles.append(csvOf(file));
+            try {
+                for (const auto &[beside, path] :
+                     {std::pair{&*items, itemsOf(file)}, std::pair{&*plays, playsOf(file)}}) {
+                    if (!beside->placeAs(path)) {
+                        undo();
+                        return Failure{QStringLiteral("%1: made meanwhile by another program")
+                                           .arg(failure(path))};
+                    }
+                    placedFiles.append(path);
+                }
+            } catch (const office::FileError &error) {
+                undo();
+                return Failure{error.message()};
+            }
+            return true;
         },
         QStringLiteral("Cannot find a free file name for \"%1\"")
             .arg(QDir::toNativeSeparators(base)));
     if (!placed)
         return placed.failure();
-    return SummaryFiles{*placed, csvOf(*placed)};
+    return SummaryFiles{*placed, csvOf(*placed), itemsOf(*placed), playsOf(*placed)};
 }

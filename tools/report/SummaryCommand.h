@@ -1,6 +1,7 @@
 #pragma once
 
 #include "report/Quota.h"
+#include "report/QuotaEvidence.h"
 #include "report/QuotaKeys.h"
 #include "seams/Result.h"
 
@@ -43,10 +44,14 @@ QStringList UnlistedWarnings(const QuotaSummary &summary);
 struct SummaryFiles {
     QString workbook;
     QString csv;
+    QString itemsCsv; // the evidence: " - items.csv", " - plays.csv"
+    QString playsCsv;
 };
 
-// Writes the summary workbook and its CSV beside it into folder under one free name (" (2)",
-// " (3)", ... when either is taken): never replacing a file. A failure names the file that could
-// not be written.
-Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const StationParms &settings,
+// Writes the summary workbook (with the evidence's sheets), its CSV and the evidence's two CSVs
+// beside it into folder under one free name (" (2)", " (3)", ... when any is taken): never
+// replacing a file. The evidence is read from the playlist as the files are written, row by row.
+// A failure names the file that could not be written.
+Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaEvidence &evidence,
+                                       const StationParms &settings,
                                        const QStringList &domesticLanguages, const QString &folder);

@@ -1,0 +1,185 @@
+#include "report/QuotaEvidence.h"
+
+#include "engine/DateTime.h"
+#include "engine/Query.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+std::optional<CountedItem> CountAired(const QuotaRule &rule, const AiredItem &item,
+                                      const LanguageTest &kindOf) {
+    if (item.jingle)
+        return std::nullopt;
+    return CountItem(rule, item.seconds, item.language, kindOf);
+}
+
+QDate EvidenceItem::date() const {
+    return DaysToDate(aired.date);
+}
+
+qint64 EvidenceItem::startSecond() const {
+    // The clock is whole seconds from the full hour on: its value in days rounds back exactly.
+    return qint64(std::llround(aired.airTime * kSecondsPerDay));
+}
+
+EvidenceItem MakeEvidenceItem(const QuotaRule &rule, const AiredItem &item,
+                              const LanguageTest &kindOf) {
+    EvidenceItem evidence;
+    evidence.aired = item;
+    const std::optional<CountedItem> counted = CountAired(rule, item, kindOf);
+    if (!counted)
+        return evidence;
+    switch (counted->item) {
+    case QuotaItem::Short:
+        evidence.kind = EvidenceKind::Short;
+        return evidence;
+    case QuotaItem::WithoutWords:
+        evidence.kind = EvidenceKind::NoWords;
+        return evidence;
+    case QuotaItem::Song:
+        break;
+    }
+    evidence.kind = EvidenceKind::Song;
+    evidence.domestic = counted->language == LanguageKind::Domestic;
+    evidence.listed = counted->language != LanguageKind::Unlisted;
+    evidence.eu = counted->eu;
+    return evidence;
+}
+
+QuotaEvidence::QuotaEvidence(QString playListPath, QDate from, QDate to, QuotaRule rule,
+                             LanguageTest kindOf)
+    : m_playListPath(std::move(playListPath)), m_from(from), m_to(to), m_rule(std::move(rule)),
+      m_kindOf(std::move(kindOf)) {}
+
+void QuotaEvidence::forEachItem(const std::function<void(const EvidenceItem &)> &use) const {
+    Query query;
+    // Every hour, as the summary counts them.
+    AiredItems items = AiredItems::ForRange(query, m_playListPath, m_from, m_to);
+    items.ReadJingleTexts(true);
+    while (const std::optional<AiredItem> item = items.Next())
+        use(MakeEvidenceItem(m_rule, *item, m_kindOf));
+}
+
+QuotaEvidence PlaylistEvidence(const QString &playListPath, const QDate &from, const QDate &to,
+                               const QuotaRule &rule,
+                               std::function<bool(const QString &)> isDomestic,
+                               QSet<QString> listedLanguages) {
+    return QuotaEvidence(playListPath, from, to, rule,
+                         LanguageKinds(std::move(isDomestic), std::move(listedLanguages)));
+}
+
+void PlaysTally::add(const EvidenceItem &item) {
+    if (item.kind != EvidenceKind::Song)
+        return;
+    SongPlays &song = m_plays[{item.aired.title, item.aired.performer}];
+    if (song.plays == 0) {
+        song.title = item.aired.title;
+        song.performer = item.aired.performer;
+        song.language = item.aired.language;
+        song.domestic = item.domestic;
+        song.firstDate = item.date();
+        song.firstSecond = item.startSecond();
+    }
+    ++song.plays;
+    song.seconds += item.aired.seconds;
+    song.lastDate = item.date();
+    song.lastSecond = item.startSecond();
+}
+
+QList<SongPlays> PlaysTally::sorted() const {
+    QList<SongPlays> plays = m_plays.values();
+    std::sort(plays.begin(), plays.end(), [](const SongPlays &a, const SongPlays &b) {
+        if (a.plays != b.plays)
+            return a.plays > b.plays;
+        if (const int byTitle = a.title.compare(b.title))
+            return byTitle < 0;
+        return a.performer < b.performer;
+    });
+    return plays;
+}
+
+QString ClockText(qint64 seconds) {
+    return QStringLiteral("%1:%2:%3")
+        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+}
+
+QString DateTimeText(const QDate &date, qint64 second) {
+    constexpr qint64 kDay = qint64(kSecondsPerDay);
+    return date.addDays(second / kDay).toString(Qt::ISODate) + QLatin1Char(' ') +
+           ClockText(second % kDay);
+}
+
+QString KindName(EvidenceKind kind) {
+    switch (kind) {
+    case EvidenceKind::Song:
+        return QStringLiteral("song");
+    case EvidenceKind::Short:
+        return QStringLiteral("short");
+    case EvidenceKind::NoWords:
+        return QStringLiteral("no_words");
+    case EvidenceKind::Jingle:
+        break;
+    }
+    return QStringLiteral("jingle");
+}
+
+QString IntervalsText(const QuotaRule &rule, const EvidenceItem &item) {
+    QStringList held;
+    for (const HourInterval &interval : rule.intervals) {
+        if (item.heldBy(interval))
+            held.append(interval.text());
+    }
+    return held.join(QLatin1Char(' '));
+}
+
+QString CsvField(const QString &text) {
+    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
+    if (!text.contains(special))
+        return text;
+    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+namespace {
+
+QString Flag(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+QByteArray Line(const QStringList &fields) {
+    QStringList quoted;
+    quoted.reserve(fields.size());
+    for (const QString &field : fields)
+        quoted.append(CsvField(field));
+    return quoted.join(QLatin1Char(',')).toUtf8() + '\n';
+}
+
+} // namespace
+
+QByteArray EvidenceItemsCsvHeader() {
+    return "date,air_time,end_time,title,performer,seconds,language,kind,domestic,eu,listed,"
+           "intervals\n";
+}
+
+QByteArray EvidenceItemCsvLine(const QuotaRule &rule, const EvidenceItem &item) {
+    const bool song = item.kind == EvidenceKind::Song;
+    return Line({item.date().toString(Qt::ISODate), ClockText(item.startSecond()),
+                 ClockText(item.endSecond()), item.aired.title, item.aired.performer,
+                 QString::number(item.aired.seconds), item.aired.language, KindName(item.kind),
+                 song ? Flag(item.domestic) : QString(), song ? Flag(item.eu) : QString(),
+                 song ? Flag(item.listed) : QString(), IntervalsText(rule, item)});
+}
+
+QByteArray PlaysCsv(const QList<SongPlays> &plays) {
+    QByteArray csv = "title,performer,plays,seconds,first,last,language,domestic\n";
+    for (const SongPlays &song : plays)
+        csv += Line({song.title, song.performer, QString::number(song.plays),
+                     QString::number(song.seconds), DateTimeText(song.firstDate, song.firstSecond),
+                     DateTimeText(song.lastDate, song.lastSecond), song.language,
+                     Flag(song.domestic)});
+    return csv;
+}
