@@ -132,9 +132,11 @@ settings() { # FILE FOLDER: the demo settings naming the tables' folder
 settings "$report/linux.ini" "$top/build/demo"
 settings "$report/win.ini" "$(winepath -w "$top/build/demo" 2>/dev/null)"
 week=2006-06-13..2006-06-19
-(cd "$report" && LC_ALL=uk_UA.UTF-8 "$linux/velmora-report" --ini linux.ini --out linux --summary "$week" \
+# Russian on both: their short date format is the same (Windows' Ukrainian one has a four-digit
+# year where glibc's has two), and it names the files.
+(cd "$report" && LC_ALL=ru_RU.UTF-8 "$linux/velmora-report" --ini linux.ini --out linux --summary "$week" \
     >linux.out 2>linux.err) || fail "velmora-report failed: $(cat "$report/linux.err")"
-(cd "$report" && winerun uk_UA.UTF-8 "$folder/velmora-report.exe" --ini win.ini --out win --summary "$week" \
+(cd "$report" && winerun ru_RU.UTF-8 "$folder/velmora-report.exe" --ini win.ini --out win --summary "$week" \
     >win.out 2>win.err) || fail "velmora-report.exe failed: $(cat "$report/win.err")"
 (cd "$report/linux" && ls) >"$report/linux.files"
 (cd "$report/win" && ls) >"$report/win.files"
@@ -232,16 +234,24 @@ for lang in ru_RU.UTF-8 uk_UA.UTF-8 en_US.UTF-8; do
     else
         handed=$(sed -n 's/.*-n "\?\([^"]*\.xlsx\)"\?.*/\1/p' "$log" | head -n 1)
         file=$(winepath -u "$handed" 2>/dev/null)
-        date=$(basename "$file" .xlsx | sed -n 's/.* \([0-9][0-9]\)\.\([0-9][0-9]\)\.\([0-9]\{4\}\).*/\3-\2-\1/p')
-        rm -rf "$work/linux-$lang" && mkdir -p "$work/linux-$lang"
-        (cd "$work" && LC_ALL=uk_UA.UTF-8 "$linux/velmora-report" --ini "$report/linux.ini" \
-            --out "linux-$lang" "$date" >/dev/null 2>&1)
-        linux_file=$(ls "$work/linux-$lang"/*.xlsx 2>/dev/null | head -n 1)
-        if [ -n "$date" ] && [ -f "$file" ] && [ -n "$linux_file" ] &&
-            out=$("$top/scripts/windows/same_workbooks.py" "$linux_file" "$file" 2>&1); then
-            pass "the window in $lang: titled \"$title\", handed over the report of $date, equal to the Linux build's"
+        # The date in the file's name, in Windows' short format: d.M.y, or M/d/y in English
+        # (the slashes made dashes in the name). The Linux build's report of that date is the
+        # one made above; an English date reads as the Russian one there.
+        set -- $(basename "$file" .xlsx | sed -n 's/.* \([0-9]*\)[^0-9]\([0-9]*\)[^0-9]\([0-9]\{4\}\).*/\1 \2 \3/p') "" "" ""
+        replace=""
+        case $lang in
+        en*)
+            day=$(printf %02d "$2") month=$(printf %02d "$1") year=$3
+            replace="--replace $1/$2/$3 $day.$month.$year --replace $(date +%-m/%-d/%Y) $(date +%d.%m.%Y)"
+            ;;
+        *) day=$1 month=$2 year=$3 ;;
+        esac
+        linux_file="$report/linux/Отчет за $day.$month.$year.xlsx"
+        if [ -f "$file" ] && [ -f "$linux_file" ] &&
+            out=$("$top/scripts/windows/same_workbooks.py" $replace "$file" "$linux_file" 2>&1); then
+            pass "the window in $lang: titled \"$title\", handed over the report of $day.$month.$year, equal to the Linux build's"
         else
-            fail "the window in $lang: the report handed over ($handed) is not the Linux build's: ${out:-}"
+            fail "the window in $lang: the report handed over ($handed) is not the Linux build's: ${out:-no such report}"
         fi
     fi
     DISPLAY=$display xdotool windowclose "$window" 2>/dev/null || true
