@@ -5,7 +5,8 @@
 ;   makensis -DVERSION=0.1 -DSOURCE=<folder> -DFILES=<files.nsh> -DOUTFILE=<setup.exe> velmora.nsi
 ; FILES lists the installed files (relative to SOURCE), one !insertmacro VelmoraFile line each.
 
-Unicode true
+; A 64-bit setup program: Wine here, like Windows on ARM, may have no 32-bit side.
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
