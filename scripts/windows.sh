@@ -62,7 +62,8 @@ source_of() { # PACKAGE: its .dsc and tarballs in $cache/src
 
 # Qt, once. ICU stays off: the tables' code pages are decoded through the Windows API
 # (engine/CodePage.cpp). The tablet feature needs wintab.h, which Debian's source lacks; OpenGL
-# is not used, and dynamicgl must go with it.
+# is not used, and dynamicgl must go with it. Nor are Direct2D (a second build of the platform
+# plug-in), FreeType (Windows draws text with DirectWrite) or the JPEG and GIF plug-ins.
 if [ ! -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
     source_of qt6-base
     if [ ! -f "$cache/qt-src/CMakeLists.txt" ]; then
@@ -82,6 +83,7 @@ if [ ! -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
             -DFEATURE_dbus=OFF -DFEATURE_printsupport=OFF -DFEATURE_concurrent=OFF \
             -DFEATURE_xml=OFF -DFEATURE_system_zlib=OFF -DFEATURE_testlib=ON \
             -DFEATURE_tabletevent=OFF -DFEATURE_dynamicgl=OFF -DFEATURE_icu=OFF \
+            -DFEATURE_direct2d=OFF -DFEATURE_freetype=OFF -DFEATURE_jpeg=OFF -DFEATURE_gif=OFF \
             >configure.log 2>&1 &&
         nice ninja -j "$jobs" >build.log 2>&1 &&
         ninja install >install.log 2>&1) ||

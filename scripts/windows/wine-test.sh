@@ -12,6 +12,7 @@
 # - the setup program: a silent install, the installed program started, a silent uninstall that
 #   leaves no installed file and keeps the user's settings.
 # Usage: scripts/windows/wine-test.sh BUILD-WIN64 ZIP-FOLDER SETUP.EXE
+# VELMORA_WINE_PARTS, when set, names the parts to run: tests sql report window setup.
 set -eu
 build=$1
 folder=$2
@@ -34,6 +35,10 @@ fail() {
     failures=$((failures + 1))
 }
 pass() { echo "ok: $*"; }
+settings() { # FILE FOLDER: the demo settings naming the tables' folder
+    "$top/scripts/demo-settings.sh" "$1" "$2"
+}
+part() { case " ${VELMORA_WINE_PARTS:-tests sql report window setup} " in *" $1 "*) true ;; *) false ;; esac; }
 
 # Wine's Windows takes its language, code page and date format from glibc's locale.
 missing=""
@@ -54,6 +59,15 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     LANG=C.UTF-8 wine wineboot -i >/dev/null 2>&1
     wineserver -w
 fi
+# The Linux build's reports of the demo week, to compare with. Russian on both sides: their short
+# date format is the same (Windows' Ukrainian one has a four-digit year where glibc's has two),
+# and it names the files.
+report=$work/report
+week=2006-06-13..2006-06-19
+mkdir -p "$report/linux"
+settings "$report/linux.ini" "$top/build/demo"
+(cd "$report" && LC_ALL=ru_RU.UTF-8 "$linux/velmora-report" --ini linux.ini --out linux --summary "$week" \
+    >linux.out 2>linux.err) || fail "velmora-report failed: $(cat "$report/linux.err")"
 # A new locale needs a new Wine session.
 winerun() { # LANG PROGRAM ARGUMENTS...: the program under Wine in that locale
     lang=$1
@@ -66,6 +80,7 @@ winerun() { # LANG PROGRAM ARGUMENTS...: the program under Wine in that locale
     LANG=$lang LC_ALL=$lang wine "$@"
 }
 
+if part tests; then
 echo "== the Windows test programs"
 tests=$work/tests
 mkdir -p "$tests"
@@ -87,7 +102,9 @@ for t in "$tests"/tst_*.exe; do
         fi
     done
 done
+fi
 
+if part sql; then
 echo "== velmora-sql.exe and velmora-sql"
 # One statement per table, named by a relative path so that the error lines name it alike.
 sql=$work/sql
@@ -122,20 +139,12 @@ compare_sql bad-statement 'SELECT FROM WHERE'
 if grep -q "$(printf '\r')" "$sql"/*.win.out 2>/dev/null; then
     fail "velmora-sql.exe wrote a carriage return"
 fi
+fi
 
+if part report; then
 echo "== velmora-report.exe and velmora-report"
-report=$work/report
-mkdir -p "$report/linux" "$report/win"
-settings() { # FILE FOLDER: the demo settings naming the tables' folder
-    "$top/scripts/demo-settings.sh" "$1" "$2"
-}
-settings "$report/linux.ini" "$top/build/demo"
+mkdir -p "$report/win"
 settings "$report/win.ini" "$(winepath -w "$top/build/demo" 2>/dev/null)"
-week=2006-06-13..2006-06-19
-# Russian on both: their short date format is the same (Windows' Ukrainian one has a four-digit
-# year where glibc's has two), and it names the files.
-(cd "$report" && LC_ALL=ru_RU.UTF-8 "$linux/velmora-report" --ini linux.ini --out linux --summary "$week" \
-    >linux.out 2>linux.err) || fail "velmora-report failed: $(cat "$report/linux.err")"
 (cd "$report" && winerun ru_RU.UTF-8 "$folder/velmora-report.exe" --ini win.ini --out win --summary "$week" \
     >win.out 2>win.err) || fail "velmora-report.exe failed: $(cat "$report/win.err")"
 (cd "$report/linux" && ls) >"$report/linux.files"
@@ -164,7 +173,9 @@ while IFS= read -r f; do
 done <"$report/linux.files"
 pass "velmora-report: $count files of $(wc -l <"$report/linux.files") equal (workbooks cell for cell, CSV byte for byte)"
 grep -q 'Квота' "$report/linux.files" || fail "velmora-report wrote no quota summary"
+fi
 
+if part window; then
 echo "== the window on a virtual screen"
 # A stand-in for LibreOffice on Wine's PATH records what the window hands over.
 standin=$work/standin
@@ -259,7 +270,9 @@ for lang in ru_RU.UTF-8 uk_UA.UTF-8 en_US.UTF-8; do
     wineserver -w 2>/dev/null || true
 done
 [ -s "$work/window-uk_UA.UTF-8.png" ] && cp "$work/window-uk_UA.UTF-8.png" "$work/window.png"
+fi
 
+if part setup; then
 echo "== the setup program"
 wineserver -k 2>/dev/null || true
 wine_lang=""
@@ -315,6 +328,7 @@ else
     fail "the uninstaller removed the user's settings"
 fi
 wineserver -k 2>/dev/null || true
+fi
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures checks failed under Wine" >&2
