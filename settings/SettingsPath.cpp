@@ -44,9 +44,8 @@ bool IsSystemFolder(const QString &folder) {
     for (const char *variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
         const QString tree =
             QDir::cleanPath(QDir::fromNativeSeparators(qEnvironmentVariable(variable)));
-        if (QDir::isAbsolutePath(tree) &&
-            (clean.compare(tree, Qt::CaseInsensitive) == 0 ||
-             clean.startsWith(tree + QLatin1Char('/'), Qt::CaseInsensitive)))
+        // Windows names files without regard to letter case.
+        if (QDir::isAbsolutePath(tree) && IsAtOrBelow(clean.toLower(), tree.toLower()))
             return true;
     }
     return false;
