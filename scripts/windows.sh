@@ -24,7 +24,7 @@ esac
 
 cache=${VELMORA_WIN_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/velmora-windows}
 prefix=$cache/prefix
-build=$top/build-win64
+build=${VELMORA_WIN_BUILD:-$top/build-win64}
 export VELMORA_WIN_PREFIX="$prefix"
 toolchain=$top/scripts/windows/mingw-toolchain.cmake
 jobs=$(nproc 2>/dev/null || echo 2)
