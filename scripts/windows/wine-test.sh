@@ -136,8 +136,9 @@ compare_sql dates 'SELECT DISTINCT FDate FROM "tables/PlayList.db" ORDER BY FDat
 compare_sql one-date 'SELECT * FROM "tables/PlayList.db" WHERE FDate = "19.06.2006" ORDER BY FTime'
 compare_sql missing-table 'SELECT * FROM "tables/Nothing.db"'
 compare_sql bad-statement 'SELECT FROM WHERE'
-if grep -q "$(printf '\r')" "$sql"/*.win.out 2>/dev/null; then
-    fail "velmora-sql.exe wrote a carriage return"
+# Line ends are LF, as on Linux: no carriage return where the values hold none.
+if grep -q "$(printf '\r')" "$sql/dates.win.out" "$sql/PlayList.db.win.out"; then
+    fail "velmora-sql.exe ended its lines with CR LF"
 fi
 fi
 
