@@ -276,7 +276,9 @@ private slots:
         QTest::addColumn<QString>("path");
         // The tests run as root, who may write anywhere: a folder that cannot exist, and a
         // folder standing where the file should be, are refused all the same.
+#ifdef Q_OS_UNIX
         QTest::newRow("folder is a device") << QStringLiteral("/dev/null/velmora.ini");
+#endif
         QTest::newRow("folder missing") << m_dir.filePath("missing/velmora.ini");
         QTest::newRow("a folder of that name") << m_dir.path();
     }

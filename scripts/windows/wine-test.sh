@@ -94,13 +94,15 @@ done
     /usr/x86_64-w64-mingw32/lib
 for t in "$tests"/tst_*.exe; do
     name=$(basename "$t" .exe)
-    for lang in ru_RU.UTF-8 C.UTF-8; do
-        if (cd "$tests" && winerun "$lang" "$t" >"$work/$name-$lang.log" 2>&1); then
-            pass "$name under $lang"
-        else
-            fail "$name under $lang (log: $work/$name-$lang.log)"
-        fi
-    done
+    # Under a Russian Windows, as ctest runs them under ru_RU. QtTest's own output reaches no
+    # Unix file under Wine: it goes to a file of its own.
+    lang=ru_RU.UTF-8
+    log=$work/$name.txt
+    if (cd "$tests" && winerun "$lang" "$t" -o "$(winepath -w "$log")",txt >/dev/null 2>&1); then
+        pass "$name under $lang: $(grep '^Totals' "$log")"
+    else
+        fail "$name under $lang: $(grep -A3 '^FAIL' "$log" 2>/dev/null | head -n 8)"
+    fi
 done
 fi
 
