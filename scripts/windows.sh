@@ -70,6 +70,10 @@ if [ ! -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
         say "unpacking Qt's source"
         rm -rf "$cache/qt-src" && mkdir -p "$cache/qt-src"
         tar -xJf "$cache/src"/qt6-base_*.orig.tar.xz -C "$cache/qt-src" --strip-components=1
+        # Qt 6.4 builds its DirectWrite font engine only with Direct2D, but its platform plug-in
+        # asks for it without: the plug-in then takes the GDI font database.
+        sed -i 's/^#if QT_CONFIG(directwrite3)$/#if QT_CONFIG(directwrite3) \&\& QT_CONFIG(direct2d)/' \
+            "$cache/qt-src/src/plugins/platforms/windows/qwindowsintegration.cpp"
     fi
     say "building Qt for Windows (an hour or more; logs in $cache/qt-build)"
     mkdir -p "$cache/qt-build"
