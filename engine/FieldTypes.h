@@ -4,6 +4,7 @@
 // its bytes decode, how it prints, how a statement's constant reads for it and whether it may
 // be compared. A new field type is one row in FieldTypes.cpp, plus its decoder.
 
+#include "engine/CodePage.h"
 #include "engine/DateTime.h"
 #include "engine/DbTypes.h"
 
@@ -16,9 +17,6 @@
 namespace paradox {
 
 class MemoSource;
-
-// 256 characters, one per byte value, of a single-byte code page.
-using CodePageTable = std::array<char16_t, 256>;
 
 // The ways a caller may read a field (Field::AsDateTime and the others), as bits.
 enum ReadAs : unsigned {

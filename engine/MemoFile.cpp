@@ -102,7 +102,14 @@ QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fi
         }
         m_path = found;
         auto file = std::make_unique<QFile>(found);
-        if (!file->open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        switch (OpenForReading(*file)) {
+        case Opened::Yes:
+            break;
+        case Opened::Held:
+            // Read again within the wait, as a memo file caught in the middle of a write is.
+            fail(fieldName, QStringLiteral("cannot be opened: another program holds it open"));
+            break;
+        case Opened::Failed:
             m_unavailable = QStringLiteral("cannot be opened: %1").arg(file->errorString());
             refuse(fieldName, m_unavailable);
         }

@@ -5,12 +5,17 @@
 #include <QFileInfo>
 #include <QMutex>
 #include <QSet>
-#include <QStringDecoder>
 #include <QThread>
 
 #include <algorithm>
 #include <atomic>
 #include <map>
+
+#ifdef Q_OS_WIN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#endif
 
 namespace paradox {
 
@@ -38,59 +43,7 @@ constexpr int kFirstV4 = 5;     // 4.0: the longer header, code page, second enc
 constexpr int kFirstV7 = 12;    // 7.0: the longer table name
 constexpr int kMaxVersion = 12; // 7.0 and later
 
-// Decoder names of the single-byte code pages a table may declare.
-QByteArray CodecName(int codePage) {
-    if (codePage >= 1250 && codePage <= 1258)
-        return "windows-" + QByteArray::number(codePage);
-    switch (codePage) {
-    case 437:
-    case 737:
-    case 775:
-    case 850:
-    case 852:
-    case 855:
-    case 857:
-    case 860:
-    case 861:
-    case 862:
-    case 863:
-    case 864:
-    case 865:
-    case 866:
-    case 869:
-        return "IBM" + QByteArray::number(codePage);
-    default:
-        return {};
-    }
-}
-
-CodePageTable BuildTable(const QByteArray &codec) {
-    CodePageTable table{};
-    QStringDecoder decoder(codec.constData(), QStringConverter::Flag::Stateless);
-    for (int byte = 0; byte < 256; ++byte) {
-        const char c = static_cast<char>(byte);
-        const QString text = decoder.isValid() ? decoder.decode(QByteArrayView(&c, 1)) : QString();
-        table[byte] = text.size() == 1 ? text.at(0).unicode() : char16_t(0xfffd);
-    }
-    return table;
-}
-
 } // namespace
-
-const CodePageTable &CodePage(int codePage) {
-    static QMutex mutex;
-    static std::map<int, CodePageTable> tables;
-    QMutexLocker lock(&mutex);
-    QByteArray codec = CodecName(codePage);
-    if (codec.isEmpty() || !QStringDecoder(codec.constData()).isValid()) {
-        codePage = 1251;
-        codec = "windows-1251";
-    }
-    auto it = tables.find(codePage);
-    if (it == tables.end())
-        it = tables.emplace(codePage, BuildTable(codec)).first;
-    return it->second;
-}
 
 QString FindFileIgnoringCase(const QString &path) {
     const QFileInfo info(path);
@@ -108,6 +61,37 @@ QString FindFileIgnoringCase(const QString &path) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return dir.filePath(entry);
     return {};
+}
+
+Opened OpenForReading(QFile &file) {
+    constexpr QIODevice::OpenMode kMode = QIODevice::ReadOnly | QIODevice::Unbuffered;
+#ifdef Q_OS_WIN
+    // Qt would refuse to share the file with a program that deletes or renames it, as the suite
+    // does when it saves a table anew.
+    const QString name = QDir::toNativeSeparators(file.fileName());
+    const HANDLE handle = CreateFileW(reinterpret_cast<const wchar_t *>(name.utf16()), GENERIC_READ,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        if (error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION)
+            return Opened::Held;
+        // Through Qt, for its description of the failure.
+        return file.open(kMode) ? Opened::Yes : Opened::Failed;
+    }
+    const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_RDONLY | _O_BINARY);
+    if (fd == -1) {
+        CloseHandle(handle);
+        return file.open(kMode) ? Opened::Yes : Opened::Failed;
+    }
+    if (!file.open(fd, kMode, QFileDevice::AutoCloseHandle)) {
+        _close(fd);
+        return Opened::Failed;
+    }
+    return Opened::Yes;
+#else
+    return file.open(kMode) ? Opened::Yes : Opened::Failed;
+#endif
 }
 
 namespace {
@@ -166,8 +150,16 @@ Table::Table(const QString &path, const Attempt &attempt)
     }
     m_path = found;
     m_file = std::make_unique<QFile>(found);
-    if (!m_file->open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    switch (OpenForReading(*m_file)) {
+    case Opened::Yes:
+        break;
+    case Opened::Held:
+        // Read again within the wait, as a table caught in the middle of a write is.
+        headerCutShort(QStringLiteral("cannot be opened: another program holds it open"));
+        break;
+    case Opened::Failed:
         refuse(QStringLiteral("cannot be opened: %1").arg(m_file->errorString()));
+    }
     // A header is at most 64 KiB (its size is a 16-bit word); no more is read than the file holds.
     m_size = m_file->size();
     m_header = m_file->read(qMin<qint64>(m_size, 0x10000));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CodePage.h"
 #include "engine/DbTypes.h"
 #include "engine/FieldTypes.h"
 #include "seams/Seam.h"
@@ -142,13 +143,16 @@ struct Column : FieldSlot {
     int size = 0;     // the descriptor's size byte
 };
 
-// The table of the given code page; code page 0 and every code page that is not a known
-// single-byte one read as Windows-1251, the suite's own.
-const CodePageTable &CodePage(int codePage);
-
 // Finds path's file name without regard to letter case in its folder. Returns an empty text when
 // there is no such file.
 QString FindFileIgnoringCase(const QString &path);
+
+// Opens a table or memo file (file's name set) for reading and nothing else, letting other
+// programs read, write, rename and delete it meanwhile, as the suite's own programs share it.
+// Held: another program has it open and shares it with no reader, as a writer may for a moment
+// (Windows refuses the open then; elsewhere no file is held so).
+enum class Opened { Yes, Held, Failed };
+Opened OpenForReading(QFile &file);
 
 class Table {
 public:

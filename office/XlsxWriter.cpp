@@ -819,7 +819,14 @@ XlsxStream::XlsxStream(const QString &target, Holding holding)
     lxw_workbook_options options{};
     options.constant_memory = holding == Holding::Row ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = d->tmpdir.data();
-    d->wb.reset(workbook_new_opt(QFile::encodeName(d->file.path()).constData(), &options));
+#ifdef Q_OS_WIN
+    // The Windows build of the library (scripts/windows.sh) opens its file by a UTF-8 name, so
+    // that a folder named outside the system's code page is written too.
+    const QByteArray name = d->file.path().toUtf8();
+#else
+    const QByteArray name = QFile::encodeName(d->file.path());
+#endif
+    d->wb.reset(workbook_new_opt(name.constData(), &options));
     if (!d->wb)
         check(LXW_ERROR_MEMORY_MALLOC_FAILED, target);
     lxw_doc_properties properties{};

@@ -6,10 +6,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#ifdef Q_OS_WIN
+#include "engine/CodePage.h"
+#else
 #include <QStringDecoder>
 #include <QStringEncoder>
+#endif
 
 namespace {
+
+#ifdef Q_OS_WIN
+
+// Qt decodes Windows-1251 only through ICU, which the Windows build lacks: the tables' decoder
+// serves, giving the same text.
+QString Decode(const QByteArray &bytes) {
+    return paradox::DecodeBytes(paradox::CodePage(1251), bytes);
+}
+
+QByteArray Encode(const QString &text) {
+    return paradox::EncodeText(paradox::CodePage(1251), text);
+}
+
+#else
 
 QString Decode(const QByteArray &bytes) {
     // Bytes that are no Windows-1251 character (0x98) come out as a character of their own.
@@ -24,6 +42,8 @@ QByteArray Encode(const QString &text) {
     bytes.replace('\x1a', '?');
     return bytes;
 }
+
+#endif
 
 bool IsBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');

@@ -22,17 +22,32 @@ UserFolders CurrentUserFolders() {
 }
 
 QString UserConfigFolder(const UserFolders &user) {
+#ifdef Q_OS_WIN
+    // The user's roaming application data, where Windows programs keep their settings.
+    QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    if (!QDir::isAbsolutePath(appData))
+        appData = user.home + QStringLiteral("/AppData/Roaming");
+    return QDir::cleanPath(appData + QStringLiteral("/Velmora"));
+#else
     const QString base = QDir::isAbsolutePath(user.xdgConfigHome)
                              ? user.xdgConfigHome
                              : user.home + QStringLiteral("/.config");
     return QDir::cleanPath(base + QLatin1Char('/') + kProgramName);
+#endif
 }
 
 bool IsSystemFolder(const QString &folder) {
 #ifdef Q_OS_WIN
-    // A program folder there may be read-only; the platform itself gives the program a place to
-    // write its file.
-    Q_UNUSED(folder);
+    // Program Files, where an installer puts programs and a user may not write. A folder of the
+    // user's own (the unpacked zip) keeps the file beside the program, as the original did.
+    const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(folder));
+    for (const char *variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
+        const QString tree =
+            QDir::cleanPath(QDir::fromNativeSeparators(qEnvironmentVariable(variable)));
+        // Windows names files without regard to letter case.
+        if (QDir::isAbsolutePath(tree) && IsAtOrBelow(clean.toLower(), tree.toLower()))
+            return true;
+    }
     return false;
 #else
     static const QString programFolders[] = {
@@ -101,6 +116,10 @@ QString DemoFolderFor(const QString &programFolder) {
     const QString candidates[] = {
         programFolder + QStringLiteral("/../share/velmora/demo"),
         programFolder + QStringLiteral("/../demo"),
+#ifdef Q_OS_WIN
+        // The zip and the setup program keep it beside the programs.
+        programFolder + QStringLiteral("/demo"),
+#endif
     };
     for (const QString &candidate : candidates) {
         const QString folder = QDir::cleanPath(candidate);
@@ -112,11 +131,12 @@ QString DemoFolderFor(const QString &programFolder) {
 
 seams::Seam<QString()> WindowDefaultFolder([] {
 #ifdef Q_OS_WIN
-    return kSuiteFolder;
-#else
+    // The suite's folder where the program is installed beside the suite.
+    if (QFileInfo::exists(kSuiteFolder + QStringLiteral("\\PlayList.db")))
+        return kSuiteFolder;
+#endif
     const QString demo = DemoFolderFor(QCoreApplication::applicationDirPath());
     return demo.isEmpty() ? kSuiteFolder : demo;
-#endif
 });
 
 } // namespace settings

@@ -19,11 +19,12 @@ UserFolders CurrentUserFolders();
 
 // The program's own folder under the user's configuration folder: $XDG_CONFIG_HOME/velmora, or
 // ~/.config/velmora when that is unset, empty or relative (a relative one names no fixed place).
+// On Windows %APPDATA%\Velmora.
 QString UserConfigFolder(const UserFolders &user);
 
 // Whether a program folder is one the system's package manager installs programs into: the
 // usual program folders and what lies below /opt and the library folders. A build folder or an
-// install of the user's own (~/.local/bin) is not.
+// install of the user's own (~/.local/bin) is not. On Windows: Program Files and below.
 bool IsSystemFolder(const QString &folder);
 
 // The settings file named fileName (velmora.ini) of a program in programFolder: in that folder,
@@ -49,8 +50,8 @@ void MakeSettingsFolder(const QString &fileName);
 QString DemoFolderFor(const QString &programFolder);
 
 // The window's folder of the tables when no settings file names one. On Windows the suite's own
-// folder, where the program is installed beside it; elsewhere that folder cannot exist, and the
-// demo database installed with the program is the folder (the suite's one when none is found).
+// folder when it holds the playlist table; elsewhere that folder cannot exist. Otherwise the demo
+// database installed with the program (the suite's folder when none is found).
 // The report command never uses it: it reports the tables a settings file names.
 extern seams::Seam<QString()> WindowDefaultFolder;
 

@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -92,7 +91,7 @@ private slots:
             << "Українська";
         QTest::newRow("bytes that are no 1251 text")
             << QByteArray("[Parms]\r\nTRK=a\x98\x00z\r\n", 19) << "Parms"
-            << "TRK" << QString(QStringDecoder("windows-1251")(QByteArray("a\x98\x00z", 4)));
+            << "TRK" << QString::fromUtf16(u"a\u0098\u0000z", 4);
         QTest::newRow("value of 3000 characters")
             << (QByteArray("[Parms]\r\nFIO=") + QByteArray(3000, 'x') + "\r\n") << "Parms"
             << "FIO" << QString(3000, QLatin1Char('x'));
@@ -277,7 +276,9 @@ private slots:
         QTest::addColumn<QString>("path");
         // The tests run as root, who may write anywhere: a folder that cannot exist, and a
         // folder standing where the file should be, are refused all the same.
+#ifdef Q_OS_UNIX
         QTest::newRow("folder is a device") << QStringLiteral("/dev/null/velmora.ini");
+#endif
         QTest::newRow("folder missing") << m_dir.filePath("missing/velmora.ini");
         QTest::newRow("a folder of that name") << m_dir.path();
     }
@@ -341,7 +342,7 @@ private slots:
             << QByteArray("[Parms]\r\nPath=\r\n") << "" << 0 << 23 << QStringList();
         QTest::newRow("junk and no [Parms]")
             << QByteArray("\x01\x02junk\r\n[Par\r\n===\r\n[Language]\r\nL1=a\x98z\r\n") << def << 0
-            << 23 << QStringList({QStringDecoder("windows-1251")(QByteArray("a\x98z"))});
+            << 23 << QStringList({QString::fromUtf16(u"a\u0098z")});
         QByteArray thousand = "[Language]\r\n";
         QStringList first999;
         for (int n = 1; n <= 1000; ++n) {
@@ -607,6 +608,61 @@ private slots:
         signal(SIGXFSZ, oldHandler);
         QVERIFY(refused);
         QCOMPARE(ReadBytes(m_path), before);
+    }
+#endif
+
+#ifdef Q_OS_WIN
+    // Where the settings file is on Windows: beside the program (the unpacked zip) unless the
+    // program lies in Program Files, where the setup program puts it; then in %APPDATA%.
+    void settingsFileForOnWindows_data() {
+        QTest::addColumn<QString>("programFolder");
+        QTest::addColumn<QString>("expected");
+        const QString appData = QStringLiteral("C:/Users/anna/AppData/Roaming/Velmora/velmora.ini");
+        QTest::newRow("unpacked zip") << "C:/Velmora"
+                                      << "C:/Velmora/velmora.ini";
+        QTest::newRow("unpacked on the desktop")
+            << "C:\\Users\\anna\\Desktop\\velmora-0.1-win64"
+            << "C:/Users/anna/Desktop/velmora-0.1-win64/velmora.ini";
+        QTest::newRow("installed") << "C:/Program Files/Velmora" << appData;
+        QTest::newRow("installed, native separators") << "C:\\Program Files\\Velmora" << appData;
+        QTest::newRow("installed, other letter case") << "c:/program files/velmora" << appData;
+        QTest::newRow("32-bit program folder") << "C:/Program Files (x86)/Velmora" << appData;
+        QTest::newRow("Program Files itself") << "C:/Program Files" << appData;
+        QTest::newRow("name that only starts like Program Files")
+            << "C:/Program Files Old/Velmora"
+            << "C:/Program Files Old/Velmora/velmora.ini";
+    }
+    void settingsFileForOnWindows() {
+        QFETCH(QString, programFolder);
+        QFETCH(QString, expected);
+        const QByteArray saved[] = {qgetenv("ProgramFiles"), qgetenv("ProgramFiles(x86)"),
+                                    qgetenv("APPDATA")};
+        const auto restore = qScopeGuard([&saved] {
+            qputenv("ProgramFiles", saved[0]);
+            qputenv("ProgramFiles(x86)", saved[1]);
+            qputenv("APPDATA", saved[2]);
+        });
+        qputenv("ProgramFiles", "C:\\Program Files");
+        qputenv("ProgramFiles(x86)", "C:\\Program Files (x86)");
+        qputenv("APPDATA", "C:\\Users\\anna\\AppData\\Roaming");
+        QCOMPARE(settings::SettingsFileFor(programFolder, QStringLiteral("velmora.ini"),
+                                           settings::CurrentUserFolders()),
+                 expected);
+    }
+
+    // The first save into %APPDATA% makes the program's folder there.
+    void firstSaveMakesTheAppDataFolder() {
+        const QByteArray saved = qgetenv("APPDATA");
+        const auto restore = qScopeGuard([&saved] { qputenv("APPDATA", saved); });
+        const QString appData = m_dir.filePath(QStringLiteral("Roaming"));
+        qputenv("APPDATA", QDir::toNativeSeparators(appData).toUtf8());
+        const QString file = appData + QStringLiteral("/Velmora/velmora.ini");
+        QCOMPARE(settings::UserConfigFolder(settings::CurrentUserFolders()),
+                 appData + QStringLiteral("/Velmora"));
+        StationParms parms;
+        parms.StartHour = 7;
+        SaveLanguagesAndHours(file, parms);
+        QCOMPARE(LoadParms(file).StartHour, 7);
     }
 #endif
 

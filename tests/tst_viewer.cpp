@@ -9,6 +9,7 @@
 #include "tests/support/ViewerRecorder.h"
 #include "tests/support/WorkbookDump.h"
 #include "viewer/PdfConversion.h"
+#include "viewer/Template.h"
 #include "viewer/WorkbookViewer.h"
 
 #include <QDir>
@@ -177,6 +178,72 @@ private slots:
         QVERIFY(office.waitForFinished(300000));
         QVERIFY2(QFile::exists(dir.filePath(QStringLiteral("Отчет за 19.06.2006.csv"))),
                  office.readAll().constData());
+    }
+
+    // Handed to Excel on Windows, the report is a template: the same workbook, cell for cell, as
+    // openpyxl and LibreOffice read it, with the template's content type, written beside the
+    // report and never over an earlier one.
+    void templateIsTheSameWorkbook() {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("Отчет за 19.06.2006.xlsx"));
+        Workbook workbook(1);
+        workbook.sheet(1)->setName(QStringLiteral("Отчет за 19.06.2006"));
+        workbook.sheet(1)->cellForWrite(1, 1).value =
+            office::CellValue::makeText(QStringLiteral("Звіт"));
+        workbook.sheet(1)->cellForWrite(2, 3).value =
+            office::CellValue::makeNumber(0.0023148148148148147, office::NumberFormat::General);
+        workbook.sheet(1)->cellForWrite(2, 3).style.bold = true;
+        office::WriteXlsx(workbook, file);
+
+        const Result<QString> first = viewer::WriteTemplateBeside(file);
+        const Result<QString> second = viewer::WriteTemplateBeside(file);
+        QVERIFY2(first && second, qPrintable(first.error() + second.error()));
+        QCOMPARE(*first, dir.filePath(QStringLiteral("Отчет за 19.06.2006.xltx")));
+        QCOMPARE(*second, dir.filePath(QStringLiteral("Отчет за 19.06.2006 (2).xltx")));
+        // The content types are stored, not packed: their text stands in the file.
+        const QByteArray bytes = ReadBytes(*first);
+        QVERIFY(bytes.contains("spreadsheetml.template.main+xml"));
+        QVERIFY(!bytes.contains("spreadsheetml.sheet.main+xml"));
+
+        const WorkbookDump written = DumpWorkbook(file);
+        const WorkbookDump handed = DumpWorkbook(*first);
+        QVERIFY2(written.ok() && handed.ok(), qPrintable(written.error + handed.error));
+        QCOMPARE(handed.root.value(QStringLiteral("cells")),
+                 written.root.value(QStringLiteral("cells")));
+        QCOMPARE(handed.title(), QStringLiteral("Отчет за 19.06.2006"));
+        QCOMPARE(handed.value(QStringLiteral("A1")).toString(), QStringLiteral("Звіт"));
+        QVERIFY(
+            Part(handed.cell(QStringLiteral("C2")), "font").value(QStringLiteral("bold")).toBool());
+
+        const QString converted = dir.filePath(QStringLiteral("csv"));
+        QVERIFY(QDir().mkpath(converted));
+        const QString failure = ConvertWithLibreOffice(
+            *first, QStringLiteral("csv:Text - txt - csv (StarCalc):44,34,76"), converted);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        const QByteArray csv = ReadBytes(converted + QStringLiteral("/Отчет за 19.06.2006.csv"));
+        QVERIFY2(csv.startsWith(QStringLiteral("Звіт,").toUtf8()), csv.constData());
+    }
+
+    // What is no workbook of ours is refused with a message, and nothing is written.
+    void templateOfWhatIsNoWorkbook_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("text") << QByteArray("no zip at all, but long enough to be searched");
+        QByteArray cut = "PK\x05\x06" + QByteArray(18, '\0');
+        PutLittleEndian(cut, 10, 1, 2);
+        QTest::newRow("directory that counts an entry it lacks") << cut;
+    }
+    void templateOfWhatIsNoWorkbook() {
+        QFETCH(QByteArray, bytes);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("broken.xlsx"));
+        WriteBytes(file, bytes);
+        const Result<QString> made = viewer::WriteTemplateBeside(file);
+        QVERIFY(!made);
+        QVERIFY2(made.error().startsWith(QStringLiteral("The workbook cannot be made a template")),
+                 qPrintable(made.error()));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files),
+                 QStringList{QStringLiteral("broken.xlsx")});
     }
 
     // A conversion still running at its time limit is ended with everything it started: here a

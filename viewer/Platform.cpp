@@ -11,6 +11,10 @@
 #include <langinfo.h>
 #include <locale.h>
 #include <unistd.h>
+#else
+#include <windows.h>
+// After windows.h, which it needs.
+#include <tlhelp32.h>
 #endif
 
 namespace viewer::platform {
@@ -165,11 +169,81 @@ QStringList ProgramFolders() {
     return folders;
 }
 
-void LeadOwnGroup(QProcess &) {}
+namespace {
 
-// Not tried: LibreOffice's soffice.exe starts soffice.bin, which outlives a killed launcher; a
-// job object would end both (docs/windows.md).
+// The job object the child and everything it starts belong to: LibreOffice's soffice.exe runs
+// soffice.bin, which outlives a launcher ended alone. Closed with the QProcess, whose child it
+// belongs to, and then ends whatever of the job still runs.
+class Job : public QObject {
+public:
+    explicit Job(QProcess &process) : QObject(&process) {
+        m_handle = CreateJobObjectW(nullptr, nullptr);
+        if (!m_handle)
+            return;
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits{};
+        limits.BasicLimitInformation.LimitFlags = JOB_OBJECT_LIMIT_KILL_ON_JOB_CLOSE;
+        SetInformationJobObject(m_handle, JobObjectExtendedLimitInformation, &limits,
+                                sizeof limits);
+    }
+    ~Job() override {
+        if (m_handle)
+            CloseHandle(m_handle);
+    }
+    Job(const Job &) = delete;
+    Job &operator=(const Job &) = delete;
+
+    // The child, started suspended so that it can start nothing before it is in the job, is put
+    // in and let run. Had that failed, it runs outside the job, as it would without one.
+    void adopt(qint64 pid) {
+        const HANDLE process =
+            OpenProcess(PROCESS_SET_QUOTA | PROCESS_TERMINATE, FALSE, DWORD(pid));
+        if (process) {
+            if (m_handle)
+                AssignProcessToJobObject(m_handle, process);
+            CloseHandle(process);
+        }
+        const HANDLE threads = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+        if (threads == INVALID_HANDLE_VALUE)
+            return;
+        THREADENTRY32 thread{};
+        thread.dwSize = sizeof thread;
+        for (BOOL more = Thread32First(threads, &thread); more;
+             more = Thread32Next(threads, &thread)) {
+            if (thread.th32OwnerProcessID != DWORD(pid))
+                continue;
+            if (const HANDLE handle =
+                    OpenThread(THREAD_SUSPEND_RESUME, FALSE, thread.th32ThreadID)) {
+                ResumeThread(handle);
+                CloseHandle(handle);
+            }
+        }
+        CloseHandle(threads);
+    }
+    void end() {
+        if (m_handle)
+            TerminateJobObject(m_handle, 1);
+    }
+
+private:
+    HANDLE m_handle = nullptr;
+};
+
+} // namespace
+
+void LeadOwnGroup(QProcess &process) {
+    Job *job = new Job(process);
+    process.setCreateProcessArgumentsModifier(
+        [](QProcess::CreateProcessArguments *arguments) { arguments->flags |= CREATE_SUSPENDED; });
+    // Qt tells of the start before start() returns, so the child is let run at once.
+    QObject::connect(&process, &QProcess::started, job,
+                     [job, &process] { job->adopt(process.processId()); });
+}
+
 void EndGroup(QProcess &process, qint64) {
+    for (QObject *child : process.children()) {
+        if (Job *job = dynamic_cast<Job *>(child))
+            job->end();
+    }
     process.kill();
     process.waitForFinished(-1);
 }

@@ -28,7 +28,8 @@ QProcessEnvironment WithUtf8CharacterType(QProcessEnvironment environment);
 QStringList ProgramFolders();
 
 // A child that starts children of its own (LibreOffice's launcher runs its program proper, and
-// that restarts itself on a new profile) is ended together with them. Call before start().
+// that restarts itself on a new profile) is ended together with them: a process group of its
+// own, on Windows a job object. Call before start().
 void LeadOwnGroup(QProcess &process);
 // Ends the child and everything it started, and waits until they are gone. group is the child's
 // process id, taken once it started (Qt forgets it when the child has finished).

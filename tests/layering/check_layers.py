@@ -19,7 +19,7 @@ EVERYTHING_BUT_APP = CORE_BELOW_VIEWER | {"viewer", "tools"}
 ALLOWED = {
     "seams": set(),
     "engine": {"seams"},
-    "settings": {"seams"},
+    "settings": {"seams", "engine/CodePage.h"},
     "office": {"seams", "engine/DateTime.h"},
     "playlist": {"seams", "engine", "settings"},
     "report": {"seams", "engine", "settings", "playlist"},

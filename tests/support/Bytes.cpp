@@ -1,8 +1,12 @@
 #include "tests/support/Bytes.h"
 
 #include <QFile>
-#include <QStringEncoder>
 #include <QTest>
+#ifdef Q_OS_WIN
+#include "engine/CodePage.h"
+#else
+#include <QStringEncoder>
+#endif
 
 QByteArray ReadBytes(const QString &path) {
     QFile file(path);
@@ -16,8 +20,13 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
 }
 
 QByteArray Cp1251(const QString &text) {
+#ifdef Q_OS_WIN
+    // Qt without ICU knows no Windows-1251.
+    return paradox::EncodeText(paradox::CodePage(1251), text);
+#else
     QStringEncoder encoder("windows-1251");
     return encoder(text);
+#endif
 }
 
 quint32 LittleEndian(const QByteArray &bytes, int at, int size) {
