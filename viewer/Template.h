@@ -1,6 +1,6 @@
 #pragma once
 
-#include "spreadsheet/Result.h"
+#include "seams/Result.h"
 
 #include <QByteArray>
 #include <QString>
