@@ -21,7 +21,7 @@ def replaced(value, old, new, text=True):
     if isinstance(value, str):
         return value.replace(old, new) if text else value
     if isinstance(value, dict):
-        return {k: replaced(v, old, new, k in ("value", "title")) for k, v in value.items()}
+        return {k: replaced(v, old, new, k in ("value", "title", "sheets")) for k, v in value.items()}
     if isinstance(value, list):
         return [replaced(v, old, new, text) for v in value]
     return value

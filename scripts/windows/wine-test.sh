@@ -31,10 +31,19 @@ export WINEDEBUG=-all
 export TZ=UTC
 failures=0
 fail() {
-    echo "FAIL: $*" >&2
+    printf 'FAIL: %s\n' "$*" >&2
     failures=$((failures + 1))
 }
-pass() { echo "ok: $*"; }
+pass() { printf 'ok: %s\n' "$*"; }
+display=:${VELMORA_XVFB_DISPLAY:-77}
+xvfb=""
+screen() { # the virtual screen, started once
+    [ -n "$xvfb" ] && return 0
+    Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    trap 'kill $xvfb 2>/dev/null || true' EXIT
+    sleep 2
+}
 settings() { # FILE FOLDER: the demo settings naming the tables' folder
     "$top/scripts/demo-settings.sh" "$1" "$2"
 }
@@ -202,11 +211,7 @@ x86_64-w64-mingw32-gcc-posix -O2 -o "$standin/soffice.exe" "$standin/soffice.c"
 app=$work/app
 cp -r "$folder" "$app"
 settings "$app/velmora.ini" "$(winepath -w "$top/build/demo" 2>/dev/null)"
-display=:${VELMORA_XVFB_DISPLAY:-77}
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-xvfb=$!
-trap 'kill $xvfb 2>/dev/null || true' EXIT
-sleep 2
+screen
 for lang in ru_RU.UTF-8 uk_UA.UTF-8 en_US.UTF-8; do
     case $lang in
     ru*) title="Вывод информации из плейлиста" ;;
@@ -235,8 +240,12 @@ for lang in ru_RU.UTF-8 uk_UA.UTF-8 en_US.UTF-8; do
     eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")"
     border=$(((WIDTH - 381) / 2))
     tabs=22
+    page=$((HEIGHT - border - (513 + 20) + tabs))
+    # The first date of the list (the newest), then the button.
+    DISPLAY=$display xdotool mousemove --window "$window" $((border + 40)) $((page + 6)) click 1
+    sleep 1
     DISPLAY=$display xdotool mousemove --window "$window" $((border + 64 + 132)) \
-        $((HEIGHT - border - (513 + 20) + tabs + 436 + 20)) click 1
+        $((page + 436 + 20)) click 1
     for _ in $(seq 30); do
         [ -s "$log" ] && break
         sleep 1
@@ -256,7 +265,8 @@ for lang in ru_RU.UTF-8 uk_UA.UTF-8 en_US.UTF-8; do
         case $lang in
         en*)
             day=$(printf %02d "$2") month=$(printf %02d "$1") year=$3
-            replace="--replace $1/$2/$3 $day.$month.$year --replace $(date +%-m/%-d/%Y) $(date +%d.%m.%Y)"
+            replace="--replace $1/$2/$3 $day.$month.$year --replace $1-$2-$3 $day.$month.$year"
+            replace="$replace --replace $(date +%-m/%-d/%Y) $(date +%d.%m.%Y)"
             ;;
         *) day=$1 month=$2 year=$3 ;;
         esac
@@ -298,10 +308,13 @@ find "$WINEPREFIX/drive_c" -iname 'Velmora.lnk' | grep -q . || fail "no Start-me
 # The installed program starts, opens its window and keeps its settings in %APPDATA%.
 mkdir -p "$appdata_unix/Velmora"
 settings "$appdata_unix/Velmora/velmora.ini" "$(winepath -w "$top/build/demo" 2>/dev/null)"
-DISPLAY=$display LANG=C.UTF-8 wine "$installed/velmora.exe" >"$work/installed.log" 2>&1 &
+screen
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
+DISPLAY=$display LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wine "$installed/velmora.exe" >"$work/installed.log" 2>&1 &
 window=""
 for _ in $(seq 60); do
-    window=$(DISPLAY=$display xdotool search --name "^Playlist information\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+    window=$(DISPLAY=$display xdotool search --name "^(Playlist information|Вывод информации из плейлиста|Виведення інформації з плейлиста)\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
     sleep 1
 done
 if [ -n "$window" ]; then
