@@ -29,30 +29,6 @@ const QString Ukrainian = QStringLiteral("Українська");
 const QString English = QStringLiteral("English");
 const QString Instrumental = QStringLiteral("Без слів");
 
-// One CSV record (RFC 4180 quoting).
-QStringList CsvFields(const QString &line) {
-    QStringList fields{QString()};
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"')
-                fields.last() += u'"', ++i;
-            else if (c == u'"')
-                quoted = false;
-            else
-                fields.last() += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            fields.append(QString());
-        } else {
-            fields.last() += c;
-        }
-    }
-    return fields;
-}
-
 // The CSV file's records by its header's names.
 QList<QHash<QString, QString>> ReadCsv(const QString &path, QString *header) {
     QFile file(path);

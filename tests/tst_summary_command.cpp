@@ -60,30 +60,6 @@ QString Named(const QStringList &lines, const QString &label) {
     return QString();
 }
 
-// One CSV record of velmora-sql's output (RFC 4180 quoting).
-QStringList CsvFields(const QString &line) {
-    QStringList fields{QString()};
-    bool quoted = false;
-    for (qsizetype i = 0; i < line.size(); ++i) {
-        const QChar c = line.at(i);
-        if (quoted) {
-            if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"')
-                fields.last() += u'"', ++i;
-            else if (c == u'"')
-                quoted = false;
-            else
-                fields.last() += c;
-        } else if (c == u'"') {
-            quoted = true;
-        } else if (c == u',') {
-            fields.append(QString());
-        } else {
-            fields.last() += c;
-        }
-    }
-    return fields;
-}
-
 QString Share(qint64 part, qint64 whole) {
     return whole > 0 ? QString::number(double(part) * 100.0 / double(whole), 'f', 1) : QString();
 }

@@ -63,3 +63,26 @@ void SeamRecorder::clear() {
     seams::ApplicationError.set([this](const QString &text) { applicationErrors << text; });
     seams::BusyCursor.set([this](bool busy) { cursor << busy; });
 }
+
+QStringList CsvFields(const QString &line) {
+    QStringList fields{QString()};
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const QChar c = line.at(i);
+        if (quoted) {
+            if (c == u'"' && i + 1 < line.size() && line.at(i + 1) == u'"')
+                fields.last() += u'"', ++i;
+            else if (c == u'"')
+                quoted = false;
+            else
+                fields.last() += c;
+        } else if (c == u'"') {
+            quoted = true;
+        } else if (c == u',') {
+            fields.append(QString());
+        } else {
+            fields.last() += c;
+        }
+    }
+    return fields;
+}

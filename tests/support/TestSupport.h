@@ -28,6 +28,9 @@ QString BinDir(); // build/bin
 // Every file below a folder, hidden ones too, as sorted paths relative to it.
 QStringList FilesBelow(const QString &folder);
 
+// One CSV record, quoted as RFC 4180 quotes (velmora-sql's output, the quota's CSV files).
+QStringList CsvFields(const QString &line);
+
 // What goes to the temporary folder (the report folder, shown workbooks) stays inside folder.
 void KeepTemporaryFilesIn(const QString &folder);
 
