@@ -178,6 +178,12 @@ struct RowSpan {
     bool operator==(const RowSpan &) const = default;
 };
 
+struct ColumnSpan {
+    int first = 1;
+    int last = 1;
+    bool operator==(const ColumnSpan &) const = default;
+};
+
 // How a sheet prints. Fitting to pages replaces the zoom: the sheet shrinks until it is at most
 // so many pages wide and tall, where 0 pages means as many as the rest needs. Readers ignore the
 // page breaks of a sheet fitted to pages: a sheet with breaks prints at a scale instead.
@@ -193,6 +199,13 @@ struct PageSetup {
     std::optional<RowSpan> titleRows;
     // Rows that start a new page, in any order: the blocks of a long sheet, each on its own page.
     std::vector<int> breaksBefore;
+    // Columns printed again at the left of every page, the keys of a wide table's rows.
+    std::optional<ColumnSpan> titleColumns;
+    // Columns that start a new page, in any order: the blocks of a wide sheet, each on its own.
+    std::vector<int> columnBreaksBefore;
+    // The pages of a sheet broken both ways go across first, then down: each band of rows whole
+    // before the next. Otherwise down first, as the file format has it by default.
+    bool acrossThenDown = false;
     bool operator==(const PageSetup &) const = default;
 };
 

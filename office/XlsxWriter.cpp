@@ -621,6 +621,23 @@ void writePageSetup(lxw_worksheet *ws, const PageSetup &page, const QString &pat
         breaks.push_back(0);
         check(worksheet_set_h_pagebreaks(ws, breaks.data()), path);
     }
+    if (page.titleColumns)
+        check(worksheet_repeat_columns(ws, lxw_col_t(page.titleColumns->first - 1),
+                                       lxw_col_t(page.titleColumns->last - 1)),
+              path);
+    // Columns likewise: the one left of each break, counted from 0, the list ended by 0.
+    std::set<lxw_col_t> left;
+    for (const int column : page.columnBreaksBefore) {
+        if (column > 1)
+            left.insert(lxw_col_t(column - 1));
+    }
+    if (!left.empty()) {
+        std::vector<lxw_col_t> breaks(left.begin(), left.end());
+        breaks.push_back(0);
+        check(worksheet_set_v_pagebreaks(ws, breaks.data()), path);
+    }
+    if (page.acrossThenDown)
+        worksheet_print_across(ws);
 }
 
 // How the sheet shows: its magnification, the frozen panes, the filter and the selection. A filter

@@ -12,10 +12,12 @@ mode=${1:---run}
 # by dpkg-shlibdeps. lintian: the package test checks the package with it. qt6-l10n-tools and
 # qt6-tools-dev: lupdate and lrelease, and their CMake package, for the window's translations.
 # qt6-translations-l10n: Qt's own texts (the boxes' buttons, the folder picker) in the window's
-# language.
+# language. poppler-utils: pdftotext, which measures the words of a printed summary.
+# fonts-crosextra-carlito: the workbooks' default font's widths, as on the stations' computers,
+# so that LibreOffice lays out and prints their columns as wide as they were sized.
 packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-openpyxl fonts-wine
     librsvg2-bin desktop-file-utils help2man dpkg-dev file lintian qt6-l10n-tools qt6-tools-dev
-    qt6-translations-l10n"
+    qt6-translations-l10n poppler-utils fonts-crosextra-carlito"
 # Build tools: on the machine already, installed only where missing.
 tools="cmake g++ make pkg-config"
 

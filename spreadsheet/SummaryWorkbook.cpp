@@ -312,6 +312,52 @@ void SetColumnWidths(Worksheet &ws, const QuotaRule &rule) {
     }
 }
 
+// What an A4 landscape page holds inside the file format's default margins, and the height of
+// the chart's page left for the chart itself.
+constexpr double kPrintableWidthPt = 841.9 - 2 * 0.7 * 72;
+constexpr double kChartHeightPt = 400;
+constexpr double kPointsPerPixel = 0.75;
+
+// The width of columns first..last on screen, in the pixels of the default font's characters.
+double PixelsWide(const Worksheet &ws, int first, int last) {
+    double width = 0;
+    for (int c = first; c <= last; ++c)
+        width += ws.columnWidth(c).value_or(8.43) * 7 + 5;
+    return width;
+}
+
+// The sheet prints an interval a page, under its header and beside the dates, and the chart on a
+// page of its own: no fitting of every interval to one page, whose type came out a third of its
+// size. The pages of a band of dates go across, so that a week reads interval after interval,
+// then the chart. Shrunk only as far as the widest interval's page needs, with a little room
+// for the spreadsheet's own measure of the columns.
+PageSetup PrintedAnIntervalAPage(const Worksheet &ws, const QuotaRule &rule, qsizetype dates,
+                                 int chartRow) {
+    PageSetup page;
+    page.paperSize = 9;
+    page.landscape = true;
+    // The header over the dates of every page where they run on; above the chart of a period
+    // that fits a page, it would only stand in the chart's way.
+    constexpr int kDatesSurelyOnAPage = 20;
+    if (dates > kDatesSurelyOnAPage)
+        page.titleRows = RowSpan{kHeaderRow, kHeaderRow + 1};
+    page.titleColumns = ColumnSpan{kDateColumn, kThresholdColumn};
+    const int perInterval = ColumnsPerInterval(rule.hasEuLicence());
+    const double keys = PixelsWide(ws, kDateColumn, kThresholdColumn);
+    double widest = 0;
+    for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
+        const int first = kFirstIntervalColumn + int(i) * perInterval;
+        if (i > 0)
+            page.columnBreaksBefore.push_back(first);
+        widest = std::max(widest, keys + PixelsWide(ws, first, first + perInterval - 1));
+    }
+    page.breaksBefore = {chartRow};
+    page.acrossThenDown = true;
+    page.scale =
+        std::clamp(int(kPrintableWidthPt * 0.95 / (widest * kPointsPerPixel) * 100), 10, 100);
+    return page;
+}
+
 // The value axis fitted to the shares drawn and the threshold, with a margin, in steps of 5%:
 // on a scale of 0 to 100% a miss of two points next to the threshold could not be seen.
 std::pair<double, double> FittedAxis(const QuotaSummary &summary) {
@@ -332,7 +378,8 @@ std::pair<double, double> FittedAxis(const QuotaSummary &summary) {
     return {min, max};
 }
 
-Chart ShareChart(const Worksheet &ws, const QuotaSummary &summary, int totalsRow, int lastColumn) {
+Chart ShareChart(const Worksheet &ws, const QuotaSummary &summary, int totalsRow, int chartRow,
+                 int scale) {
     const QuotaRule &rule = summary.rule;
     const qsizetype intervals = rule.intervals.size();
     const int lastDateRow = totalsRow - 1;
@@ -377,14 +424,12 @@ Chart ShareChart(const Worksheet &ws, const QuotaSummary &summary, int totalsRow
     line.dash = ChartSeries::Dash::Dash;
     line.width = 1.5;
     chart.series.push_back(line);
-    chart.row = totalsRow + 2;
+    chart.row = chartRow;
     chart.column = 1;
-    // As wide as the table, in the pixels of the default font's characters.
-    double width = 0;
-    for (int c = 1; c <= lastColumn; ++c)
-        width += ws.columnWidth(c).value_or(8.43) * 7 + 5;
-    chart.widthPx = int(width);
-    chart.heightPx = 340;
+    // A printed page of its own, as wide as the table's first page and most of its height.
+    chart.widthPx =
+        int(PixelsWide(ws, 1, kFirstIntervalColumn + ColumnsPerInterval(rule.hasEuLicence()) - 1));
+    chart.heightPx = int(kChartHeightPt / kPointsPerPixel * 100 / scale);
     return chart;
 }
 
@@ -403,15 +448,10 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
     WriteColumnHeader(sheet, rule, lastColumn);
     const int totalsRow = WriteRows(ws, sheet, summary, lastColumn);
     SetColumnWidths(ws, rule);
-    ws.addChart(ShareChart(ws, summary, totalsRow, lastColumn));
-
-    PageSetup page;
-    page.fitToPages = true;
-    page.pagesWide = 1;
-    page.pagesTall = 0;
-    page.paperSize = 9;
-    page.landscape = true;
+    const int chartRow = totalsRow + 2;
+    const PageSetup page = PrintedAnIntervalAPage(ws, rule, summary.days.size(), chartRow);
     ws.setPageSetup(page);
+    ws.addChart(ShareChart(ws, summary, totalsRow, chartRow, page.scale));
     ws.setSelection(Block{1, 1, 1, 1});
     // Shown smaller than the report: the intervals' columns run wide.
     ws.setZoom(75);

@@ -22,9 +22,9 @@ struct SummaryHeader {
 // The quota summary of a period as a workbook of one sheet: the settings that produced it, one
 // row per date with the counts and shares of every interval (the whole day first), a totals row
 // over the period's songs, and a chart of the daily shares on the rule's basis against the
-// threshold. It prints one A4 page wide, in landscape. With the period's evidence, the sheets
-// of its items and its songs' plays follow (spreadsheet/EvidenceSheets.h), read from the
-// playlist when the workbook is written.
+// threshold. It prints on A4 in landscape, an interval a page beside the dates, the chart on a
+// page of its own. With the period's evidence, the sheets of its items and its songs' plays
+// follow (spreadsheet/EvidenceSheets.h), read from the playlist when the workbook is written.
 std::unique_ptr<office::Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
                                                        const SummaryHeader &header,
                                                        const QuotaEvidence *evidence = nullptr);

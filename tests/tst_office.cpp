@@ -684,6 +684,62 @@ private slots:
         QCOMPARE(text.lines.count(QStringLiteral("Назва")), 3);
     }
 
+    // A wide table printed a block of columns a page, its key column and header on each, the
+    // pages of a band of rows going across before the next band: read back by openpyxl, and
+    // printed in that order by LibreOffice.
+    void wideSheetPrintsABlockAPage() {
+        Workbook workbook(1);
+        Worksheet &sheet = *workbook.sheet(1);
+        constexpr int kBlocks = 3, kPerBlock = 4, kRows = 40;
+        sheet.cellForWrite(1, 1).value = CellValue::makeText(QStringLiteral("День"));
+        sheet.setColumnWidth(1, 12);
+        for (int b = 1; b <= kBlocks; ++b) {
+            const int first = 2 + (b - 1) * kPerBlock;
+            sheet.cellForWrite(1, first).value =
+                CellValue::makeText(QStringLiteral("Блок%1").arg(b));
+            for (int c = first; c < first + kPerBlock; ++c)
+                sheet.setColumnWidth(c, 24);
+            for (int r = 2; r <= kRows; ++r)
+                sheet.cellForWrite(r, first).value =
+                    CellValue::makeText(QStringLiteral("р%1б%2").arg(r).arg(b));
+        }
+        for (int r = 2; r <= kRows; ++r)
+            sheet.cellForWrite(r, 1).value = CellValue::makeNumber(r);
+        PageSetup page;
+        page.paperSize = 9;
+        page.landscape = true;
+        page.titleRows = RowSpan{1, 1};
+        page.titleColumns = ColumnSpan{1, 1};
+        page.breaksBefore = {22};
+        page.columnBreaksBefore = {10, 6, 1}; // before the first column there is none
+        page.acrossThenDown = true;
+        sheet.setPageSetup(page);
+        const QString path = m_fix.tmp.filePath(QStringLiteral("wide.xlsx"));
+        WriteXlsx(workbook, path);
+        const WorkbookDump d = DumpWorkbook(path);
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        const QJsonObject setup = Part(d.root, "page");
+        QCOMPARE(setup.value(QStringLiteral("printTitleCols")).toString(), QStringLiteral("A:A"));
+        QCOMPARE(setup.value(QStringLiteral("colBreaks")).toArray(), (QJsonArray{5, 9}));
+        QCOMPARE(setup.value(QStringLiteral("rowBreaks")).toArray(), (QJsonArray{21}));
+        QCOMPARE(setup.value(QStringLiteral("pageOrder")).toString(),
+                 QStringLiteral("overThenDown"));
+
+        QTemporaryDir out;
+        const QString error = ConvertWithLibreOffice(path, QStringLiteral("pdf"), out.path());
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        const PdfText text = ReadPdfText(
+            QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf")));
+        QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
+        QCOMPARE(text.pages, kBlocks * 2);
+        QCOMPARE(text.lines.count(QStringLiteral("День")), kBlocks * 2);
+        // The first band's last block before the second band's first.
+        const qsizetype lastOfFirstBand = text.lines.indexOf(QStringLiteral("р21б3"));
+        const qsizetype firstOfSecondBand = text.lines.indexOf(QStringLiteral("р22б1"));
+        QVERIFY2(lastOfFirstBand >= 0 && firstOfSecondBand >= 0, qPrintable(text.lines.join(u' ')));
+        QVERIFY(lastOfFirstBand < firstOfSecondBand);
+    }
+
     void sameWorkbookSameFile() {
         const auto workbook = richWorkbook();
         const QString a = m_fix.tmp.filePath(QStringLiteral("same-a.xlsx"));

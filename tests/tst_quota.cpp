@@ -541,13 +541,28 @@ private slots:
         QCOMPARE(d.value(At(1, kSongs, 12)).toInt(), 4);
         QCOMPARE(d.value(At(1, kSongShare, 12)).toDouble(), 0.25);
 
-        // One A4 page wide, in landscape.
+        // A4 in landscape, an interval a page beside the dates, then the chart's page; not
+        // shrunk to fit every interval on one.
         const QJsonObject page = d.root.value(QStringLiteral("page")).toObject();
-        QVERIFY(page.value(QStringLiteral("fitToPage")).toBool());
-        QCOMPARE(page.value(QStringLiteral("fitToWidth")).toInt(1), 1); // absent: the default, 1
-        QCOMPARE(page.value(QStringLiteral("fitToHeight")).toInt(), 0);
+        QVERIFY(!page.value(QStringLiteral("fitToPage")).toBool());
         QCOMPARE(page.value(QStringLiteral("paperSize")).toInt(), 9);
         QCOMPARE(page.value(QStringLiteral("orientation")).toString(), QStringLiteral("landscape"));
+        QCOMPARE(page.value(QStringLiteral("printTitleCols")).toString(), QStringLiteral("A:C"));
+        const auto columnNumber = [](const QString &cell) {
+            int number = 0;
+            for (const QChar letter : cell) {
+                if (letter.isLetter())
+                    number = number * 26 + (letter.unicode() - 'A' + 1);
+            }
+            return number;
+        };
+        QCOMPARE(page.value(QStringLiteral("colBreaks")).toArray(),
+                 (QJsonArray{columnNumber(At(0, kNoWords, 1)), columnNumber(At(1, kNoWords, 1))}));
+        QCOMPARE(page.value(QStringLiteral("rowBreaks")).toArray(), QJsonArray{13}); // the chart's
+        QCOMPARE(page.value(QStringLiteral("pageOrder")).toString(),
+                 QStringLiteral("overThenDown"));
+        // A period of three dates fits its page: no header over the chart.
+        QVERIFY(page.value(QStringLiteral("printTitleRows")).isNull());
 
         // A line per interval through its song shares, and the threshold as a dashed line.
         const QJsonArray charts = d.root.value(QStringLiteral("charts")).toArray();

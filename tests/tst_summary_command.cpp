@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -331,9 +332,11 @@ private slots:
         QCOMPARE(compared, 7);
     }
 
-    // The PDF of the summary shows its chart: the chart's title, legend and scale are among
-    // the texts of its first sheet, before the evidence's.
-    void pdfShowsTheChart() {
+    // The week's PDF on A4 prints the summary as it reads on paper: an interval a page beside
+    // the dates, then the chart on a page of its own across the page's width, then the
+    // evidence's sheets under their header on every page; and every word at least 7 points
+    // high. The chart's title, legend and scale are among the texts of the first sheet.
+    void pdfPrintsTheWeekLegibly() {
         const QString out = Out(QStringLiteral("pdf"));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QTemporaryDir home;
@@ -362,6 +365,52 @@ private slots:
                                                                 "кількістю пісень; пісня")))
                       .isEmpty(),
                  qPrintable(text.lines.join(u'|')));
+
+        const PdfWords words = ReadPdfWords(pdf);
+        QVERIFY2(words.error.isEmpty(), qPrintable(words.error));
+        QCOMPARE(words.pages, text.pages);
+        QStringList small;
+        for (const PdfWord &word : words.words) {
+            if (word.height < 7)
+                small.append(QStringLiteral("%1 (page %2, %3 pt)")
+                                 .arg(word.text)
+                                 .arg(word.page + 1)
+                                 .arg(word.height, 0, 'f', 1));
+        }
+        QVERIFY2(small.isEmpty(), qPrintable(small.mid(0, 20).join(u'\n')));
+        // Each interval's page: its heading, the dates and the period's totals.
+        const QStringList headings{QStringLiteral("Уся доба (години 0-23)"),
+                                   QStringLiteral("Години 7-13"), QStringLiteral("Години 15-21")};
+        for (int page = 0; page < int(headings.size()); ++page) {
+            const QString shown = words.pageText(page);
+            for (const QString &expected :
+                 {headings[page], QStringLiteral("19.06.2006"), QStringLiteral("Усього за період")})
+                QVERIFY2(shown.contains(expected),
+                         qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(shown)));
+            for (int other = 0; other < int(headings.size()); ++other)
+                QVERIFY2(other == page || !shown.contains(headings[other]), qPrintable(shown));
+        }
+        // The chart alone on the next, across most of its width.
+        const int chartPage = int(headings.size());
+        const QString chartText = words.pageText(chartPage);
+        QVERIFY2(chartText.contains(QStringLiteral("Частка вітчизняних пісень за днями")) &&
+                     !chartText.contains(QStringLiteral("Усього")),
+                 qPrintable(chartText));
+        double left = 1e9, right = 0;
+        for (const PdfWord &word : words.words) {
+            if (word.page == chartPage) {
+                left = std::min(left, word.x);
+                right = std::max(right, word.x + word.width);
+            }
+        }
+        constexpr double kA4LandscapeWidth = 842;
+        QVERIFY2(right - left > kA4LandscapeWidth * 0.6,
+                 qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
+        // The evidence's pages each under its sheet's header.
+        for (int page = chartPage + 1; page < words.pages; ++page)
+            QVERIFY2(
+                words.pageText(page).contains(QStringLiteral("Виконавець")),
+                qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(words.pageText(page))));
     }
 
     // Bad quota settings are one line and status 1, bad options the usage and status 2; either

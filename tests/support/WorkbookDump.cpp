@@ -11,6 +11,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QUrl>
+#include <QXmlStreamReader>
 
 WorkbookDump DumpWorkbook(const QString &path, int sheet) {
     WorkbookDump dump;
@@ -131,4 +132,53 @@ PdfText ReadPdfText(const QString &path) {
     if (text.pages == 0)
         text.error = QStringLiteral("no page in the PDF %1").arg(path);
     return text;
+}
+
+QString PdfWords::pageText(int page) const {
+    QStringList texts;
+    for (const PdfWord &word : words) {
+        if (word.page == page)
+            texts.append(word.text);
+    }
+    return texts.join(u' ');
+}
+
+PdfWords ReadPdfWords(const QString &path) {
+    PdfWords result;
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"),
+                    {QStringLiteral("-bbox"), QStringLiteral("-enc"), QStringLiteral("UTF-8"), path,
+                     QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(120000) || pdftotext.exitStatus() != QProcess::NormalExit ||
+        pdftotext.exitCode() != 0) {
+        result.error = QStringLiteral("pdftotext could not read %1: %2 %3")
+                           .arg(path, pdftotext.errorString(),
+                                QString::fromUtf8(pdftotext.readAllStandardError()));
+        return result;
+    }
+    QXmlStreamReader xml(pdftotext.readAllStandardOutput());
+    const auto number = [&xml](const char *name) {
+        return xml.attributes().value(QLatin1String(name)).toDouble();
+    };
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (xml.name() == QLatin1String("page")) {
+            ++result.pages;
+        } else if (xml.name() == QLatin1String("word")) {
+            PdfWord word;
+            word.page = result.pages - 1;
+            word.x = number("xMin");
+            word.y = number("yMin");
+            word.width = number("xMax") - word.x;
+            word.height = number("yMax") - word.y;
+            word.text = xml.readElementText();
+            result.words.append(word);
+        }
+    }
+    if (xml.hasError())
+        result.error = QStringLiteral("pdftotext's boxes of %1: %2").arg(path, xml.errorString());
+    else if (result.pages == 0)
+        result.error = QStringLiteral("no page in the PDF %1").arg(path);
+    return result;
 }

@@ -42,3 +42,19 @@ struct PdfText {
     QStringList lines;
 };
 PdfText ReadPdfText(const QString &path);
+
+// Each word of a PDF with its box, as poppler's pdftotext -bbox gives them: what a printed page
+// shows, and how big. Pages count from 0; sizes are points.
+struct PdfWord {
+    int page = 0;
+    QString text;
+    double x = 0, y = 0, width = 0, height = 0;
+};
+struct PdfWords {
+    QString error; // empty when the file was read
+    int pages = 0;
+    QList<PdfWord> words;
+    // The words of one page, joined by spaces in the order the page draws them.
+    QString pageText(int page) const;
+};
+PdfWords ReadPdfWords(const QString &path);

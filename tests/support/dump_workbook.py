@@ -166,6 +166,11 @@ def dump(path, wb, ws):
         else str(ws.print_title_rows).replace("$", ""),
         # The row above each manual break, counted from 1.
         "rowBreaks": sorted(int(b.id) for b in ws.row_breaks.brk),
+        "printTitleCols": None if ws.print_title_cols is None
+        else str(ws.print_title_cols).replace("$", ""),
+        # The column left of each manual break, counted from 1.
+        "colBreaks": sorted(int(b.id) for b in ws.col_breaks.brk),
+        "pageOrder": setup.pageOrder,
     }
     out = {
         "sheets": wb.sheetnames,
