@@ -5,6 +5,8 @@
 #   docs/window-quota.png     the quota tab
 #   docs/report.png           the report that the button makes, as LibreOffice shows it
 #   docs/summary.png          the quota summary of the demo week that velmora-report makes
+#   docs/summary-items.png    its sheet of items, as the quota counted each
+#   docs/summary-plays.png    its sheet of plays per song
 # The program runs as a user would run it: a settings file beside it, mouse clicks on the date,
 # the tab and the button. It runs from a copy in a temporary folder, so the settings file of
 # the build is never touched, and LibreOffice runs with a throw-away profile.
@@ -173,4 +175,29 @@ shown=$(find_window 'quota-summary' 240) || { echo "LibreOffice did not show the
 sleep 8
 import -window "$shown" "$top/docs/summary.png"
 
-echo "Pictures written: docs/window-report.png docs/window-settings.png docs/window-quota.png docs/report.png docs/summary.png"
+# Its items and its plays: copies of the same workbook that open at the second and at the third
+# sheet. Only which sheet the spreadsheet opens at is changed, in the file's own text.
+for sheet in items:2 plays:3; do
+    name="quota-${sheet%:*}"
+    python3 - "$work/quota-summary.xlsx" "$work/$name.xlsx" "${sheet#*:}" <<'EOF'
+import re, sys, zipfile
+source, target, sheet = sys.argv[1], sys.argv[2], int(sys.argv[3])
+with zipfile.ZipFile(source) as zin, zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        data = zin.read(item.filename)
+        if item.filename == "xl/workbook.xml":
+            data = re.sub(rb'\s*activeTab="\d+"', b"", data)
+            data = data.replace(b"<workbookView ", b'<workbookView activeTab="%d" ' % (sheet - 1))
+        elif item.filename.startswith("xl/worksheets/sheet"):
+            data = data.replace(b' tabSelected="1"', b"")
+            if item.filename == "xl/worksheets/sheet%d.xml" % sheet:
+                data = data.replace(b"<sheetView ", b'<sheetView tabSelected="1" ', 1)
+        zout.writestr(item, data)
+EOF
+    soffice -o "$work/$name.xlsx" >/dev/null 2>&1 &
+    shown=$(find_window "$name" 240) || { echo "LibreOffice did not show $name" >&2; exit 1; }
+    sleep 8
+    import -window "$shown" "$top/docs/summary-${sheet%:*}.png"
+done
+
+echo "Pictures written: docs/window-report.png docs/window-settings.png docs/window-quota.png docs/report.png docs/summary.png docs/summary-items.png docs/summary-plays.png"
