@@ -389,12 +389,14 @@ uint8_t chartMarker(ChartSeries::Marker marker) {
 constexpr double kChartWidthPx = 480;
 constexpr double kChartHeightPx = 288;
 
-void writeChart(lxw_workbook *wb, lxw_worksheet *ws, const Worksheet &sheet, const Chart &c,
+// The chart draws from the cells of the sheet written under name, which may differ from the
+// name the sheet was given.
+void writeChart(lxw_workbook *wb, lxw_worksheet *ws, const QString &name, const Chart &c,
                 const QString &path) {
     lxw_chart *chart = workbook_add_chart(wb, LXW_CHART_LINE);
     if (!chart)
         check(LXW_ERROR_MEMORY_MALLOC_FAILED, path);
-    const QByteArray sheetName = sheet.name().toUtf8();
+    const QByteArray sheetName = name.toUtf8();
     for (const ChartSeries &s : c.series) {
         lxw_chart_series *series = chart_add_series(chart, nullptr, nullptr);
         if (!series)
@@ -673,7 +675,7 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, cons
         lastStreamed = writeStreamedRows(ws, formats, *streamed, path);
     writePageSetup(ws, sheet.pageSetup(), path);
     for (const Chart &chart : sheet.charts())
-        writeChart(wb, ws, sheet, chart, path);
+        writeChart(wb, ws, name, chart, path);
     writeView(ws, sheet, lastStreamed, path);
 }
 

@@ -896,6 +896,42 @@ private slots:
         QVERIFY2(error.isEmpty(), qPrintable(error));
     }
 
+    // A sheet added again under a name made unique keeps its chart drawn from its own cells, not
+    // from the earlier sheet's whose name it was given.
+    void aRenamedSheetsChartReadsItsOwnCells() {
+        Worksheet sheet(nullptr, QStringLiteral("Квота"));
+        for (int r = 1; r <= 3; ++r) {
+            sheet.cellForWrite(r, 1).value = CellValue::makeText(QStringLiteral("день %1").arg(r));
+            sheet.cellForWrite(r, 2).value = CellValue::makeNumber(r);
+        }
+        Chart chart;
+        ChartSeries series;
+        series.name = QStringLiteral("Частка");
+        series.categories = Block{1, 1, 3, 1};
+        series.values = Block{1, 2, 3, 2};
+        chart.series.push_back(series);
+        sheet.addChart(chart);
+        const QString path = m_fix.tmp.filePath(QStringLiteral("renamed-chart.xlsx"));
+        {
+            XlsxStream stream(path);
+            stream.addSheet(sheet);
+            stream.addSheet(sheet);
+            QVERIFY(stream.placeAs(path));
+        }
+        const WorkbookDump d = DumpWorkbook(path);
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QCOMPARE(d.root.value(QStringLiteral("sheets")).toArray(),
+                 (QJsonArray{QStringLiteral("Квота"), QStringLiteral("Квота (2)")}));
+        QStringList values;
+        for (const QJsonValue &c : d.root.value(QStringLiteral("charts")).toArray()) {
+            for (const QJsonValue &s : c.toObject().value(QStringLiteral("series")).toArray())
+                values.append(s.toObject().value(QStringLiteral("values")).toString());
+        }
+        values.sort();
+        QCOMPARE(values, (QStringList{QStringLiteral("'Квота (2)'!$B$1:$B$3"),
+                                      QStringLiteral("'Квота'!$B$1:$B$3")}));
+    }
+
     // Every way of writing makes a new file with the permissions the umask gives a new file, not
     // a temporary file's owner-only ones, and leaves nothing beside it.
     void newFilesTakeTheUmask_data() {
