@@ -5,6 +5,7 @@
 #include "office/Workbook.h"
 #include "playlist/Catalogue.h"
 #include "playlist/Statements.h"
+#include "report/Quota.h"
 #include "report/ReportBuilder.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
@@ -42,6 +43,7 @@ const std::vector<WorkInfo> &Works() {
         {Work::Workbook, "workbook", "Workbook", true},
         {Work::DayReport, "day-report", "Day report", true},
         {Work::MonthReports, "month-reports", "Month of reports", true},
+        {Work::MonthCounts, "month-counts", "Month counts", true},
         {Work::MonthSummary, "month-summary", "Month summary", true},
         {Work::YearReports, "year-reports", "Year of reports", true},
         {Work::YearOneWorkbook, "year-one-workbook", "Year in one workbook", true},
@@ -389,6 +391,18 @@ qint64 Runner::run(Work work) {
         if (bytes <= 0)
             Fail(QStringLiteral("The workbook file %1 is empty").arg(d->shownFile));
         return bytes;
+    }
+    case Work::MonthCounts: {
+        // The law's rule, as a settings file without a [Quota] section has it.
+        const QuotaSummary summary =
+            SummarisePlaylist(db.playList, db.lastDate.addDays(1 - kMonthDays), db.lastDate,
+                              QuotaRule(), d->isDomestic, {db.domestic});
+        qint64 songs = 0;
+        for (const QuotaDay &day : summary.days)
+            songs += day.hasSongs() ? day.intervals.first().songs : 0;
+        if (songs <= 0)
+            Fail(QStringLiteral("The month's counts found no song"));
+        return songs;
     }
     case Work::DayReport:
     case Work::MonthReports:

@@ -19,7 +19,8 @@ enum class Work {
     Workbook,        // the report workbook of that day written as a file
     DayReport,       // the report command for that day: table read, workbook written to a file
     MonthReports,    // the report command for the 31 days up to that day, a file per date
-    MonthSummary,    // the quota summary of those 31 days alone: its workbook and CSV
+    MonthCounts,     // the quota's counts of those 31 days, in the program: one statement
+    MonthSummary,    // the quota summary of those 31 days alone: its workbook, CSV and evidence
     YearReports,     // the report command for the 365 days up to that day, a file per date
     YearOneWorkbook, // the same year as one workbook (--one-workbook)
     YearSummary,     // the quota summary of that year alone (--summary-only)

@@ -59,7 +59,8 @@ constexpr double kMaxOverLimit = 3.0;
 constexpr double kMaxPeakMiB = 64.0;
 constexpr double kMaxGrowth = 12.0;
 constexpr double kMaxMonthOverDay = 8.0;
-// One read of the table serves the whole month's summary.
+// One read of the table serves the whole month's counts. The month's summary writes every item
+// of the month besides, as a month of reports does, and is held to that target.
 constexpr double kMaxSummaryOverDay = 2.0;
 // A year's range costs near a day's memory: what it holds beyond one date's rows is the
 // statement's matching records.
@@ -308,8 +309,8 @@ struct Target {
 
 // The pieces of work timed against a day's report rather than against the limit.
 bool OverAPeriod(Work work) {
-    const Work periods[] = {Work::MonthReports, Work::MonthSummary, Work::YearReports,
-                            Work::YearOneWorkbook, Work::YearSummary};
+    const Work periods[] = {Work::MonthReports, Work::MonthCounts,     Work::MonthSummary,
+                            Work::YearReports,  Work::YearOneWorkbook, Work::YearSummary};
     return std::find(std::begin(periods), std::end(periods), work) != std::end(periods);
 }
 
@@ -423,8 +424,11 @@ void PrintLegend(const std::vector<SizeResult> &results, int runs) {
         "file.",
         "Month of reports: velmora-report for the 31 days up to that day, one statement over the "
         "range, one workbook file per date.",
-        "Month summary: velmora-report --summary-only for those 31 days: one statement over the "
-        "range and every hour, the summary workbook with its chart and the CSV file.",
+        "Month counts: the quota's counts of those 31 days by the law's rule, in the program: "
+        "one statement over the range and every hour.",
+        "Month summary: velmora-report --summary-only for those 31 days: the counts, the summary "
+        "workbook with its chart, its items and plays sheets, and the three CSV files; the "
+        "items read from the table a second time as they are written.",
         "Year of reports, year in one workbook, year summary: the same for the 365 days up to "
         "that day: a workbook file per date, one workbook of 365 sheets (--one-workbook), the "
         "summary alone (--summary-only).",
@@ -508,7 +512,8 @@ void CheckAgainstDay(const std::vector<SizeResult> &results, std::vector<Target>
                            ms <= most * day});
     };
     withinDays(QStringLiteral("a month of reports"), Work::MonthReports, kMaxMonthOverDay);
-    withinDays(QStringLiteral("a month's summary"), Work::MonthSummary, kMaxSummaryOverDay);
+    withinDays(QStringLiteral("a month's counts"), Work::MonthCounts, kMaxSummaryOverDay);
+    withinDays(QStringLiteral("a month's summary"), Work::MonthSummary, kMaxMonthOverDay);
     const Work years[] = {Work::YearReports, Work::YearOneWorkbook, Work::YearSummary};
     const auto yearTitle = [](Work work) {
         return QLatin1String(work == Work::YearReports       ? "a year of reports"

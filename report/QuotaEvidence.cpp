@@ -3,8 +3,6 @@
 #include "engine/DateTime.h"
 #include "engine/Query.h"
 
-#include <QRegularExpression>
-
 #include <algorithm>
 #include <cmath>
 
@@ -100,17 +98,53 @@ QList<SongPlays> PlaysTally::sorted() const {
     return plays;
 }
 
+namespace {
+
+// Appends the number with at least two digits. The evidence spells some 150,000 items a year in
+// two files, so its texts are put together by hand rather than formatted.
+void AppendTwoDigits(QString &text, qint64 number) {
+    if (number < 10)
+        text += QLatin1Char('0');
+    text += QString::number(number);
+}
+
+void AppendClock(QString &text, qint64 seconds) {
+    AppendTwoDigits(text, seconds / 3600);
+    text += QLatin1Char(':');
+    AppendTwoDigits(text, seconds / 60 % 60);
+    text += QLatin1Char(':');
+    AppendTwoDigits(text, seconds % 60);
+}
+
+void AppendDate(QString &text, const QDate &date) {
+    if (!date.isValid() || date.year() < 1000 || date.year() > 9999) {
+        text += date.toString(Qt::ISODate);
+        return;
+    }
+    text += QString::number(date.year());
+    text += QLatin1Char('-');
+    AppendTwoDigits(text, date.month());
+    text += QLatin1Char('-');
+    AppendTwoDigits(text, date.day());
+}
+
+} // namespace
+
 QString ClockText(qint64 seconds) {
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    QString text;
+    text.reserve(8);
+    AppendClock(text, seconds);
+    return text;
 }
 
 QString DateTimeText(const QDate &date, qint64 second) {
     constexpr qint64 kDay = qint64(kSecondsPerDay);
-    return date.addDays(second / kDay).toString(Qt::ISODate) + QLatin1Char(' ') +
-           ClockText(second % kDay);
+    QString text;
+    text.reserve(19);
+    AppendDate(text, date.addDays(second / kDay));
+    text += QLatin1Char(' ');
+    AppendClock(text, second % kDay);
+    return text;
 }
 
 QString KindName(EvidenceKind kind) {
@@ -128,20 +162,43 @@ QString KindName(EvidenceKind kind) {
 }
 
 QString IntervalsText(const QuotaRule &rule, const EvidenceItem &item) {
-    QStringList held;
+    QString held;
     for (const HourInterval &interval : rule.intervals) {
-        if (item.heldBy(interval))
-            held.append(interval.text());
+        if (!item.heldBy(interval))
+            continue;
+        if (!held.isEmpty())
+            held += QLatin1Char(' ');
+        held += QString::number(interval.first) + QLatin1Char('-') + QString::number(interval.last);
     }
-    return held.join(QLatin1Char(' '));
+    return held;
 }
 
+namespace {
+
+bool NeedsQuotes(const QString &text) {
+    for (const QChar c : text) {
+        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
+            c == QLatin1Char('\n'))
+            return true;
+    }
+    return false;
+}
+
+void AppendField(QString &line, const QString &text) {
+    if (!NeedsQuotes(text)) {
+        line += text;
+        return;
+    }
+    line += QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+            QLatin1Char('"');
+}
+
+} // namespace
+
 QString CsvField(const QString &text) {
-    static const QRegularExpression special(QStringLiteral("[,\"\r\n]"));
-    if (!text.contains(special))
-        return text;
-    return QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-           QLatin1Char('"');
+    QString field;
+    AppendField(field, text);
+    return field;
 }
 
 namespace {
@@ -150,12 +207,18 @@ QString Flag(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
-QByteArray Line(const QStringList &fields) {
-    QStringList quoted;
-    quoted.reserve(fields.size());
-    for (const QString &field : fields)
-        quoted.append(CsvField(field));
-    return quoted.join(QLatin1Char(',')).toUtf8() + '\n';
+QByteArray Line(std::initializer_list<QString> fields) {
+    QString line;
+    line.reserve(160);
+    bool first = true;
+    for (const QString &field : fields) {
+        if (!first)
+            line += QLatin1Char(',');
+        first = false;
+        AppendField(line, field);
+    }
+    line += QLatin1Char('\n');
+    return line.toUtf8();
 }
 
 } // namespace
@@ -167,11 +230,14 @@ QByteArray EvidenceItemsCsvHeader() {
 
 QByteArray EvidenceItemCsvLine(const QuotaRule &rule, const EvidenceItem &item) {
     const bool song = item.kind == EvidenceKind::Song;
-    return Line({item.date().toString(Qt::ISODate), ClockText(item.startSecond()),
-                 ClockText(item.endSecond()), item.aired.title, item.aired.performer,
-                 QString::number(item.aired.seconds), item.aired.language, KindName(item.kind),
-                 song ? Flag(item.domestic) : QString(), song ? Flag(item.eu) : QString(),
-                 song ? Flag(item.listed) : QString(), IntervalsText(rule, item)});
+    QString date;
+    date.reserve(10);
+    AppendDate(date, item.date());
+    return Line({date, ClockText(item.startSecond()), ClockText(item.endSecond()), item.aired.title,
+                 item.aired.performer, QString::number(item.aired.seconds), item.aired.language,
+                 KindName(item.kind), song ? Flag(item.domestic) : QString(),
+                 song ? Flag(item.eu) : QString(), song ? Flag(item.listed) : QString(),
+                 IntervalsText(rule, item)});
 }
 
 QByteArray PlaysCsv(const QList<SongPlays> &plays) {

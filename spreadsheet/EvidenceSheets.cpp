@@ -93,7 +93,7 @@ QString KindWords(EvidenceKind kind, const QuotaRule &rule) {
 }
 
 void AddItemsSheet(Workbook &workbook, const QuotaEvidence &evidence,
-                   const std::shared_ptr<Tally> &tally) {
+                   const std::shared_ptr<Tally> &tally, EvidenceItemTap tap) {
     const QuotaRule &rule = evidence.rule();
     const bool eu = rule.hasEuLicence();
     Worksheet sheet(nullptr, QStringLiteral("Записи"));
@@ -118,7 +118,8 @@ void AddItemsSheet(Workbook &workbook, const QuotaEvidence &evidence,
         if (eu || centred != kEu)
             rows.styles[size_t(ItemSheetColumn(centred, eu) - 1)] = Centred();
     }
-    rows.produce = [evidence, tally](const std::function<void(const StreamedRows::Row &)> &put) {
+    rows.produce = [evidence, tally, tap = std::move(tap)](
+                       const std::function<void(const StreamedRows::Row &)> &put) {
         const QuotaRule &rule = evidence.rule();
         const bool eu = rule.hasEuLicence();
         tally->plays = {};
@@ -144,6 +145,8 @@ void AddItemsSheet(Workbook &workbook, const QuotaEvidence &evidence,
             at(kIntervals) = Text(IntervalsText(rule, item));
             put(row);
             tally->plays.add(item);
+            if (tap)
+                tap(item);
         });
         tally->complete = true;
     };
@@ -194,8 +197,8 @@ void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
 
 } // namespace
 
-void AddEvidenceSheets(Workbook &workbook, const QuotaEvidence &evidence) {
+void AddEvidenceSheets(Workbook &workbook, const QuotaEvidence &evidence, EvidenceItemTap tap) {
     const auto tally = std::make_shared<Tally>();
-    AddItemsSheet(workbook, evidence, tally);
+    AddItemsSheet(workbook, evidence, tally, std::move(tap));
     AddPlaysSheet(workbook, evidence, tally);
 }

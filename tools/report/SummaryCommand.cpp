@@ -95,33 +95,51 @@ Result<void> WriteNewFile(const QString &path, const QByteArray &bytes) {
 
 namespace {
 
-// The evidence's two CSV files, written whole beside the names they are meant for: the items as
-// they are read, the plays once they are counted. Raises the core's errors and FileError.
-void WriteEvidenceCsvs(const QuotaEvidence &evidence, office::FileBeside &items,
-                       office::FileBeside &plays) {
-    const auto write = [](office::FileBeside &beside, QFile &file, const QByteArray &bytes) {
+// The evidence's two CSV files, made beside the names they are meant for: the items as the items
+// sheet is written, from the same reading of the playlist, the plays once they are counted.
+// Raises the core's errors and FileError.
+class EvidenceCsvs {
+public:
+    EvidenceCsvs(const QuotaRule &rule, const QString &itemsPath, const QString &itemsFailure,
+                 const QString &playsPath, const QString &playsFailure)
+        : items(itemsPath, itemsFailure), plays(playsPath, playsFailure), m_rule(rule),
+          m_itemsFile(items.path()) {
+        if (!m_itemsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            items.fail(m_itemsFile.errorString());
+        write(items, m_itemsFile, EvidenceItemsCsvHeader());
+    }
+
+    void add(const EvidenceItem &item) {
+        write(items, m_itemsFile, EvidenceItemCsvLine(m_rule, item));
+        m_tally.add(item);
+    }
+
+    // Completes both once every item has been added.
+    void finish() {
+        if (!m_itemsFile.flush())
+            items.fail(m_itemsFile.errorString());
+        m_itemsFile.close();
+        QFile playsFile(plays.path());
+        if (!playsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            plays.fail(playsFile.errorString());
+        write(plays, playsFile, PlaysCsv(m_tally.sorted()));
+        if (!playsFile.flush())
+            plays.fail(playsFile.errorString());
+    }
+
+    office::FileBeside items;
+    office::FileBeside plays;
+
+private:
+    static void write(office::FileBeside &beside, QFile &file, const QByteArray &bytes) {
         if (file.write(bytes) != bytes.size())
             beside.fail(file.errorString());
-    };
-    QFile itemsFile(items.path());
-    if (!itemsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        items.fail(itemsFile.errorString());
-    write(items, itemsFile, EvidenceItemsCsvHeader());
-    PlaysTally tally;
-    evidence.forEachItem([&](const EvidenceItem &item) {
-        write(items, itemsFile, EvidenceItemCsvLine(evidence.rule(), item));
-        tally.add(item);
-    });
-    if (!itemsFile.flush())
-        items.fail(itemsFile.errorString());
-    itemsFile.close();
-    QFile playsFile(plays.path());
-    if (!playsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        plays.fail(playsFile.errorString());
-    write(plays, playsFile, PlaysCsv(tally.sorted()));
-    if (!playsFile.flush())
-        plays.fail(playsFile.errorString());
-}
+    }
+
+    const QuotaRule &m_rule;
+    QFile m_itemsFile;
+    PlaysTally m_tally;
+};
 
 bool Taken(const QString &path) {
     const QFileInfo info(path);
@@ -134,9 +152,12 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaE
                                        const StationParms &settings,
                                        const QStringList &domesticLanguages,
                                        const QString &folder) {
+    // The items' CSV is written from the reading that writes the items sheet.
+    std::optional<EvidenceCsvs> evidenceCsvs;
     const Result<std::unique_ptr<office::Workbook>> workbook = Attempt([&] {
         return BuildSummaryWorkbook(
-            summary, {settings.TRK, settings.Freq, settings.Town, domesticLanguages}, &evidence);
+            summary, {settings.TRK, settings.Freq, settings.Town, domesticLanguages}, &evidence,
+            [&evidenceCsvs](const EvidenceItem &item) { evidenceCsvs->add(item); });
     });
     if (!workbook)
         return workbook.failure();
@@ -158,20 +179,20 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaE
     // row at a time: a year's items run to some 150,000 rows, read from the playlist as they are
     // written.
     std::optional<office::XlsxStream> stream;
-    std::optional<office::FileBeside> items, plays;
     const Result<void> made = Attempt([&] {
-        stream.emplace(base + QStringLiteral(".xlsx"), office::XlsxStream::Holding::Row);
+        const QString xlsx = base + QStringLiteral(".xlsx");
+        evidenceCsvs.emplace(evidence.rule(), itemsOf(xlsx), failure(itemsOf(xlsx)), playsOf(xlsx),
+                             failure(playsOf(xlsx)));
+        stream.emplace(xlsx, office::XlsxStream::Holding::Row);
         for (int i = 1; i <= (*workbook)->sheetCount(); ++i)
             stream->addSheet(*(*workbook)->sheet(i), i == (*workbook)->activeIndex());
         stream->close();
-        items.emplace(itemsOf(base + QStringLiteral(".xlsx")),
-                      failure(itemsOf(base + QStringLiteral(".xlsx"))));
-        plays.emplace(playsOf(base + QStringLiteral(".xlsx")),
-                      failure(playsOf(base + QStringLiteral(".xlsx"))));
-        WriteEvidenceCsvs(evidence, *items, *plays);
+        evidenceCsvs->finish();
     });
     if (!made)
         return made.failure();
+    office::FileBeside &items = evidenceCsvs->items;
+    office::FileBeside &plays = evidenceCsvs->plays;
 
     // Every file under one name: a name any of whose files is taken is passed over.
     const Result<QString> placed = viewer::PlaceUnderFreeName(
@@ -199,7 +220,7 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaE
             placedFiles.append(csvOf(file));
             try {
                 for (const auto &[beside, path] :
-                     {std::pair{&*items, itemsOf(file)}, std::pair{&*plays, playsOf(file)}}) {
+                     {std::pair{&items, itemsOf(file)}, std::pair{&plays, playsOf(file)}}) {
                     if (!beside->placeAs(path)) {
                         undo();
                         return Failure{QStringLiteral("%1: made meanwhile by another program")
