@@ -597,6 +597,22 @@ void writeRows(lxw_worksheet *ws, Formats &formats, const Worksheet &sheet,
     }
 }
 
+// Page breaks before the rows (or columns) given, counted from 1 in any order, as the library
+// takes them: the row above each break (the column left of it), counted from 0, in a list that
+// ends with 0. A break before the first is none; no break at all is an empty list.
+template <typename Index> std::vector<Index> LibraryBreaks(const std::vector<int> &before) {
+    std::set<Index> above;
+    for (const int index : before) {
+        if (index > 1)
+            above.insert(Index(index - 1));
+    }
+    if (above.empty())
+        return {};
+    std::vector<Index> breaks(above.begin(), above.end());
+    breaks.push_back(0);
+    return breaks;
+}
+
 // How the sheet prints: paper, scale, the header repeated on every page, the page breaks.
 void writePageSetup(lxw_worksheet *ws, const PageSetup &page, const QString &path) {
     if (page.paperSize > 0)
@@ -611,33 +627,16 @@ void writePageSetup(lxw_worksheet *ws, const PageSetup &page, const QString &pat
         check(worksheet_repeat_rows(ws, lxw_row_t(page.titleRows->first - 1),
                                     lxw_row_t(page.titleRows->last - 1)),
               path);
-    // The library takes the row above each break, counted from 0, in a list that ends with 0:
-    // a break before the first row is none.
-    std::set<lxw_row_t> above;
-    for (const int row : page.breaksBefore) {
-        if (row > 1)
-            above.insert(lxw_row_t(row - 1));
-    }
-    if (!above.empty()) {
-        std::vector<lxw_row_t> breaks(above.begin(), above.end());
-        breaks.push_back(0);
+    if (std::vector<lxw_row_t> breaks = LibraryBreaks<lxw_row_t>(page.breaksBefore);
+        !breaks.empty())
         check(worksheet_set_h_pagebreaks(ws, breaks.data()), path);
-    }
     if (page.titleColumns)
         check(worksheet_repeat_columns(ws, lxw_col_t(page.titleColumns->first - 1),
                                        lxw_col_t(page.titleColumns->last - 1)),
               path);
-    // Columns likewise: the one left of each break, counted from 0, the list ended by 0.
-    std::set<lxw_col_t> left;
-    for (const int column : page.columnBreaksBefore) {
-        if (column > 1)
-            left.insert(lxw_col_t(column - 1));
-    }
-    if (!left.empty()) {
-        std::vector<lxw_col_t> breaks(left.begin(), left.end());
-        breaks.push_back(0);
+    if (std::vector<lxw_col_t> breaks = LibraryBreaks<lxw_col_t>(page.columnBreaksBefore);
+        !breaks.empty())
         check(worksheet_set_v_pagebreaks(ws, breaks.data()), path);
-    }
     if (page.acrossThenDown)
         worksheet_print_across(ws);
 }

@@ -674,11 +674,7 @@ private slots:
                  QStringLiteral("landscape"));
 
         // Three pages, one per block, each under the header.
-        QTemporaryDir out;
-        const QString error = ConvertWithLibreOffice(path, QStringLiteral("pdf"), out.path());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        const PdfText text = ReadPdfText(
-            QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf")));
+        const PdfText text = PrintedText(path);
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
         QCOMPARE(text.pages, 3);
         QCOMPARE(text.lines.count(QStringLiteral("Назва")), 3);
@@ -725,11 +721,7 @@ private slots:
         QCOMPARE(setup.value(QStringLiteral("pageOrder")).toString(),
                  QStringLiteral("overThenDown"));
 
-        QTemporaryDir out;
-        const QString error = ConvertWithLibreOffice(path, QStringLiteral("pdf"), out.path());
-        QVERIFY2(error.isEmpty(), qPrintable(error));
-        const PdfText text = ReadPdfText(
-            QDir(out.path()).filePath(QFileInfo(path).completeBaseName() + QStringLiteral(".pdf")));
+        const PdfText text = PrintedText(path);
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
         QCOMPARE(text.pages, kBlocks * 2);
         QCOMPARE(text.lines.count(QStringLiteral("День")), kBlocks * 2);

@@ -134,6 +134,18 @@ PdfText ReadPdfText(const QString &path) {
     return text;
 }
 
+PdfText PrintedText(const QString &file) {
+    QTemporaryDir out;
+    if (const QString error = ConvertWithLibreOffice(file, QStringLiteral("pdf"), out.path());
+        !error.isEmpty()) {
+        PdfText text;
+        text.error = error;
+        return text;
+    }
+    return ReadPdfText(
+        QDir(out.path()).filePath(QFileInfo(file).completeBaseName() + QStringLiteral(".pdf")));
+}
+
 QString PdfWords::pageText(int page) const {
     QStringList texts;
     for (const PdfWord &word : words) {

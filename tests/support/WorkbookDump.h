@@ -42,6 +42,9 @@ struct PdfText {
     QStringList lines;
 };
 PdfText ReadPdfText(const QString &path);
+// The text of the file as LibreOffice prints it to PDF (ConvertWithLibreOffice, then ReadPdfText);
+// what went wrong on the way in its error.
+PdfText PrintedText(const QString &file);
 
 // Each word of a PDF with its box, as poppler's pdftotext -bbox gives them: what a printed page
 // shows, and how big. Pages count from 0; sizes are points.
