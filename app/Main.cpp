@@ -533,19 +533,15 @@ QString DayVerdict(const QString &dateText, const QuotaVerdict &verdict) {
 void TUVELMORA::ShowVerdictText(const QString &whole, const QStringList &shorter) {
     // The bar shows what fits its width, the whole verdict when it does; its hint and a click
     // on it give the whole.
-    const QFontMetrics metrics(StatusBar->font());
-    const int room = width() - kStatusPadding;
-    QString shown = whole;
-    for (qsizetype i = 0; i < shorter.size() && metrics.horizontalAdvance(shown) > room; ++i)
-        shown = shorter[i];
-    StatusBar->showMessage(shown);
+    StatusBar->showMessage(FirstThatFits(QFontMetrics(StatusBar->font()), width() - kStatusPadding,
+                                         QStringList{whole} + shorter));
     StatusBar->setToolTip(whole);
 }
 
 void TUVELMORA::ShowPeriodDays() {
     const auto [from, to] = TabSheet3->Period();
     const std::optional<QuotaRule> rule = TabSheet3->Rule();
-    QList<std::pair<QString, QString>> lines;
+    QList<QuotaTab::DayLine> lines;
     if (!from.isValid() || !to.isValid() || from > to || !rule || PlayListPath.isEmpty()) {
         TabSheet3->ShowDays(lines);
         return;
@@ -556,11 +552,13 @@ void TUVELMORA::ShowPeriodDays() {
         for (const QuotaDay &day : Summarise(from, to, *rule).days) {
             const QString dateText = ShortDateText(day.date);
             const QuotaVerdict verdict = JudgeDay(*rule, day.intervals);
-            lines.append({DayVerdict(dateText, verdict), VerdictStatus(dateText, verdict)});
+            lines.append(
+                {QStringList{DayVerdict(dateText, verdict)} + VerdictShort(dateText, verdict),
+                 VerdictStatus(dateText, verdict)});
         }
     } catch (const std::exception &error) {
         const QString reason = QString::fromUtf8(error.what());
-        lines = {{tr("Дни периода не прочитаны: %1").arg(reason), reason}};
+        lines = {{{tr("Дни периода не прочитаны: %1").arg(reason)}, reason}};
     }
     TabSheet3->ShowDays(lines);
 }

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QSize>
+#include <QStringList>
 #include <QWidget>
 
 // Placing the window's controls where the original's form puts them: left, top, width, height in
@@ -56,4 +58,14 @@ inline QPushButton *PlaceButton(QWidget *parent, const char *name, int left, int
     button->setDefault(false);
     button->setCursor(Qt::PointingHandCursor);
     return button;
+}
+
+// The first of the texts, longest first, that fits room pixels in the font; the last one cut
+// short with an ellipsis when none does.
+inline QString FirstThatFits(const QFontMetrics &metrics, int room, const QStringList &texts) {
+    for (const QString &text : texts) {
+        if (metrics.horizontalAdvance(text) <= room)
+            return text;
+    }
+    return texts.isEmpty() ? QString() : metrics.elidedText(texts.last(), Qt::ElideRight, room);
 }

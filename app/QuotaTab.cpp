@@ -12,6 +12,7 @@
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QSet>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -129,10 +130,12 @@ void QuotaTab::CreateControls() {
 void QuotaTab::PlaceFields() {
     const auto caption = [](QuotaKeyId id) { return tr(QuotaKeyOf(id).caption); };
     using Id = QuotaKeyId;
+    // The margin's caption is the longest of the first row's: it starts left of its field's
+    // room, so that it ends before the basis's caption in every language.
     LabelThreshold = PlaceLabel(this, "LabelThreshold", 12, 8, 60, 13, caption(Id::Threshold));
-    EdThreshold = Place<QLineEdit>(this, "EdThreshold", 12, 24, 89, 21);
-    LabelMargin = PlaceLabel(this, "LabelMargin", 112, 8, 80, 13, caption(Id::Margin));
-    EdMargin = Place<QLineEdit>(this, "EdMargin", 112, 24, 80, 21);
+    EdThreshold = Place<QLineEdit>(this, "EdThreshold", 12, 24, 60, 21);
+    LabelMargin = PlaceLabel(this, "LabelMargin", 84, 8, 110, 13, caption(Id::Margin));
+    EdMargin = Place<QLineEdit>(this, "EdMargin", 84, 24, 60, 21);
     LabelBasis = PlaceLabel(this, "LabelBasis", 204, 8, 80, 13, caption(Id::Basis));
     CBBasis = Place<QComboBox>(this, "CBBasis", 204, 24, 141, 21);
     LabelIntervals = PlaceLabel(this, "LabelIntervals", 12, 56, 150, 13, caption(Id::Intervals));
@@ -158,8 +161,10 @@ void QuotaTab::CreatePeriod() {
     LabelTo = PlaceLabel(this, "LabelTo", 150, 284, 20, 13, tr("по"));
     CBTo = Place<QComboBox>(this, "CBTo", 150, 300, 120, 21);
     // The period's days judged as the fields stand: a planned day before it airs.
-    LBDays = Place<QListWidget>(this, "LBDays", 12, 328, 333, 100);
+    // A week's days whole, one above the other, in the window's font.
+    LBDays = Place<QListWidget>(this, "LBDays", 12, 326, 333, 102);
     LBDays->setSelectionMode(QAbstractItemView::NoSelection);
+    LBDays->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     BtnSummary = PlaceButton(this, "BtnSummary", 64, 436, 265, 41, tr("Сводка"));
 }
 
@@ -253,11 +258,16 @@ void QuotaTab::Changed() {
         onRuleOrPeriodChanged();
 }
 
-void QuotaTab::ShowDays(const QList<std::pair<QString, QString>> &days) {
+void QuotaTab::ShowDays(const QList<DayLine> &days) {
     LBDays->clear();
-    for (const auto &[line, hint] : days) {
-        auto *item = new QListWidgetItem(line, LBDays);
-        item->setToolTip(hint);
+    // Each line as long as the list shows it without scrolling sideways.
+    int room = LBDays->width() - 2 * LBDays->frameWidth() - 8;
+    if (days.size() > kDaysShown)
+        room -= LBDays->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LBDays);
+    const QFontMetrics metrics(LBDays->font());
+    for (const DayLine &day : days) {
+        auto *item = new QListWidgetItem(FirstThatFits(metrics, room, day.texts), LBDays);
+        item->setToolTip(day.hint);
     }
 }
 

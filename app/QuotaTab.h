@@ -38,8 +38,15 @@ public:
     std::optional<KeyTexts> Keys() const;
     // The rule the fields hold, quietly: nothing while a value cannot be used.
     std::optional<QuotaRule> Rule() const;
-    // Each day of the period with its verdict: a line and its hint.
-    void ShowDays(const QList<std::pair<QString, QString>> &days);
+    // One day of the period with its verdict: its texts, longest first, of which the line
+    // shows the first that fits the list's width, and the whole as its hint.
+    struct DayLine {
+        QStringList texts;
+        QString hint;
+    };
+    // The period's days the list shows without scrolling: a week's.
+    static constexpr int kDaysShown = 7;
+    void ShowDays(const QList<DayLine> &days);
     // Called when the period or a field of the rule changed (not while Show fills them).
     std::function<void()> onRuleOrPeriodChanged;
     // The period chosen; an invalid date where none is.

@@ -331,17 +331,45 @@ private slots:
         TUVELMORA *w = m_window.get();
         QCOMPARE(w->LBDate->count(), 7);
 
-        // The tab's days: one line per date of the week, the period chosen by default.
-        QCOMPARE(w->TabSheet3->LBDays->count(), 7);
+        // The tab's days: one line per date of the week, the period chosen by default, each
+        // whole in view, neither cut at the list's edge nor scrolled away.
+        w->PC->setCurrentWidget(w->TabSheet3);
+        QListWidget *days = w->TabSheet3->LBDays;
+        QCOMPARE(days->count(), 7);
+        const QFontMetrics listMetrics(days->font());
         QHash<QString, const QListWidgetItem *> dayOf; // by the date as the list shows it
         int missedDays = 0;
         for (int i = 0; i < 7; ++i) {
-            const QListWidgetItem *day = w->TabSheet3->LBDays->item(i);
+            const QListWidgetItem *day = days->item(i);
             dayOf.insert(day->text().section(u':', 0, 0), day);
             QVERIFY(!day->toolTip().isEmpty());
+            QVERIFY2(!day->text().endsWith(QChar(0x2026)), qPrintable(day->text()));
             missedDays += day->text().contains(missedWord);
+            const QRect shown = days->visualItemRect(day);
+            QVERIFY2(days->viewport()->rect().contains(shown),
+                     qPrintable(QStringLiteral("line %1 at %2,%3 %4x%5 in a list of %6x%7")
+                                    .arg(i + 1)
+                                    .arg(shown.x())
+                                    .arg(shown.y())
+                                    .arg(shown.width())
+                                    .arg(shown.height())
+                                    .arg(days->viewport()->width())
+                                    .arg(days->viewport()->height())));
+            QVERIFY2(listMetrics.horizontalAdvance(day->text()) < days->viewport()->width(),
+                     qPrintable(day->text()));
         }
         QVERIFY(missedDays > 0);
+        QVERIFY(w->TabSheet3->BtnSummary->geometry().top() > days->geometry().bottom());
+        // No caption of the tab runs into another: a space of a few pixels after each.
+        const QList<QLabel *> labels = w->TabSheet3->findChildren<QLabel *>();
+        for (const QLabel *a : labels) {
+            for (const QLabel *b : labels) {
+                QVERIFY2(a == b || !a->geometry().adjusted(0, 0, 4, 0).intersects(b->geometry()),
+                         qPrintable(a->objectName() + u' ' + a->text() + QStringLiteral(" / ") +
+                                    b->objectName() + u' ' + b->text()));
+            }
+        }
+        w->PC->setCurrentWidget(w->TabSheet1);
 
         const QByteArray oldTmp = qgetenv("TMPDIR");
         KeepTemporaryFilesIn(m_tmp->path());
@@ -366,7 +394,7 @@ private slots:
             QVERIFY2(day, qPrintable(date));
             const QString line = day->text();
             for (const QString &interval : {QStringLiteral("07-13"), QStringLiteral("15-21")})
-                QCOMPARE(whole.contains(interval), line.contains(interval));
+                QVERIFY2(!line.contains(interval) || whole.contains(interval), qPrintable(line));
             QVERIFY2(whole.startsWith(day->toolTip()), qPrintable(whole));
             shortened += shown != whole;
         }
