@@ -129,6 +129,17 @@ void Worksheet::setColumnWidth(int c, double width) {
     m_widths[c] = width;
 }
 
+std::optional<double> Worksheet::rowHeight(int r) const {
+    const auto it = m_heights.find(r);
+    if (it == m_heights.end())
+        return std::nullopt;
+    return it->second;
+}
+
+void Worksheet::setRowHeight(int r, double points) {
+    m_heights[r] = points;
+}
+
 void Worksheet::insertRows(int r, int count) {
     if (count <= 0)
         return;
@@ -143,6 +154,10 @@ void Worksheet::insertRows(int r, int count) {
         moved.emplace(CellKey{row, key.second}, std::move(cell));
     }
     m_cells = std::move(moved);
+    std::map<int, double> heights;
+    for (const auto &[row, height] : m_heights)
+        heights.emplace(row >= r ? row + count : row, height);
+    m_heights = std::move(heights);
     for (Block &b : m_merges) {
         if (b.r1 >= r) {
             b.r1 += count;

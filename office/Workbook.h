@@ -305,6 +305,12 @@ public:
     void setColumnWidth(int c, double width);
     const std::map<int, double> &columnWidths() const { return m_widths; }
 
+    // A row's height in points, where one is set: otherwise the spreadsheet's own. A row of
+    // wrapped text still grows to show it whole.
+    std::optional<double> rowHeight(int r) const;
+    void setRowHeight(int r, double points);
+    const std::map<int, double> &rowHeights() const { return m_heights; }
+
     Block selection() const { return m_selection; }
     void setSelection(const Block &block) { m_selection = block; }
 
@@ -346,6 +352,7 @@ private:
     std::map<CellKey, Cell> m_cells;
     std::vector<Block> m_merges;
     std::map<int, double> m_widths;
+    std::map<int, double> m_heights;
     Block m_selection;
     PageSetup m_pageSetup;
     std::vector<Chart> m_charts;

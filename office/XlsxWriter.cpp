@@ -309,14 +309,15 @@ int wrappedLines(const QString &text, const CellStyle &style, double width) {
     return lines;
 }
 
-// Rows grow to show their wrapped texts whole, as the spreadsheet application grows a row when
-// wrapped text is entered into it; a merged block's lines are spread over its rows, the missing
-// height going to its last row. Rows without wrapped text keep the default height.
-std::map<int, double> wrappedRowHeights(const Worksheet &sheet) {
+// The rows' heights: those the sheet sets, and rows grown to show their wrapped texts whole, as
+// the spreadsheet application grows a row when wrapped text is entered into it; a merged
+// block's lines are spread over its rows, the missing height going to its last row. Other rows
+// keep the default height.
+std::map<int, double> rowHeights(const Worksheet &sheet) {
     const auto columnWidth = [&sheet](int c) {
         return sheet.columnWidth(c).value_or(kDefaultColumnWidth);
     };
-    std::map<int, double> heights;
+    std::map<int, double> heights = sheet.rowHeights();
     const auto heightOf = [&heights](int r) {
         const auto it = heights.find(r);
         return it == heights.end() ? kDefaultRowHeight : it->second;
@@ -572,7 +573,7 @@ void writeRows(lxw_worksheet *ws, Formats &formats, const Worksheet &sheet,
         else
             mergeBlock(*m);
     }
-    const std::map<int, double> heights = wrappedRowHeights(sheet);
+    const std::map<int, double> heights = rowHeights(sheet);
     std::set<int> rows;
     for (const auto &[key, write] : writes.cells)
         rows.insert(key.first);

@@ -302,6 +302,22 @@ int WriteRows(Worksheet &ws, Sheet &sheet, const QuotaSummary &summary, int last
     return row;
 }
 
+// The rows' heights in points: the title's first line, and every other row but the header's
+// as its 9-point type needs (the spreadsheet's default is for 11 points). The two header rows
+// grow to the columns' names wrapped.
+constexpr double kTitleRowPt = 16;
+constexpr double kRowPt = 12;
+constexpr double kHeaderPt = 66;
+
+// Rows as high as their type needs, so that a month's dates stand on one printed page.
+void SetRowHeights(Worksheet &ws, int totalsRow) {
+    ws.setRowHeight(1, kTitleRowPt);
+    for (int row = 2; row <= totalsRow; ++row) {
+        if (row != kHeaderRow && row != kHeaderRow + 1)
+            ws.setRowHeight(row, kRowPt);
+    }
+}
+
 void SetColumnWidths(Worksheet &ws, const QuotaRule &rule) {
     ws.setColumnWidth(kDateColumn, 14);
     ws.setColumnWidth(kUnlistedColumn, 10);
@@ -315,8 +331,12 @@ void SetColumnWidths(Worksheet &ws, const QuotaRule &rule) {
 // What an A4 landscape page holds inside the file format's default margins, and the height of
 // the chart's page left for the chart itself.
 constexpr double kPrintableWidthPt = 841.9 - 2 * 0.7 * 72;
+constexpr double kPrintableHeightPt = 595.3 - 2 * 0.75 * 72;
 constexpr double kChartHeightPt = 400;
 constexpr double kPointsPerPixel = 0.75;
+// Smaller than this, the sheet's 9-point type would print under 7 points high (its box as a
+// PDF reader measures it, some 1.3 times the type's size).
+constexpr int kSmallestLegibleScale = 65;
 
 // The width of columns first..last on screen, in the pixels of the default font's characters.
 double PixelsWide(const Worksheet &ws, int first, int last) {
@@ -329,18 +349,14 @@ double PixelsWide(const Worksheet &ws, int first, int last) {
 // The sheet prints an interval a page, under its header and beside the dates, and the chart on a
 // page of its own: no fitting of every interval to one page, whose type came out a third of its
 // size. The pages of a band of dates go across, so that a week reads interval after interval,
-// then the chart. Shrunk only as far as the widest interval's page needs, with a little room
-// for the spreadsheet's own measure of the columns.
+// then the chart. Shrunk as far as the widest interval's page needs, with a little room for the
+// spreadsheet's own measure of the columns, and for a period of up to a month or so as far as
+// its dates need to stand on one page; a longer one runs on over pages under the repeated header.
 PageSetup PrintedAnIntervalAPage(const Worksheet &ws, const QuotaRule &rule, qsizetype dates,
                                  int chartRow) {
     PageSetup page;
     page.paperSize = 9;
     page.landscape = true;
-    // The header over the dates of every page where they run on; above the chart of a period
-    // that fits a page, it would only stand in the chart's way.
-    constexpr int kDatesSurelyOnAPage = 20;
-    if (dates > kDatesSurelyOnAPage)
-        page.titleRows = RowSpan{kHeaderRow, kHeaderRow + 1};
     page.titleColumns = ColumnSpan{kDateColumn, kThresholdColumn};
     const int perInterval = ColumnsPerInterval(rule.hasEuLicence());
     const double keys = PixelsWide(ws, kDateColumn, kThresholdColumn);
@@ -353,8 +369,18 @@ PageSetup PrintedAnIntervalAPage(const Worksheet &ws, const QuotaRule &rule, qsi
     }
     page.breaksBefore = {chartRow};
     page.acrossThenDown = true;
-    page.scale =
-        std::clamp(int(kPrintableWidthPt * 0.95 / (widest * kPointsPerPixel) * 100), 10, 100);
+    const int acrossScale = int(kPrintableWidthPt * 0.95 / (widest * kPointsPerPixel) * 100);
+    const double tall =
+        kTitleRowPt + (kHeaderRow - 2) * kRowPt + kHeaderPt + double(dates + 1) * kRowPt;
+    const int downScale = int(kPrintableHeightPt * 0.95 / tall * 100);
+    if (downScale >= kSmallestLegibleScale) {
+        page.scale = std::clamp(std::min(acrossScale, downScale), 10, 100);
+    } else {
+        // The dates run on over pages, under the header on every page. Above the chart of a
+        // period that fits a page it would only stand in the chart's way.
+        page.scale = std::clamp(acrossScale, 10, 100);
+        page.titleRows = RowSpan{kHeaderRow, kHeaderRow + 1};
+    }
     return page;
 }
 
@@ -448,6 +474,7 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
     WriteColumnHeader(sheet, rule, lastColumn);
     const int totalsRow = WriteRows(ws, sheet, summary, lastColumn);
     SetColumnWidths(ws, rule);
+    SetRowHeights(ws, totalsRow);
     const int chartRow = totalsRow + 2;
     const PageSetup page = PrintedAnIntervalAPage(ws, rule, summary.days.size(), chartRow);
     ws.setPageSetup(page);

@@ -584,6 +584,31 @@ private slots:
         QVERIFY(15 + d.height(6) >= 2 * d.height(1));
     }
 
+    // A height the sheet sets holds for its row, also after rows are inserted above it; a row
+    // of wrapped text set lower still grows to show it whole.
+    void setRowHeightsReadBack() {
+        Workbook workbook(1);
+        Worksheet &sheet = *workbook.sheet(1);
+        sheet.setColumnWidth(1, 11);
+        sheet.cellForWrite(2, 1).value = CellValue::makeText(QStringLiteral("коротко"));
+        sheet.setRowHeight(2, 12);
+        sheet.setRowHeight(4, 30); // no cell at all
+        Cell &wrapped = sheet.cellForWrite(6, 1);
+        wrapped.value =
+            CellValue::makeText(QStringLiteral("Тривалiсть звучання (хронометраж) у хвилинах"));
+        wrapped.style.wrap = true;
+        sheet.setRowHeight(6, 12);
+        sheet.insertRows(1, 1);
+        const QString path = m_fix.tmp.filePath(QStringLiteral("heights.xlsx"));
+        WriteXlsx(workbook, path);
+        const WorkbookDump d = DumpWorkbook(path);
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QCOMPARE(d.height(2), -1.0);
+        QCOMPARE(d.height(3), 12.0);
+        QCOMPARE(d.height(5), 30.0);
+        QVERIFY2(d.height(7) >= 45, qPrintable(QString::number(d.height(7))));
+    }
+
     void pageSetupReadsBack_data() {
         QTest::addColumn<bool>("fit");
         QTest::addColumn<int>("wide");

@@ -332,22 +332,52 @@ private slots:
         QCOMPARE(compared, 7);
     }
 
-    // The week's PDF on A4 prints the summary as it reads on paper: an interval a page beside
-    // the dates, then the chart on a page of its own across the page's width, then the
-    // evidence's sheets under their header on every page; and every word at least 7 points
-    // high. The chart's title, legend and scale are among the texts of the first sheet.
-    void pdfPrintsTheWeekLegibly() {
-        const QString out = Out(QStringLiteral("pdf"));
+    // The PDF of a week and of a month on A4 prints the summary as it reads on paper: an
+    // interval a page beside all the period's dates, then the chart on a page of its own across
+    // the page's width, then the evidence's sheets under their header on every page; and every
+    // word at least 7 points high. The chart's title, legend and scale are among the texts of
+    // the first sheet.
+    void pdfPrintsLegibly_data() {
+        QTest::addColumn<int>("days");
+        QTest::addColumn<QDate>("last");
+        QTest::newRow("the demo week") << 7 << To;
+        QTest::newRow("a month") << 31 << QDate(2006, 6, 30);
+    }
+    void pdfPrintsLegibly() {
+        QFETCH(int, days);
+        QFETCH(QDate, last);
+        const QDate first = last.addDays(1 - days);
+        QString ini = m_ini;
+        if (days != 7) {
+            const QString demo = Out(QStringLiteral("demo-%1").arg(days));
+            QProcess tool;
+            tool.start(BinDir() + QStringLiteral("/velmora-demo-db"),
+                       {QStringLiteral("--out"), demo, QStringLiteral("--days"),
+                        QString::number(days), QStringLiteral("--end"),
+                        last.toString(Qt::ISODate)});
+            QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
+            ini = Out(QStringLiteral("demo-%1.ini").arg(days));
+            QProcess script;
+            script.start(QStringLiteral("sh"),
+                         {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, demo});
+            QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        }
+        const QString out = Out(QStringLiteral("pdf-%1").arg(days));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QTemporaryDir home;
         env.insert(QStringLiteral("HOME"), home.path());
-        const Run run = RunTool(QStringLiteral("velmora-report"),
-                                {QStringLiteral("--ini"), m_ini, QStringLiteral("--out"), out,
-                                 QStringLiteral("--summary-only"), QStringLiteral("--pdf"), Range},
-                                env);
+        const Run run = RunTool(
+            QStringLiteral("velmora-report"),
+            {QStringLiteral("--ini"), ini, QStringLiteral("--out"), out,
+             QStringLiteral("--summary-only"), QStringLiteral("--pdf"),
+             first.toString(Qt::ISODate) + QStringLiteral("..") + last.toString(Qt::ISODate)},
+            env);
         QVERIFY2(run.status == 0, qPrintable(Describe(run)));
         const QString pdf = Named(run.out, QStringLiteral("pdf: "));
-        QCOMPARE(QFileInfo(pdf).fileName(), QStringLiteral("Квота за 13.06.2006 - 19.06.2006.pdf"));
+        const QString firstText = first.toString(QStringLiteral("dd.MM.yyyy"));
+        const QString lastText = last.toString(QStringLiteral("dd.MM.yyyy"));
+        QCOMPARE(QFileInfo(pdf).fileName(),
+                 QStringLiteral("Квота за %1 - %2.pdf").arg(firstText, lastText));
         const PdfText text = ReadPdfText(pdf);
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
         // The summary's sheet first, then the evidence's sheets on pages of their own.
@@ -378,13 +408,13 @@ private slots:
                                  .arg(word.height, 0, 'f', 1));
         }
         QVERIFY2(small.isEmpty(), qPrintable(small.mid(0, 20).join(u'\n')));
-        // Each interval's page: its heading, the dates and the period's totals.
+        // Each interval's page: its heading, every date and the period's totals.
         const QStringList headings{QStringLiteral("Уся доба (години 0-23)"),
                                    QStringLiteral("Години 7-13"), QStringLiteral("Години 15-21")};
         for (int page = 0; page < int(headings.size()); ++page) {
             const QString shown = words.pageText(page);
             for (const QString &expected :
-                 {headings[page], QStringLiteral("19.06.2006"), QStringLiteral("Усього за період")})
+                 {headings[page], firstText, lastText, QStringLiteral("Усього за період")})
                 QVERIFY2(shown.contains(expected),
                          qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(shown)));
             for (int other = 0; other < int(headings.size()); ++other)
