@@ -129,13 +129,6 @@ void Worksheet::setColumnWidth(int c, double width) {
     m_widths[c] = width;
 }
 
-std::optional<double> Worksheet::rowHeight(int r) const {
-    const auto it = m_heights.find(r);
-    if (it == m_heights.end())
-        return std::nullopt;
-    return it->second;
-}
-
 void Worksheet::setRowHeight(int r, double points) {
     m_heights[r] = points;
 }

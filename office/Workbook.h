@@ -307,7 +307,6 @@ public:
 
     // A row's height in points, where one is set: otherwise the spreadsheet's own. A row of
     // wrapped text still grows to show it whole.
-    std::optional<double> rowHeight(int r) const;
     void setRowHeight(int r, double points);
     const std::map<int, double> &rowHeights() const { return m_heights; }
 

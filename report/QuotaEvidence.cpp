@@ -168,7 +168,7 @@ QString IntervalsText(const QuotaRule &rule, const EvidenceItem &item) {
             continue;
         if (!held.isEmpty())
             held += QLatin1Char(' ');
-        held += QString::number(interval.first) + QLatin1Char('-') + QString::number(interval.last);
+        held += interval.text();
     }
     return held;
 }

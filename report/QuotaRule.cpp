@@ -15,7 +15,8 @@ namespace {
 } // namespace
 
 QString HourInterval::text() const {
-    return QStringLiteral("%1-%2").arg(first).arg(last);
+    // Spelled for each of a year's items in the evidence: put together, not formatted.
+    return QString::number(first) + QLatin1Char('-') + QString::number(last);
 }
 
 QString HourInterval::paddedText() const {

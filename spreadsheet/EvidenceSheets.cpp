@@ -93,7 +93,8 @@ QString KindWords(EvidenceKind kind, const QuotaRule &rule) {
 }
 
 void AddItemsSheet(Workbook &workbook, const QuotaEvidence &evidence,
-                   const std::shared_ptr<Tally> &tally, EvidenceItemTap tap) {
+                   const std::shared_ptr<Tally> &tally,
+                   std::function<void(const EvidenceItem &)> tap) {
     const QuotaRule &rule = evidence.rule();
     const bool eu = rule.hasEuLicence();
     Worksheet sheet(nullptr, QStringLiteral("Записи"));
@@ -155,7 +156,8 @@ void AddItemsSheet(Workbook &workbook, const QuotaEvidence &evidence,
 }
 
 void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
-                   const std::shared_ptr<Tally> &tally) {
+                   const std::shared_ptr<Tally> &tally,
+                   std::function<void(const QList<SongPlays> &)> tap) {
     Worksheet sheet(nullptr, QStringLiteral("Песни"));
     const QStringList names{QStringLiteral("Назва"),          QStringLiteral("Виконавець"),
                             QStringLiteral("Виходів в ефір"), QStringLiteral("Час звучання"),
@@ -167,7 +169,8 @@ void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
     rows.styles.assign(names.size(), Plain());
     for (const PlaysColumn centred : {kFirst, kLast, kPlayDomestic})
         rows.styles[size_t(centred - 1)] = Centred();
-    rows.produce = [evidence, tally](const std::function<void(const StreamedRows::Row &)> &put) {
+    rows.produce = [evidence, tally, tap = std::move(tap)](
+                       const std::function<void(const StreamedRows::Row &)> &put) {
         if (!tally->complete) {
             // The plays sheet written without the items sheet before it: a reading of its own.
             tally->plays = {};
@@ -176,7 +179,10 @@ void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
         tally->complete = false;
         int plays = 0;
         qint64 seconds = 0;
-        for (const SongPlays &song : tally->plays.sorted()) {
+        const QList<SongPlays> songs = tally->plays.sorted();
+        if (tap)
+            tap(songs);
+        for (const SongPlays &song : songs) {
             put({Text(song.title), Text(song.performer), CellValue::makeNumber(song.plays),
                  CellValue::makeNumber(double(song.seconds) / kSecondsPerDay,
                                        NumberFormat::ElapsedHours),
@@ -197,8 +203,9 @@ void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
 
 } // namespace
 
-void AddEvidenceSheets(Workbook &workbook, const QuotaEvidence &evidence, EvidenceItemTap tap) {
+void AddEvidenceSheets(Workbook &workbook, const QuotaEvidence &evidence,
+                       const EvidenceTaps &taps) {
     const auto tally = std::make_shared<Tally>();
-    AddItemsSheet(workbook, evidence, tally, std::move(tap));
-    AddPlaysSheet(workbook, evidence, tally);
+    AddItemsSheet(workbook, evidence, tally, taps.item);
+    AddPlaysSheet(workbook, evidence, tally, taps.plays);
 }

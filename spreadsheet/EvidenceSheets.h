@@ -1,23 +1,27 @@
 #pragma once
 
+#include "report/QuotaEvidence.h"
+
 #include <functional>
 
 namespace office {
 class Workbook;
 }
-class QuotaEvidence;
-struct EvidenceItem;
 
-// Handed each item as the items sheet is written: what else is made of the same rows (the
-// command's CSV) comes from the same reading of the playlist.
-using EvidenceItemTap = std::function<void(const EvidenceItem &)>;
+// Handed what the evidence sheets are written with, as they are written: each item of the items
+// sheet, then the songs of the plays sheet, most played first. What else is made of them (the
+// command's CSV files) comes from the same reading of the playlist and the same count.
+struct EvidenceTaps {
+    std::function<void(const EvidenceItem &)> item;
+    std::function<void(const QList<SongPlays> &)> plays;
+};
 
 // The evidence of the quota summary as two sheets after the summary's: "Записи", every aired item
 // of the period in air order with how the quota counted it, and "Песни", the plays of each song
 // with a totals row. Their rows are read from the playlist only when the workbook is written, one
 // at a time (office::StreamedRows): a year's items run to some 150,000 rows.
 void AddEvidenceSheets(office::Workbook &workbook, const QuotaEvidence &evidence,
-                       EvidenceItemTap tap = {});
+                       const EvidenceTaps &taps = {});
 
 // Where the evidence sheets put things, for the tests that read them back: rows and columns from 1.
 namespace evidence_layout {

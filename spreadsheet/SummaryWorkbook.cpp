@@ -463,7 +463,8 @@ Chart ShareChart(const Worksheet &ws, const QuotaSummary &summary, int totalsRow
 
 std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
                                                const SummaryHeader &header,
-                                               const QuotaEvidence *evidence, EvidenceItemTap tap) {
+                                               const QuotaEvidence *evidence,
+                                               const EvidenceTaps &taps) {
     auto workbook = std::make_unique<Workbook>(1);
     Worksheet &ws = *workbook->sheet(1);
     ws.setName(QStringLiteral("Квота"));
@@ -483,6 +484,6 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
     // Shown smaller than the report: the intervals' columns run wide.
     ws.setZoom(75);
     if (evidence)
-        AddEvidenceSheets(*workbook, *evidence, std::move(tap));
+        AddEvidenceSheets(*workbook, *evidence, taps);
     return workbook;
 }

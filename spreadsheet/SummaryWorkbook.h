@@ -26,11 +26,11 @@ struct SummaryHeader {
 // threshold. It prints on A4 in landscape, an interval a page beside the dates, the chart on a
 // page of its own. With the period's evidence, the sheets of its items and its songs' plays
 // follow (spreadsheet/EvidenceSheets.h), read from the playlist when the workbook is written.
-// Each item the items sheet is written with is handed to tap as well.
+// What the evidence's sheets are written with is handed to taps as well.
 std::unique_ptr<office::Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
                                                        const SummaryHeader &header,
                                                        const QuotaEvidence *evidence = nullptr,
-                                                       EvidenceItemTap tap = {});
+                                                       const EvidenceTaps &taps = {});
 
 // The summary's file name without extension: "Квота за 13.06.2006 - 19.06.2006", or with one
 // date for a range of one.

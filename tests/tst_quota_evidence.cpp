@@ -80,15 +80,9 @@ private slots:
         QVERIFY(m_dir.isValid());
         PinShortDateFormat(QStringLiteral("dd.MM.yyyy"));
         m_demo = Out(QStringLiteral("demo"));
-        QProcess tool;
-        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"),
-                   {QStringLiteral("--out"), m_demo});
-        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
         m_ini = Out(QStringLiteral("demo.ini"));
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, m_demo});
-        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        const QString failed = MakeDemo(m_demo, m_ini);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     // On the demo week, by the law's rule and by one with an EU-language licence and items

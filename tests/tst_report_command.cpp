@@ -429,14 +429,9 @@ private slots:
     // range, each workbook read back whole.
     void demoDatabaseRange() {
         const QString demo = Out(QStringLiteral("demo"));
-        QProcess tool;
-        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
-        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
         const QString ini = Out(QStringLiteral("demo.ini"));
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, demo});
-        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        const QString failed = MakeDemo(demo, ini);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
         Query query;
         query.SQL = DateStatement(demo + QStringLiteral("/PlayList.db"));

@@ -86,15 +86,9 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         m_demo = Out(QStringLiteral("demo"));
-        QProcess tool;
-        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"),
-                   {QStringLiteral("--out"), m_demo});
-        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
         m_ini = Out(QStringLiteral("demo.ini"));
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, m_demo});
-        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        const QString failed = MakeDemo(m_demo, m_ini);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
     }
 
     // The summary of the demo week agrees, date by date and interval by interval, with shares
@@ -349,18 +343,11 @@ private slots:
         const QDate first = last.addDays(1 - days);
         QString ini = m_ini;
         if (days != 7) {
-            const QString demo = Out(QStringLiteral("demo-%1").arg(days));
-            QProcess tool;
-            tool.start(BinDir() + QStringLiteral("/velmora-demo-db"),
-                       {QStringLiteral("--out"), demo, QStringLiteral("--days"),
-                        QString::number(days), QStringLiteral("--end"),
-                        last.toString(Qt::ISODate)});
-            QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
             ini = Out(QStringLiteral("demo-%1.ini").arg(days));
-            QProcess script;
-            script.start(QStringLiteral("sh"),
-                         {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, demo});
-            QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+            const QString failed = MakeDemo(Out(QStringLiteral("demo-%1").arg(days)), ini,
+                                            {QStringLiteral("--days"), QString::number(days),
+                                             QStringLiteral("--end"), last.toString(Qt::ISODate)});
+            QVERIFY2(failed.isEmpty(), qPrintable(failed));
         }
         const QString out = Out(QStringLiteral("pdf-%1").arg(days));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

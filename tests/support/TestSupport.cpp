@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QProcess>
 
 QString SourceDir() {
     return QStringLiteral(VELMORA_SOURCE_DIR);
@@ -25,6 +26,25 @@ bool FixturesRequired() {
 void KeepTemporaryFilesIn(const QString &folder) {
     qputenv("TMPDIR", QFile::encodeName(folder));
 }
+QString MakeDemo(const QString &folder, const QString &ini, const QStringList &options) {
+    const auto run = [](const QString &program, const QStringList &arguments) {
+        QProcess process;
+        process.start(program, arguments);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
+            process.exitCode() != 0)
+            return QStringLiteral("%1 failed: %2 %3")
+                .arg(program, process.errorString(),
+                     QString::fromUtf8(process.readAllStandardError()));
+        return QString();
+    };
+    const QString made = run(BinDir() + QStringLiteral("/velmora-demo-db"),
+                             QStringList{QStringLiteral("--out"), folder} + options);
+    if (!made.isEmpty())
+        return made;
+    return run(QStringLiteral("sh"),
+               {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, folder});
+}
+
 QString BinDir() {
     return QStringLiteral(VELMORA_BIN_DIR);
 }

@@ -25,6 +25,10 @@ bool FixturesRequired();
         }                                                                                          \
     } while (false)
 QString BinDir(); // build/bin
+// The demo database as a new user makes it, written into folder by velmora-demo-db (with its
+// options: "--days", "31", ...), and its settings file at ini as scripts/demo-settings.sh writes
+// it. Empty on success, else what failed.
+QString MakeDemo(const QString &folder, const QString &ini, const QStringList &options = {});
 // Every file below a folder, hidden ones too, as sorted paths relative to it.
 QStringList FilesBelow(const QString &folder);
 

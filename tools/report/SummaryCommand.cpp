@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <stdexcept>
+
 namespace {
 
 // The options of the quota's keys as the usage error names them: "--a, --b and --c".
@@ -95,9 +97,9 @@ Result<void> WriteNewFile(const QString &path, const QByteArray &bytes) {
 
 namespace {
 
-// The evidence's two CSV files, made beside the names they are meant for: the items as the items
-// sheet is written, from the same reading of the playlist, the plays once they are counted.
-// Raises the core's errors and FileError.
+// The evidence's two CSV files, made beside the names they are meant for from what the evidence's
+// sheets are written with (EvidenceTaps): the items as the items sheet is written, the plays as
+// the plays sheet counted them. Raises the core's errors and FileError.
 class EvidenceCsvs {
 public:
     EvidenceCsvs(const QuotaRule &rule, const QString &itemsPath, const QString &itemsFailure,
@@ -111,18 +113,23 @@ public:
 
     void add(const EvidenceItem &item) {
         write(items, m_itemsFile, EvidenceItemCsvLine(m_rule, item));
-        m_tally.add(item);
     }
 
-    // Completes both once every item has been added.
+    // The songs as the plays sheet counted them, after the last item.
+    void addPlays(const QList<SongPlays> &songs) { m_songs = songs; }
+
+    // Completes both once the workbook is written; the plays' file comes after it. A workbook
+    // that never handed over its plays is a mistake of the program's, not an empty list.
     void finish() {
+        if (!m_songs)
+            throw std::logic_error("the evidence's CSV files were not handed their plays");
         if (!m_itemsFile.flush())
             items.fail(m_itemsFile.errorString());
         m_itemsFile.close();
         QFile playsFile(plays.path());
         if (!playsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
             plays.fail(playsFile.errorString());
-        write(plays, playsFile, PlaysCsv(m_tally.sorted()));
+        write(plays, playsFile, PlaysCsv(*m_songs));
         if (!playsFile.flush())
             plays.fail(playsFile.errorString());
     }
@@ -138,7 +145,7 @@ private:
 
     const QuotaRule &m_rule;
     QFile m_itemsFile;
-    PlaysTally m_tally;
+    std::optional<QList<SongPlays>> m_songs;
 };
 
 bool Taken(const QString &path) {
@@ -152,12 +159,15 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaE
                                        const StationParms &settings,
                                        const QStringList &domesticLanguages,
                                        const QString &folder) {
-    // The items' CSV is written from the reading that writes the items sheet.
+    // The evidence's CSV files are written from what writes its sheets.
     std::optional<EvidenceCsvs> evidenceCsvs;
+    const EvidenceTaps taps{
+        [&evidenceCsvs](const EvidenceItem &item) { evidenceCsvs->add(item); },
+        [&evidenceCsvs](const QList<SongPlays> &songs) { evidenceCsvs->addPlays(songs); }};
     const Result<std::unique_ptr<office::Workbook>> workbook = Attempt([&] {
-        return BuildSummaryWorkbook(
-            summary, {settings.TRK, settings.Freq, settings.Town, domesticLanguages}, &evidence,
-            [&evidenceCsvs](const EvidenceItem &item) { evidenceCsvs->add(item); });
+        return BuildSummaryWorkbook(summary,
+                                    {settings.TRK, settings.Freq, settings.Town, domesticLanguages},
+                                    &evidence, taps);
     });
     if (!workbook)
         return workbook.failure();
