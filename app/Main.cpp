@@ -386,7 +386,8 @@ void TUVELMORA::BtnSummaryClick() {
     const QuotaRule rule = ReadQuotaRule(parms);
     SetBusyCursor(true);
     const QuotaSummary summary = Summarise(from, to, rule);
-    // Its items are read again only as the workbook is written.
+    // Its items are read again only as the workbook is written, and only when asked for: they
+    // print on page after page.
     const QuotaEvidence evidence = PlaylistEvidence(
         PlayListPath, from, to, rule,
         [this](const QString &language) { return SearchLang(language); },
@@ -400,7 +401,7 @@ void TUVELMORA::BtnSummaryClick() {
         BuildSummaryWorkbook(summary,
                              {TrimControls(TRK->text()), TrimControls(Freq->text()),
                               TrimControls(Town->text()), domestic},
-                             &evidence);
+                             TabSheet3->CBEvidence->isChecked() ? &evidence : nullptr);
     ShowFinishedWorkbook(*workbook);
     SetBusyCursor(false);
 }
@@ -468,6 +469,8 @@ QString VerdictStatus(const QString &dateText, const QuotaVerdict &verdict) {
     const QString basis = verdict.basis == QuotaBasis::Songs ? TUVELMORA::tr("по песням")
                                                              : TUVELMORA::tr("по времени звучания");
     const QString threshold = LocalTenths(verdict.quota.thresholdTenths);
+    if (!verdict.hasRows)
+        return TUVELMORA::tr("%1: нет записей — дня нет в таблице плейлиста").arg(dateText);
     if (!verdict.hasSongs)
         return TUVELMORA::tr("%1: квота %2% %3 — нет песен").arg(dateText, threshold, basis);
     const QStringList missed = Misses(verdict.quota, verdict.basis);
@@ -486,24 +489,37 @@ QString VerdictStatus(const QString &dateText, const QuotaVerdict &verdict) {
     return text;
 }
 
+// "не выполнена в 07-13, не хватает песен: 9": the interval that missed most and what it lacks.
+QString MissedShort(const QuotaVerdict &verdict) {
+    const std::optional<IntervalVerdict> worst = verdict.quota.worst();
+    if (!worst)
+        return TUVELMORA::tr("не выполнена");
+    const QString where = worst->interval == kWholeDay
+                              ? TUVELMORA::tr("за сутки")
+                              : TUVELMORA::tr("в %1").arg(worst->interval.paddedText());
+    if (!worst->shortBy)
+        return TUVELMORA::tr("не выполнена %1").arg(where);
+    if (verdict.basis == QuotaBasis::Songs)
+        return TUVELMORA::tr("не выполнена %1, не хватает песен: %2")
+            .arg(where, QString::number(*worst->shortBy));
+    return TUVELMORA::tr("не выполнена %1, не хватает %2")
+        .arg(where, FormatDuration(1, double(*worst->shortBy) / kSecondsPerDay));
+}
+
 // The day's verdict in short, shortest last: met, near or missed, and what the interval that
 // missed most lacks.
 QStringList VerdictShort(const QString &dateText, const QuotaVerdict &verdict) {
     const QString threshold = LocalTenths(verdict.quota.thresholdTenths);
+    if (!verdict.hasRows)
+        return {TUVELMORA::tr("%1: нет записей").arg(dateText)};
     if (!verdict.hasSongs)
         return {TUVELMORA::tr("%1: квота %2% — нет песен").arg(dateText, threshold)};
     QString state;
-    const std::optional<IntervalVerdict> worst = verdict.quota.worst();
     if (verdict.quota.met()) {
         state = verdict.quota.nearMisses().isEmpty() ? TUVELMORA::tr("выполнена")
                                                      : TUVELMORA::tr("выполнена, на грани");
-    } else if (verdict.basis == QuotaBasis::Songs && worst && worst->shortBy) {
-        state = TUVELMORA::tr("не выполнена, не хватает песен: %1").arg(*worst->shortBy);
-    } else if (worst && worst->shortBy) {
-        state = TUVELMORA::tr("не выполнена, не хватает %1")
-                    .arg(FormatDuration(1, double(*worst->shortBy) / kSecondsPerDay));
     } else {
-        state = TUVELMORA::tr("не выполнена");
+        state = MissedShort(verdict);
     }
     QString eu;
     if (verdict.eu)
@@ -516,6 +532,8 @@ QStringList VerdictShort(const QString &dateText, const QuotaVerdict &verdict) {
 // One day of the period as the quota tab lists it: "19.06.2006: выполнена",
 // "20.06.2006: не выполнена: сутки — 15,0%, не хватает песен: 12; ...".
 QString DayVerdict(const QString &dateText, const QuotaVerdict &verdict) {
+    if (!verdict.hasRows)
+        return TUVELMORA::tr("%1: нет записей").arg(dateText);
     if (!verdict.hasSongs)
         return TUVELMORA::tr("%1: нет песен").arg(dateText);
     const QStringList missed = Misses(verdict.quota, verdict.basis);

@@ -7,6 +7,7 @@
 #include "engine/DateTime.h"
 #include "seams/Messages.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
@@ -123,7 +124,8 @@ void QuotaTab::CreateControls() {
     QWidget::setTabOrder(EdEuShare, CBFrom);
     QWidget::setTabOrder(CBFrom, CBTo);
     QWidget::setTabOrder(CBTo, LBDays);
-    QWidget::setTabOrder(LBDays, BtnSummary);
+    QWidget::setTabOrder(LBDays, CBEvidence);
+    QWidget::setTabOrder(CBEvidence, BtnSummary);
 }
 
 // Each key's caption and widget; the captions are the keys' own (QuotaKeys).
@@ -165,7 +167,10 @@ void QuotaTab::CreatePeriod() {
     LBDays = Place<QListWidget>(this, "LBDays", 12, 326, 333, 102);
     LBDays->setSelectionMode(QAbstractItemView::NoSelection);
     LBDays->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    BtnSummary = PlaceButton(this, "BtnSummary", 64, 436, 265, 41, tr("Сводка"));
+    BtnSummary = PlaceButton(this, "BtnSummary", 184, 436, 161, 41, tr("Сводка"));
+    // Off unless asked: a year's items run to thousands of printed pages.
+    CBEvidence = Place<QCheckBox>(this, "CBEvidence", 12, 448, 165, 17);
+    CBEvidence->setText(tr("С записями и песнями"));
 }
 
 QList<QuotaTab::Field> QuotaTab::Fields() const {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <utility>
 
+class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -78,6 +79,7 @@ public:
     QComboBox *CBTo = nullptr;
     QListWidget *LBDays = nullptr; // the period's days, each with its verdict
     QPushButton *BtnSummary = nullptr;
+    QCheckBox *CBEvidence = nullptr; // the summary with its items' and plays' sheets
 
 private:
     // One key's field: its caption and the widget that holds its value (a line edit, a choice of

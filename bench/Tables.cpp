@@ -60,7 +60,7 @@ template <size_t N> std::vector<QString> Strings(const char *const (&texts)[N]) 
     return strings;
 }
 
-void WritePlaylistTable(const QString &path, qint64 rows) {
+void WritePlaylistTable(const QString &path, qint64 rows, Songs songs) {
     const std::vector<QString> words1 = Strings(kTitleWords1);
     const std::vector<QString> words2 = Strings(kTitleWords2);
     const std::vector<QString> artists = Strings(kArtists);
@@ -81,7 +81,7 @@ void WritePlaylistTable(const QString &path, qint64 rows) {
                 row.hour = hour;
                 // Now and then an item was planned but taken off the air.
                 row.number = random.below(150) == 0 ? -number : number;
-                const bool jingle = number % 3 == 0;
+                const bool jingle = songs == Songs::Rotation && number % 3 == 0;
                 row.jingle = jingle;
                 if (jingle) {
                     row.timeMs = 5'000 + random.below(25'000);
@@ -90,6 +90,9 @@ void WritePlaylistTable(const QString &path, qint64 rows) {
                     row.timeMs = 150'000 + random.below(180'000);
                     row.name = words1[random.below(int(words1.size()))] + QLatin1Char(' ') +
                                words2[random.below(int(words2.size()))];
+                    // Numbered, each row a song of its own.
+                    if (songs == Songs::AllDifferent)
+                        row.name += QStringLiteral(" №%1").arg(written + 1);
                     row.artist = artists[random.below(int(artists.size()))];
                     // A few songs were entered without a language.
                     if (random.below(400) != 0)
@@ -119,7 +122,7 @@ void WriteStyleTable(const QString &path) {
 
 } // namespace
 
-Database EnsureDatabase(const QString &cacheFolder, qint64 rows) {
+Database EnsureDatabase(const QString &cacheFolder, qint64 rows, Songs songs) {
     Database db;
     db.rows = rows;
     db.days = int((rows + kRowsPerDay - 1) / kRowsPerDay);
@@ -127,7 +130,11 @@ Database EnsureDatabase(const QString &cacheFolder, qint64 rows) {
     db.lastDate = kFirstDate.addDays(db.days - 1);
     db.domestic = QString::fromUtf8(kLanguages[0]);
 
-    const QString name = QStringLiteral("playlist-v%1-%2").arg(kLayoutVersion).arg(rows);
+    const QString name =
+        QStringLiteral("playlist-v%1-%2%3")
+            .arg(kLayoutVersion)
+            .arg(rows)
+            .arg(songs == Songs::AllDifferent ? QStringLiteral("-distinct") : QString());
     QDir cache(cacheFolder);
     if (!cache.mkpath(QStringLiteral(".")))
         throw std::runtime_error("Cannot make the cache folder " + cacheFolder.toStdString());
@@ -144,7 +151,7 @@ Database EnsureDatabase(const QString &cacheFolder, qint64 rows) {
         std::fflush(stderr);
         QElapsedTimer timer;
         timer.start();
-        WritePlaylistTable(QDir(scratch).filePath(kPlayListTable), rows);
+        WritePlaylistTable(QDir(scratch).filePath(kPlayListTable), rows, songs);
         WriteStyleTable(QDir(scratch).filePath(kUseStyleTable));
         QDir(db.folder).removeRecursively();
         if (!QDir().rename(scratch, db.folder))

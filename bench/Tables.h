@@ -22,9 +22,13 @@ struct Database {
     qint64 fileBytes = 0; // size of the playlist table file
 };
 
+// What the table airs: a station's rotation (a few thousand songs again and again, jingles
+// between them), or nothing but songs, each of them different from every other.
+enum class Songs { Rotation, AllDifferent };
+
 // The database of that many playlist rows inside cacheFolder, written first when it is not there
 // yet (into a scratch folder renamed into place, so an interrupted run leaves no half table).
 // Throws std::runtime_error with a clear message.
-Database EnsureDatabase(const QString &cacheFolder, qint64 rows);
+Database EnsureDatabase(const QString &cacheFolder, qint64 rows, Songs songs = Songs::Rotation);
 
 } // namespace bench

@@ -48,6 +48,8 @@ const std::vector<WorkInfo> &Works() {
         {Work::YearReports, "year-reports", "Year of reports", true},
         {Work::YearOneWorkbook, "year-one-workbook", "Year in one workbook", true},
         {Work::YearSummary, "year-summary", "Year summary", true},
+        {Work::YearSummaryDistinct, "year-summary-distinct", "Year summary, songs all different",
+         true},
     };
     return works;
 }
@@ -216,6 +218,7 @@ constexpr CommandRun kCommandRuns[] = {
     {Work::YearReports, Runner::kYearDays, Output::Workbooks},
     {Work::YearOneWorkbook, Runner::kYearDays, Output::OneWorkbook},
     {Work::YearSummary, Runner::kYearDays, Output::SummaryOnly},
+    {Work::YearSummaryDistinct, Runner::kYearDays, Output::SummaryOnly},
 };
 
 const CommandRun *FindCommandRun(Work work) {
@@ -237,8 +240,9 @@ struct Runner::Impl {
     std::function<bool(const QString &)> isDomestic;
     std::optional<ReportData> report;           // laid out by the workbook work
     QString shownFile;                          // what the workbook was written to
-    std::unique_ptr<QTemporaryDir> settingsDir; // the report command's settings file
+    std::unique_ptr<QTemporaryDir> settingsDir; // the report command's settings files
     QString settings;
+    QString distinctSettings; // on the table of as many rows whose songs all differ
 
     // Nothing is started: the file is written as it would be handed over, to be measured and
     // removed.
@@ -278,19 +282,36 @@ double Runner::reportDate() const {
     return d->date;
 }
 
+namespace {
+
+// The report command's settings file for a database, in folder.
+QString WriteSettings(const QTemporaryDir &folder, const Database &db, const QString &name) {
+    const QString settings = folder.filePath(name);
+    StationParms parms;
+    parms.Path = db.folder;
+    parms.StartHour = 0;
+    parms.EndHour = 23;
+    parms.DomesticLanguages = {db.domestic};
+    SaveFolderAndStation(settings, parms);
+    SaveLanguagesAndHours(settings, parms);
+    return settings;
+}
+
+} // namespace
+
 void Runner::prepare(Work work) {
     if (IsCommand(work) && !d->settingsDir) {
         d->settingsDir = std::make_unique<QTemporaryDir>();
-        d->settings = d->settingsDir->filePath(QStringLiteral("velmora.ini"));
-        StationParms parms;
-        parms.Path = d->db.folder;
-        parms.StartHour = startHour();
-        parms.EndHour = endHour();
-        parms.DomesticLanguages = {d->db.domestic};
-        SaveFolderAndStation(d->settings, parms);
-        SaveLanguagesAndHours(d->settings, parms);
-        return;
+        d->settings = WriteSettings(*d->settingsDir, d->db, QStringLiteral("velmora.ini"));
     }
+    if (work == Work::YearSummaryDistinct && d->distinctSettings.isEmpty()) {
+        const Database distinct =
+            EnsureDatabase(QFileInfo(d->db.folder).absolutePath(), d->db.rows, Songs::AllDifferent);
+        d->distinctSettings =
+            WriteSettings(*d->settingsDir, distinct, QStringLiteral("distinct.ini"));
+    }
+    if (IsCommand(work))
+        return;
     if (work != Work::Workbook || d->report)
         return;
     Query query;
@@ -409,12 +430,14 @@ qint64 Runner::run(Work work) {
     case Work::MonthSummary:
     case Work::YearReports:
     case Work::YearOneWorkbook:
-    case Work::YearSummary: {
+    case Work::YearSummary:
+    case Work::YearSummaryDistinct: {
         prepare(work);
         // The command hands its workbooks to a writer of its own, in place of this one.
         const CommandRun &command = *FindCommandRun(work);
-        const qint64 bytes = RunReports(d->settings, d->db.lastDate.addDays(1 - command.days),
-                                        d->db.lastDate, command.output);
+        const qint64 bytes =
+            RunReports(work == Work::YearSummaryDistinct ? d->distinctSettings : d->settings,
+                       d->db.lastDate.addDays(1 - command.days), d->db.lastDate, command.output);
         d->setSeams();
         return bytes;
     }

@@ -24,6 +24,9 @@ enum class Work {
     YearReports,     // the report command for the 365 days up to that day, a file per date
     YearOneWorkbook, // the same year as one workbook (--one-workbook)
     YearSummary,     // the quota summary of that year alone (--summary-only)
+    // The same on a table of as many rows whose songs are all different: the plays of some
+    // 146,000 songs a year on 1,000,000 rows.
+    YearSummaryDistinct,
 };
 
 struct WorkInfo {

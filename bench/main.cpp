@@ -309,8 +309,9 @@ struct Target {
 
 // The pieces of work timed against a day's report rather than against the limit.
 bool OverAPeriod(Work work) {
-    const Work periods[] = {Work::MonthReports, Work::MonthCounts,     Work::MonthSummary,
-                            Work::YearReports,  Work::YearOneWorkbook, Work::YearSummary};
+    const Work periods[] = {Work::MonthReports,       Work::MonthCounts,     Work::MonthSummary,
+                            Work::YearReports,        Work::YearOneWorkbook, Work::YearSummary,
+                            Work::YearSummaryDistinct};
     return std::find(std::begin(periods), std::end(periods), work) != std::end(periods);
 }
 
@@ -432,6 +433,8 @@ void PrintLegend(const std::vector<SizeResult> &results, int runs) {
         "Year of reports, year in one workbook, year summary: the same for the 365 days up to "
         "that day: a workbook file per date, one workbook of 365 sheets (--one-workbook), the "
         "summary alone (--summary-only).",
+        "Year summary, songs all different: the year's summary on a table of as many rows "
+        "whose rows are all songs, each one different (146,000 a year: a plays row each).",
         "Peak MiB: resident memory above the idle size of a process that does just that step.",
     };
     for (const char *line : legend)
@@ -514,11 +517,14 @@ void CheckAgainstDay(const std::vector<SizeResult> &results, std::vector<Target>
     withinDays(QStringLiteral("a month of reports"), Work::MonthReports, kMaxMonthOverDay);
     withinDays(QStringLiteral("a month's counts"), Work::MonthCounts, kMaxSummaryOverDay);
     withinDays(QStringLiteral("a month's summary"), Work::MonthSummary, kMaxMonthOverDay);
-    const Work years[] = {Work::YearReports, Work::YearOneWorkbook, Work::YearSummary};
+    const Work years[] = {Work::YearReports, Work::YearOneWorkbook, Work::YearSummary,
+                          Work::YearSummaryDistinct};
     const auto yearTitle = [](Work work) {
         return QLatin1String(work == Work::YearReports       ? "a year of reports"
                              : work == Work::YearOneWorkbook ? "a year in one workbook"
-                                                             : "a year's summary");
+                             : work == Work::YearSummary
+                                 ? "a year's summary"
+                                 : "a year's summary of songs all different");
     };
     for (Work work : years)
         withinDays(yearTitle(work), work, kMaxYearOverDay);

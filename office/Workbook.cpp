@@ -18,6 +18,31 @@ OleError::OleError(quint32 resultCode, const QString &message)
 
 namespace {
 
+// The file format's default top and bottom margins; below a header of several lines the rows
+// start lower, a little clear of its last line.
+constexpr double kDefaultMargin = 0.75;
+constexpr double kLineInches = kHeaderFooterPt * 1.25 / 72;
+constexpr double kClearance = 0.1;
+
+double MarginFor(const QStringList &lines) {
+    if (lines.isEmpty())
+        return kDefaultMargin;
+    return std::max(kDefaultMargin,
+                    kHeaderFooterEdge + double(lines.size()) * kLineInches + kClearance);
+}
+
+} // namespace
+
+double PageSetup::topMargin() const {
+    return MarginFor(header);
+}
+
+double PageSetup::bottomMargin() const {
+    return MarginFor(footer);
+}
+
+namespace {
+
 const Cell &emptyCell() {
     static const Cell cell;
     return cell;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -184,6 +185,11 @@ struct ColumnSpan {
     bool operator==(const ColumnSpan &) const = default;
 };
 
+// A page's header and footer: their type's size in points, and how far they stand from the
+// paper's edge in inches (the file format's default).
+constexpr int kHeaderFooterPt = 9;
+constexpr double kHeaderFooterEdge = 0.3;
+
 // How a sheet prints. Fitting to pages replaces the zoom: the sheet shrinks until it is at most
 // so many pages wide and tall, where 0 pages means as many as the rest needs. Readers ignore the
 // page breaks of a sheet fitted to pages: a sheet with breaks prints at a scale instead.
@@ -206,6 +212,17 @@ struct PageSetup {
     // The pages of a sheet broken both ways go across first, then down: each band of rows whole
     // before the next. Otherwise down first, as the file format has it by default.
     bool acrossThenDown = false;
+    // Printed at the left of every page, a line per entry: above the rows (header) and below
+    // them (footer), so that each page says what it is. The file format holds some 250
+    // characters of each; a longer text is cut short with an ellipsis.
+    QStringList header;
+    QStringList footer;
+    // The cells printed: all that hold anything when absent.
+    std::optional<Block> printArea;
+    // The page's top and bottom margins in inches: the file format's own, or room for the
+    // header's and the footer's lines.
+    double topMargin() const;
+    double bottomMargin() const;
     bool operator==(const PageSetup &) const = default;
 };
 
@@ -257,6 +274,8 @@ struct StreamedRows {
     std::vector<CellStyle> styles;      // of columns 1, 2, ...
     // Hands every row to put, in order; called once each time the sheet is written.
     std::function<void(const std::function<void(const Row &)> &put)> produce;
+    // The last rows put, such as a totals row, that a filter over the rows stops short of.
+    int rowsAfterFilter = 0;
 };
 
 class Workbook;

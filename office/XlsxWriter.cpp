@@ -614,8 +614,42 @@ template <typename Index> std::vector<Index> LibraryBreaks(const std::vector<int
     return breaks;
 }
 
+// A header's or footer's lines as the file format spells them: at the left, in the type's size,
+// an ampersand doubled; cut short with an ellipsis where the format has no room.
+QByteArray HeaderFooterCode(const QStringList &lines) {
+    constexpr qsizetype kMostCharacters = 255; // LXW_HEADER_FOOTER_MAX, code points
+    const QString head = QStringLiteral("&L&%1").arg(kHeaderFooterPt);
+    QString text = lines.join(QLatin1Char('\n')).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    // Counted in UTF-16 units, which are never fewer than the code points the format counts.
+    if (head.size() + text.size() > kMostCharacters) {
+        text.truncate(kMostCharacters - head.size() - 1);
+        // Half of a doubled ampersand would start a code.
+        if (text.endsWith(QLatin1Char('&')) && !text.endsWith(QStringLiteral("&&")))
+            text.chop(1);
+        if (!text.isEmpty() && text.back().isHighSurrogate())
+            text.chop(1);
+        text += QChar(0x2026);
+    }
+    return (head + text).toUtf8();
+}
+
+// The header, the footer, their margins and the print area.
+void writePageFrame(lxw_worksheet *ws, const PageSetup &page, const QString &path) {
+    if (!page.header.isEmpty())
+        check(worksheet_set_header(ws, HeaderFooterCode(page.header).constData()), path);
+    if (!page.footer.isEmpty())
+        check(worksheet_set_footer(ws, HeaderFooterCode(page.footer).constData()), path);
+    if (!page.header.isEmpty() || !page.footer.isEmpty())
+        worksheet_set_margins(ws, -1, -1, page.topMargin(), page.bottomMargin());
+    if (const std::optional<Block> &area = page.printArea)
+        check(worksheet_print_area(ws, lxw_row_t(area->r1 - 1), lxw_col_t(area->c1 - 1),
+                                   lxw_row_t(area->r2 - 1), lxw_col_t(area->c2 - 1)),
+              path);
+}
+
 // How the sheet prints: paper, scale, the header repeated on every page, the page breaks.
 void writePageSetup(lxw_worksheet *ws, const PageSetup &page, const QString &path) {
+    writePageFrame(ws, page, path);
     if (page.paperSize > 0)
         worksheet_set_paper(ws, uint8_t(page.paperSize));
     if (page.fitToPages)
@@ -643,7 +677,7 @@ void writePageSetup(lxw_worksheet *ws, const PageSetup &page, const QString &pat
 }
 
 // How the sheet shows: its magnification, the frozen panes, the filter and the selection. A filter
-// above rows streamed reaches down to lastStreamed, the last of them.
+// above rows streamed reaches down to lastStreamed, the last of them it takes in.
 void writeView(lxw_worksheet *ws, const Worksheet &sheet, int lastStreamed, const QString &path) {
     if (sheet.zoom() != 100)
         worksheet_set_zoom(ws, uint16_t(sheet.zoom()));
@@ -672,7 +706,7 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, cons
     writeRows(ws, formats, sheet, cellWrites(sheet, formats), rowAtATime, path);
     int lastStreamed = 0;
     if (const auto &streamed = sheet.streamedRows())
-        lastStreamed = writeStreamedRows(ws, formats, *streamed, path);
+        lastStreamed = writeStreamedRows(ws, formats, *streamed, path) - streamed->rowsAfterFilter;
     writePageSetup(ws, sheet.pageSetup(), path);
     for (const Chart &chart : sheet.charts())
         writeChart(wb, ws, name, chart, path);

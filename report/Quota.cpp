@@ -122,6 +122,7 @@ IntervalCount &IntervalCount::operator+=(const IntervalCount &other) {
     shortItems += other.shortItems;
     noWords += other.noWords;
     euSongs += other.euSongs;
+    rows += other.rows;
     return *this;
 }
 
@@ -176,6 +177,18 @@ int QuotaSummary::unlistedTotal() const {
     return total;
 }
 
+namespace {
+
+// A row of the log in every interval that holds its hour, whatever it is.
+void CountRow(const QuotaRule &rule, int hour, QuotaDay &day) {
+    for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
+        if (rule.intervals[i].contains(hour))
+            ++day.intervals[i].rows;
+    }
+}
+
+} // namespace
+
 QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const QDate &from,
                                const QDate &to, const QuotaRule &rule, const LanguageTest &kindOf) {
     QuotaSummary summary;
@@ -191,14 +204,15 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
     // these dates.
     AiredItems items = AiredItems::ForRange(query, playListPath, from, to);
     while (const std::optional<AiredItem> item = items.Next()) {
-        // Counted as the evidence of the period shows it (report/QuotaEvidence.h).
-        const std::optional<CountedItem> aired = CountAired(rule, *item, kindOf);
-        if (!aired)
-            continue;
         const qint64 index = from.daysTo(DaysToDate(item->date));
         if (index < 0 || index >= summary.days.size())
             continue;
         QuotaDay &day = summary.days[index];
+        CountRow(rule, item->hour, day);
+        // Counted as the evidence of the period shows it (report/QuotaEvidence.h).
+        const std::optional<CountedItem> aired = CountAired(rule, *item, kindOf);
+        if (!aired)
+            continue;
         const CountedItem &counted = *aired;
         for (qsizetype i = 0; i < rule.intervals.size(); ++i) {
             if (rule.intervals[i].contains(item->hour))
@@ -262,6 +276,7 @@ QuotaVerdict JudgeDay(const QuotaRule &rule, const QList<IntervalCount> &interva
     QuotaVerdict verdict;
     verdict.basis = rule.basis;
     verdict.hasSongs = !intervals.isEmpty() && intervals.first().songs > 0;
+    verdict.hasRows = !intervals.isEmpty() && intervals.first().rows > 0;
     verdict.quota.thresholdTenths = rule.thresholdTenths;
     if (rule.hasEuLicence())
         verdict.eu = QuotaJudgement{rule.euShareTenths, {}};
@@ -319,6 +334,8 @@ QString VerdictText(const QuotaVerdict &verdict) {
     const QString head =
         QStringLiteral("quota %1% by %2: ")
             .arg(TenthsText(verdict.quota.thresholdTenths), BasisText(verdict.basis));
+    if (!verdict.hasRows)
+        return head + QStringLiteral("no records, a gap in the log");
     if (!verdict.hasSongs)
         return head + QStringLiteral("no songs");
     QString text = head + MissedText(verdict.quota, verdict.basis);

@@ -48,6 +48,9 @@ struct IntervalCount {
     int shortItems = 0; // shorter than the rule's shortest song
     int noWords = 0;    // in a language that marks items without words
     int euSongs = 0;    // songs in the licence's EU languages
+    // Every row the summary read for it, jingles and all: none at all is a gap in the log, not
+    // an interval without songs.
+    int rows = 0;
 
     void add(const CountedItem &item);
     // Shares in percent; none without songs (or, for time, without playing time).
@@ -97,6 +100,8 @@ struct QuotaDay {
     QList<IntervalCount> intervals; // one per interval of the rule, the whole day first
     UnlistedSongs unlisted;
     bool hasSongs() const { return !intervals.isEmpty() && intervals.first().songs > 0; }
+    // Whether the table holds any row of the date: a date without is missing from the log.
+    bool hasRows() const { return !intervals.isEmpty() && intervals.first().rows > 0; }
 };
 
 struct QuotaSummary {
@@ -151,6 +156,7 @@ struct QuotaJudgement {
 struct QuotaVerdict {
     QuotaBasis basis = QuotaBasis::Songs;
     bool hasSongs = false; // none: nothing to judge, both judgements empty
+    bool hasRows = false;  // none: the date is missing from the log, a gap
     QuotaJudgement quota;
     std::optional<QuotaJudgement> eu; // with the EU-language licence
 };
@@ -160,7 +166,8 @@ QuotaVerdict JudgeDay(const QuotaRule &rule, const QList<IntervalCount> &interva
 
 // The verdict as the progress line says it: "quota 40% by songs: met",
 // "quota 40% by songs: met, near miss in 07-13 (41.2%)",
-// "quota 40% by songs: NOT met in 07-13 (31.0%, 3 songs short)", or "...: no songs"; with the
+// "quota 40% by songs: NOT met in 07-13 (31.0%, 3 songs short)", "...: no songs", or for a date
+// missing from the log "...: no records, a gap in the log"; with the
 // EU-language licence, its verdict follows: "; EU languages 60%: met".
 QString VerdictText(const QuotaVerdict &verdict);
 

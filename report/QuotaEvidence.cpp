@@ -68,36 +68,6 @@ QuotaEvidence PlaylistEvidence(const QString &playListPath, const QDate &from, c
                          LanguageKinds(std::move(isDomestic), std::move(listedLanguages)));
 }
 
-void PlaysTally::add(const EvidenceItem &item) {
-    if (item.kind != EvidenceKind::Song)
-        return;
-    SongPlays &song = m_plays[{item.aired.title, item.aired.performer}];
-    if (song.plays == 0) {
-        song.title = item.aired.title;
-        song.performer = item.aired.performer;
-        song.language = item.aired.language;
-        song.domestic = item.domestic;
-        song.firstDate = item.date();
-        song.firstSecond = item.startSecond();
-    }
-    ++song.plays;
-    song.seconds += item.aired.seconds;
-    song.lastDate = item.date();
-    song.lastSecond = item.startSecond();
-}
-
-QList<SongPlays> PlaysTally::sorted() const {
-    QList<SongPlays> plays = m_plays.values();
-    std::sort(plays.begin(), plays.end(), [](const SongPlays &a, const SongPlays &b) {
-        if (a.plays != b.plays)
-            return a.plays > b.plays;
-        if (const int byTitle = a.title.compare(b.title))
-            return byTitle < 0;
-        return a.performer < b.performer;
-    });
-    return plays;
-}
-
 namespace {
 
 // Appends the number with at least two digits. The evidence spells some 150,000 items a year in
@@ -240,12 +210,12 @@ QByteArray EvidenceItemCsvLine(const QuotaRule &rule, const EvidenceItem &item) 
                  IntervalsText(rule, item)});
 }
 
-QByteArray PlaysCsv(const QList<SongPlays> &plays) {
-    QByteArray csv = "title,performer,plays,seconds,first,last,language,domestic\n";
-    for (const SongPlays &song : plays)
-        csv += Line({song.title, song.performer, QString::number(song.plays),
-                     QString::number(song.seconds), DateTimeText(song.firstDate, song.firstSecond),
-                     DateTimeText(song.lastDate, song.lastSecond), song.language,
-                     Flag(song.domestic)});
-    return csv;
+QByteArray PlaysCsvHeader() {
+    return "title,performer,plays,seconds,first,last,language,domestic\n";
+}
+
+QByteArray PlaysCsvLine(const SongPlays &song) {
+    return Line({song.title, song.performer, QString::number(song.plays),
+                 QString::number(song.seconds), DateTimeText(song.firstDate, song.firstSecond),
+                 DateTimeText(song.lastDate, song.lastSecond), song.language, Flag(song.domestic)});
 }

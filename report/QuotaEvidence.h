@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 // What the quota summary counted, item by item: every aired item of a period in air order,
@@ -95,16 +96,24 @@ struct SongPlays {
 };
 
 // The plays of the songs handed to it, one entry per song: bounded by the distinct songs, however
-// long the period.
+// long the period, and a few dozen bytes a song besides its texts (report/PlaysTally.cpp).
 class PlaysTally {
 public:
+    PlaysTally();
+    ~PlaysTally();
+    PlaysTally(PlaysTally &&) noexcept;
+    PlaysTally &operator=(PlaysTally &&) noexcept;
+
     void add(const EvidenceItem &item); // what is no song is passed over
-    // Most played first, then by title and performer.
-    QList<SongPlays> sorted() const;
-    int songs() const { return int(m_plays.size()); }
+    // Each song, most played first, then by title and performer: one at a time, so that what
+    // is written of them holds no more than the tally.
+    void forEachSorted(const std::function<void(const SongPlays &)> &use) const;
+    int songs() const;
 
 private:
-    QHash<QPair<QString, QString>, SongPlays> m_plays;
+    struct Song;
+    struct Store;
+    std::unique_ptr<Store> m_store; // none until the first song
 };
 
 // The evidence as the CSV files and the sheets spell it.
@@ -121,5 +130,7 @@ QString CsvField(const QString &text);
 // The items' CSV, row by row: the header, then a line per item.
 QByteArray EvidenceItemsCsvHeader();
 QByteArray EvidenceItemCsvLine(const QuotaRule &rule, const EvidenceItem &item);
-// The plays' CSV whole: the header, then a line per song as PlaysTally::sorted orders them.
-QByteArray PlaysCsv(const QList<SongPlays> &plays);
+// The plays' CSV, row by row: the header, then a line per song in the order of
+// PlaysTally::forEachSorted.
+QByteArray PlaysCsvHeader();
+QByteArray PlaysCsvLine(const SongPlays &song);

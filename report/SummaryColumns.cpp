@@ -105,6 +105,9 @@ constexpr std::array kColumns{
                   [](const IntervalCount &c, const QuotaRule &r) {
                       return Value{Value::Kind::Verdict, 0, c.near(r), {}, false, false};
                   }},
+    // The workbook names a date missing from the log in a note over its intervals.
+    SummaryColumn{kRows, "rows", nullptr, 0, false,
+                  [](const IntervalCount &c, const QuotaRule &) { return Value::count(c.rows); }},
 };
 
 constexpr bool EachNamedOnce() {

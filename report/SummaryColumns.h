@@ -32,6 +32,7 @@ enum IntervalColumn {
     kEuShare,
     kEuMet,
     kNearMiss,
+    kRows, // the rows of the log read for the interval: 0 where the date is missing from it
 };
 
 // One interval's value in one column, as the CSV prints it and the workbook shows it.

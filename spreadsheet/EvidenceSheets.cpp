@@ -157,7 +157,7 @@ void AddItemsSheet(Workbook &workbook, const QuotaEvidence &evidence,
 
 void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
                    const std::shared_ptr<Tally> &tally,
-                   std::function<void(const QList<SongPlays> &)> tap) {
+                   std::function<void(const PlaysTally &)> tap) {
     Worksheet sheet(nullptr, QStringLiteral("Песни"));
     const QStringList names{QStringLiteral("Назва"),          QStringLiteral("Виконавець"),
                             QStringLiteral("Виходів в ефір"), QStringLiteral("Час звучання"),
@@ -169,6 +169,8 @@ void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
     rows.styles.assign(names.size(), Plain());
     for (const PlaysColumn centred : {kFirst, kLast, kPlayDomestic})
         rows.styles[size_t(centred - 1)] = Centred();
+    // The totals row stays below whatever the filter shows.
+    rows.rowsAfterFilter = 1;
     rows.produce = [evidence, tally, tap = std::move(tap)](
                        const std::function<void(const StreamedRows::Row &)> &put) {
         if (!tally->complete) {
@@ -179,10 +181,9 @@ void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
         tally->complete = false;
         int plays = 0;
         qint64 seconds = 0;
-        const QList<SongPlays> songs = tally->plays.sorted();
         if (tap)
-            tap(songs);
-        for (const SongPlays &song : songs) {
+            tap(tally->plays);
+        tally->plays.forEachSorted([&](const SongPlays &song) {
             put({Text(song.title), Text(song.performer), CellValue::makeNumber(song.plays),
                  CellValue::makeNumber(double(song.seconds) / kSecondsPerDay,
                                        NumberFormat::ElapsedHours),
@@ -191,7 +192,7 @@ void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
                  YesNo(song.domestic)});
             plays += song.plays;
             seconds += song.seconds;
-        }
+        });
         put({Text(QStringLiteral("Усього: %1 пісень").arg(tally->plays.songs())), CellValue(),
              CellValue::makeNumber(plays),
              CellValue::makeNumber(double(seconds) / kSecondsPerDay, NumberFormat::ElapsedHours)});

@@ -9,11 +9,11 @@ class Workbook;
 }
 
 // Handed what the evidence sheets are written with, as they are written: each item of the items
-// sheet, then the songs of the plays sheet, most played first. What else is made of them (the
-// command's CSV files) comes from the same reading of the playlist and the same count.
+// sheet, then the plays sheet's tally of the songs. What else is made of them (the command's CSV
+// files) comes from the same reading of the playlist and the same count.
 struct EvidenceTaps {
     std::function<void(const EvidenceItem &)> item;
-    std::function<void(const QList<SongPlays> &)> plays;
+    std::function<void(const PlaysTally &)> plays;
 };
 
 // The evidence of the quota summary as two sheets after the summary's: "Записи", every aired item

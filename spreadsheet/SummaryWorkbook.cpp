@@ -184,24 +184,22 @@ QString SummaryFileBase(const QuotaSummary &summary) {
 
 namespace {
 
-// What produced the summary, so that a printed one explains itself.
-void WriteTitle(Sheet &sheet, const QuotaSummary &summary, const SummaryHeader &header,
-                int lastColumn) {
+// What produced the summary, a line each: the title with the period, the station, the threshold
+// and what a song is, the intervals, the languages. The sheet's first rows and every printed
+// page's header and footer say it, so that a summary explains itself on paper.
+enum TitleLine { kTitleLine, kStationLine, kThresholdLine, kIntervalsLine, kLanguagesLine };
+
+QStringList TitleLines(const QuotaSummary &summary, const SummaryHeader &header) {
     const QuotaRule &rule = summary.rule;
     const QString period =
         summary.from == summary.to
             ? ShortDateText(summary.from)
             : ShortDateText(summary.from) + QStringLiteral(" – ") + ShortDateText(summary.to);
-    Cell &title =
-        sheet.text(1, 1, QStringLiteral("Частка вітчизняних пісень в ефірі за ") + period);
-    title.style.bold = true;
-    title.style.fontSize = 12;
     QStringList station;
     for (const QString &field : {header.TRK, header.Freq, header.Town}) {
         if (!field.trimmed().isEmpty())
             station.append(field.trimmed());
     }
-    sheet.text(2, 1, station.join(QStringLiteral(", "))).style.italic = true;
     QStringList intervalTexts;
     for (const HourInterval &interval : rule.intervals)
         intervalTexts.append(interval == kWholeDay ? interval.text() + QStringLiteral(" (уся доба)")
@@ -210,12 +208,6 @@ void WriteTitle(Sheet &sheet, const QuotaSummary &summary, const SummaryHeader &
         QStringLiteral("пісня — твір зі словами тривалістю від %1 с").arg(rule.minSongSeconds);
     if (!rule.withoutWords.isEmpty())
         song += QStringLiteral(" (без слів: %1)").arg(rule.withoutWords.join(QStringLiteral(", ")));
-    sheet.text(3, 1,
-               QStringLiteral("Поріг квоти: %1% %2; %3")
-                   .arg(rule.thresholdText(), BasisWords(rule.basis), song));
-    sheet.text(4, 1,
-               QStringLiteral("Інтервали (години початку, обидві включно): ") +
-                   intervalTexts.join(QStringLiteral(", ")));
     QString languages =
         QStringLiteral("Вітчизняні мови: ") +
         (header.domesticLanguages.isEmpty() ? QStringLiteral("жодної")
@@ -223,9 +215,24 @@ void WriteTitle(Sheet &sheet, const QuotaSummary &summary, const SummaryHeader &
     if (rule.hasEuLicence())
         languages += QStringLiteral("; ліцензія: пісні мовами ЄС (%1) — не менше %2%")
                          .arg(rule.euLanguages.join(QStringLiteral(", ")), rule.euShareText());
-    sheet.text(5, 1, languages);
-    for (int row = 1; row <= 5; ++row)
+    return {QStringLiteral("Частка вітчизняних пісень в ефірі за ") + period,
+            station.join(QStringLiteral(", ")),
+            QStringLiteral("Поріг квоти: %1% %2; %3")
+                .arg(rule.thresholdText(), BasisWords(rule.basis), song),
+            QStringLiteral("Інтервали (години початку, обидві включно): ") +
+                intervalTexts.join(QStringLiteral(", ")),
+            languages};
+}
+
+void WriteTitle(Sheet &sheet, const QStringList &lines, int lastColumn) {
+    for (int row = 1; row <= int(lines.size()); ++row) {
+        sheet.text(row, 1, lines[row - 1]);
         sheet.merge(row, 1, row, lastColumn);
+    }
+    Cell &title = sheet.text(1, 1, lines[kTitleLine]);
+    title.style.bold = true;
+    title.style.fontSize = 12;
+    sheet.text(2, 1, lines[kStationLine]).style.italic = true;
 }
 
 // The column header: two rows, the intervals above their columns.
@@ -262,6 +269,19 @@ void WriteColumnHeader(Sheet &sheet, const QuotaRule &rule, int lastColumn) {
     }
 }
 
+// Nothing aired is no missed quota: one plain note over the intervals. A date missing from the
+// log is what an inspection asks about first: its note says so, in bold.
+void WriteNoSongsNote(Sheet &sheet, int row, const QuotaDay &day, int lastColumn) {
+    const bool gap = !day.hasRows();
+    Cell &note = sheet.text(row, kFirstIntervalColumn,
+                            gap ? QStringLiteral("немає записів: дня немає в журналі ефіру")
+                                : QStringLiteral("немає пісень в ефірі"));
+    note.style.italic = true;
+    note.style.bold = gap;
+    note.style.horizontal = xl::Center;
+    sheet.merge(row, kFirstIntervalColumn, row, lastColumn);
+}
+
 // Returns the totals row.
 int WriteRows(Worksheet &ws, Sheet &sheet, const QuotaSummary &summary, int lastColumn) {
     const QuotaRule &rule = summary.rule;
@@ -275,12 +295,7 @@ int WriteRows(Worksheet &ws, Sheet &sheet, const QuotaSummary &summary, int last
         sheet.number(row, kDateColumn, DateToDays(day.date), NumberFormat::ShortDate);
         sheet.number(row, kThresholdColumn, threshold, NumberFormat::Percent);
         if (!day.hasSongs()) {
-            // Nothing aired is no missed quota: one plain note over the intervals.
-            Cell &note =
-                sheet.text(row, kFirstIntervalColumn, QStringLiteral("немає пісень в ефірі"));
-            note.style.italic = true;
-            note.style.horizontal = xl::Center;
-            sheet.merge(row, kFirstIntervalColumn, row, lastColumn);
+            WriteNoSongsNote(sheet, row, day, lastColumn);
         } else {
             sheet.number(row, kUnlistedColumn, double(day.unlisted.count));
             for (qsizetype i = 0; i < intervals; ++i)
@@ -331,7 +346,8 @@ void SetColumnWidths(Worksheet &ws, const QuotaRule &rule) {
 // What an A4 landscape page holds inside the file format's default margins, and the height of
 // the chart's page left for the chart itself.
 constexpr double kPrintableWidthPt = 841.9 - 2 * 0.7 * 72;
-constexpr double kPrintableHeightPt = 595.3 - 2 * 0.75 * 72;
+constexpr double kPaperHeightPt = 595.3;
+constexpr double kPointsPerInch = 72;
 constexpr double kChartHeightPt = 400;
 constexpr double kPointsPerPixel = 0.75;
 // Smaller than this, the sheet's 9-point type would print under 7 points high (its box as a
@@ -353,10 +369,14 @@ double PixelsWide(const Worksheet &ws, int first, int last) {
 // spreadsheet's own measure of the columns, and for a period of up to a month or so as far as
 // its dates need to stand on one page; a longer one runs on over pages under the repeated header.
 PageSetup PrintedAnIntervalAPage(const Worksheet &ws, const QuotaRule &rule, qsizetype dates,
-                                 int chartRow) {
+                                 int chartRow, const QStringList &titleLines) {
     PageSetup page;
     page.paperSize = 9;
     page.landscape = true;
+    // The sheet's first rows would print whole on the first page alone, cut short at the date
+    // columns' edge on the others: every page carries them in its header and footer instead.
+    page.header = {titleLines[kTitleLine], titleLines[kStationLine], titleLines[kIntervalsLine]};
+    page.footer = {titleLines[kThresholdLine], titleLines[kLanguagesLine]};
     page.titleColumns = ColumnSpan{kDateColumn, kThresholdColumn};
     const int perInterval = ColumnsPerInterval(rule.hasEuLicence());
     const double keys = PixelsWide(ws, kDateColumn, kThresholdColumn);
@@ -370,9 +390,10 @@ PageSetup PrintedAnIntervalAPage(const Worksheet &ws, const QuotaRule &rule, qsi
     page.breaksBefore = {chartRow};
     page.acrossThenDown = true;
     const int acrossScale = int(kPrintableWidthPt * 0.95 / (widest * kPointsPerPixel) * 100);
-    const double tall =
-        kTitleRowPt + (kHeaderRow - 2) * kRowPt + kHeaderPt + double(dates + 1) * kRowPt;
-    const int downScale = int(kPrintableHeightPt * 0.95 / tall * 100);
+    const double tall = kHeaderPt + double(dates + 1) * kRowPt;
+    const double printableHeight =
+        kPaperHeightPt - (page.topMargin() + page.bottomMargin()) * kPointsPerInch;
+    const int downScale = int(printableHeight * 0.95 / tall * 100);
     if (downScale >= kSmallestLegibleScale) {
         page.scale = std::clamp(std::min(acrossScale, downScale), 10, 100);
     } else {
@@ -471,19 +492,33 @@ std::unique_ptr<Workbook> BuildSummaryWorkbook(const QuotaSummary &summary,
     Sheet sheet(ws);
     const QuotaRule &rule = summary.rule;
     const int lastColumn = LastColumn(rule);
-    WriteTitle(sheet, summary, header, lastColumn);
+    const QStringList titleLines = TitleLines(summary, header);
+    WriteTitle(sheet, titleLines, lastColumn);
     WriteColumnHeader(sheet, rule, lastColumn);
     const int totalsRow = WriteRows(ws, sheet, summary, lastColumn);
     SetColumnWidths(ws, rule);
     SetRowHeights(ws, totalsRow);
     const int chartRow = totalsRow + 2;
-    const PageSetup page = PrintedAnIntervalAPage(ws, rule, summary.days.size(), chartRow);
+    PageSetup page = PrintedAnIntervalAPage(ws, rule, summary.days.size(), chartRow, titleLines);
+    const Chart chart = ShareChart(ws, summary, totalsRow, chartRow, page.scale);
+    // From the column header down through the chart, whose rows are of the default height.
+    constexpr double kDefaultRowPx = 20;
+    page.printArea = Block{
+        kHeaderRow, 1, chartRow + int(std::ceil(chart.heightPx / kDefaultRowPx)) + 1, lastColumn};
     ws.setPageSetup(page);
-    ws.addChart(ShareChart(ws, summary, totalsRow, chartRow, page.scale));
+    ws.addChart(chart);
     ws.setSelection(Block{1, 1, 1, 1});
     // Shown smaller than the report: the intervals' columns run wide.
     ws.setZoom(75);
     if (evidence)
         AddEvidenceSheets(*workbook, *evidence, taps);
+    // The evidence's pages, when printed, say what they are the evidence of.
+    for (int i = 2; i <= workbook->sheetCount(); ++i) {
+        Worksheet &sheet = *workbook->sheet(i);
+        PageSetup setup = sheet.pageSetup();
+        setup.header = page.header;
+        setup.footer = page.footer;
+        sheet.setPageSetup(setup);
+    }
     return workbook;
 }

@@ -339,6 +339,12 @@ private slots:
             QVERIFY(!day.hasSongs());
             QCOMPARE(day.unlisted.count, 0);
         }
+        // Every row read counts in its intervals, songs or not; the silent date has none.
+        QCOMPARE((QList<int>{busy.intervals[0].rows, busy.intervals[1].rows, busy.intervals[2].rows,
+                             summary.days[2].intervals[0].rows}),
+                 (QList<int>{10, 5, 2, 1}));
+        QVERIFY(busy.hasRows() && !summary.days[1].hasRows() && summary.days[2].hasRows());
+        QCOMPARE(summary.totals[0].rows, 11);
 
         // By the law's 90 seconds the minute-long items of hours 14, 15, 21 and 22 are no
         // songs: counted apart, in every interval they fall in, and left out of the songs.
@@ -390,7 +396,10 @@ private slots:
         const QuotaRule rule = Rule(tenths, QuotaBasis(basis));
         const QuotaSummary summary = Summary(rule);
         QCOMPARE(VerdictText(JudgeDay(rule, summary.days[0].intervals)), busy);
+        // The silent date is missing from the log; the date of a jingle alone only has no songs.
         QVERIFY(VerdictText(JudgeDay(rule, summary.days[1].intervals))
+                    .endsWith(QLatin1String(": no records, a gap in the log")));
+        QVERIFY(VerdictText(JudgeDay(rule, summary.days[2].intervals))
                     .endsWith(QLatin1String(": no songs")));
         // Under an EU-language licence the day's line names both verdicts.
         QuotaRule eu = rule;
@@ -447,13 +456,19 @@ private slots:
         QCOMPARE(lines.size(), 1 + 3 * 3 + 1); // the header, a line per date and interval, ""
         QCOMPARE(lines[0], "date,interval,songs,domestic_songs,song_share,domestic_seconds,"
                            "foreign_seconds,time_share,threshold,basis,met,short_by,short_items,"
-                           "no_words,eu_songs,eu_share,eu_met,near_miss");
-        QCOMPARE(lines[1], "2006-06-13,0-23,9,4,44.4,402,540,42.7,50,songs,false,1,0,0,,,,false");
-        QCOMPARE(lines[2], "2006-06-13,7-13,4,1,25.0,182,420,30.2,50,songs,false,1,0,0,,,,false");
+                           "no_words,eu_songs,eu_share,eu_met,near_miss,rows");
+        // The rows count every row read, the jingle of hour 7 too, but not the item taken off
+        // the air (a number below 0).
+        QCOMPARE(lines[1],
+                 "2006-06-13,0-23,9,4,44.4,402,540,42.7,50,songs,false,1,0,0,,,,false,10");
+        QCOMPARE(lines[2], "2006-06-13,7-13,4,1,25.0,182,420,30.2,50,songs,false,1,0,0,,,,false,5");
         // Met on the threshold itself: a near miss.
-        QCOMPARE(lines[3], "2006-06-13,15-21,2,1,50.0,60,60,50.0,50,songs,true,0,0,0,,,,true");
-        QCOMPARE(lines[4], "2006-06-14,0-23,0,0,,0,0,,50,songs,,,0,0,,,,");
-        QCOMPARE(lines[9], "2006-06-15,15-21,0,0,,0,0,,50,songs,,,0,0,,,,");
+        QCOMPARE(lines[3], "2006-06-13,15-21,2,1,50.0,60,60,50.0,50,songs,true,0,0,0,,,,true,2");
+        // A date missing from the log: no rows at all; a date of jingles alone has its rows.
+        QCOMPARE(lines[4], "2006-06-14,0-23,0,0,,0,0,,50,songs,,,0,0,,,,,0");
+        QCOMPARE(lines[7], "2006-06-15,0-23,0,0,,0,0,,50,songs,,,0,0,,,,,1");
+        QCOMPARE(lines[8], "2006-06-15,7-13,0,0,,0,0,,50,songs,,,0,0,,,,,1");
+        QCOMPARE(lines[9], "2006-06-15,15-21,0,0,,0,0,,50,songs,,,0,0,,,,,0");
         QCOMPARE(lines[10], "");
 
         // The law's rule, an EU-language licence and items without words.
@@ -462,9 +477,9 @@ private slots:
         rule.withoutWords = {QStringLiteral("Klingon")};
         const QList<QByteArray> eu = QuotaCsv(Summary(rule)).split('\n');
         QCOMPARE(eu[1],
-                 "2006-06-13,0-23,4,2,50.0,282,320,46.8,40,time,true,0,4,1,1,25.0,false,false");
-        QCOMPARE(eu[3], "2006-06-13,15-21,0,0,,0,0,,40,time,,,2,0,,,,");
-        QCOMPARE(eu[4], "2006-06-14,0-23,0,0,,0,0,,40,time,,,0,0,,,,");
+                 "2006-06-13,0-23,4,2,50.0,282,320,46.8,40,time,true,0,4,1,1,25.0,false,false,10");
+        QCOMPARE(eu[3], "2006-06-13,15-21,0,0,,0,0,,40,time,,,2,0,,,,,2");
+        QCOMPARE(eu[4], "2006-06-14,0-23,0,0,,0,0,,40,time,,,0,0,,,,,0");
     }
 
     // The workbook as openpyxl reads it, and its chart as the file's chart part says.
@@ -523,10 +538,17 @@ private slots:
                  QStringLiteral("0.0%"));
         QVERIFY(!Part(d.cell(At(2, kSongShare, 9)), "font").value(QStringLiteral("bold")).toBool());
 
-        // Dates without songs say so, over all intervals, with no share to fail.
-        for (const QString &row : {QStringLiteral("10"), QStringLiteral("11")}) {
-            QCOMPARE(d.value(QStringLiteral("D") + row).toString(),
-                     QStringLiteral("немає пісень в ефірі"));
+        // Dates without songs say so, over all intervals, with no share to fail; a date missing
+        // from the log is named as such, in bold.
+        for (const auto &[row, note] :
+             {std::pair{QStringLiteral("10"),
+                        QStringLiteral("немає записів: дня немає в журналі ефіру")},
+              std::pair{QStringLiteral("11"), QStringLiteral("немає пісень в ефірі")}}) {
+            QCOMPARE(d.value(QStringLiteral("D") + row).toString(), note);
+            QCOMPARE(Part(d.cell(QStringLiteral("D") + row), "font")
+                         .value(QStringLiteral("bold"))
+                         .toBool(),
+                     row == QStringLiteral("10"));
             QVERIFY(d.merged().contains(QStringLiteral("D%1:").arg(row) +
                                         At(2, kNoWords, 0).chopped(1) + row));
         }
@@ -563,6 +585,28 @@ private slots:
                  QStringLiteral("overThenDown"));
         // A period of three dates fits its page: no header over the chart.
         QVERIFY(page.value(QStringLiteral("printTitleRows")).isNull());
+        // Every page names the period, the station and the rule whole, in its header and
+        // footer; the title rows above the table, which beside the dates of the second and third
+        // interval's page would print cut short, print no more.
+        QCOMPARE(page.value(QStringLiteral("header")).toString().split(u'\n'),
+                 (QStringList{QStringLiteral("Частка вітчизняних пісень в ефірі за 13.06.2006 – "
+                                             "15.06.2006"),
+                              QStringLiteral("Радіо, 101.7, Полтава"),
+                              d.value(QStringLiteral("A4")).toString()}));
+        QCOMPARE(page.value(QStringLiteral("footer")).toString().split(u'\n'),
+                 (QStringList{d.value(QStringLiteral("A3")).toString(),
+                              d.value(QStringLiteral("A5")).toString()}));
+        QCOMPARE(page.value(QStringLiteral("headerSize")).toInt(), 9);
+        // Below the header's three lines, the rows start lower than the file format's 0.75".
+        QVERIFY(page.value(QStringLiteral("topMargin")).toDouble() > 0.75);
+        const QString area = page.value(QStringLiteral("printArea")).toString();
+        QVERIFY2(area.startsWith(QStringLiteral("A7:") + At(2, kNoWords, 0).chopped(1)),
+                 qPrintable(area));
+        // Down through the chart, a page's height below its row.
+        QVERIFY2(
+            area.mid(area.lastIndexOf(QRegularExpression(QStringLiteral("[A-Z]"))) + 1).toInt() >
+                13 + 20,
+            qPrintable(area));
 
         // A line per interval through its song shares, and the threshold as a dashed line.
         const QJsonArray charts = d.root.value(QStringLiteral("charts")).toArray();

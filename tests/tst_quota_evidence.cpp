@@ -239,15 +239,16 @@ private slots:
                  plays.first()[QStringLiteral("first")]);
 
         // Both sheets, their rows streamed: the header row frozen, a filter on every column
-        // down to the last row, and in print the header on every page, one A4 landscape page
-        // wide.
+        // down to the last item or song (above the plays' totals row, which stays below
+        // whatever the filter shows), and in print the header on every page, one A4 landscape
+        // page wide, with the summary's period, station and rule above and below.
         const int lastItem = kFirstRow + int(items.size()) - 1;
         const QString itemsFilter = QStringLiteral("A%1:%2%3")
                                         .arg(kHeaderRow)
                                         .arg(Sheet(ItemSheetColumn(kIntervals, eu)))
                                         .arg(lastItem);
         const QString playsFilter =
-            QStringLiteral("A%1:%2%3").arg(kHeaderRow).arg(Sheet(kPlayDomestic)).arg(totals);
+            QStringLiteral("A%1:%2%3").arg(kHeaderRow).arg(Sheet(kPlayDomestic)).arg(totals - 1);
         for (const auto &[sheet, filter] :
              {std::pair{&itemsSheet, itemsFilter}, std::pair{&playsSheet, playsFilter}}) {
             QCOMPARE(sheet->root.value(QStringLiteral("freeze")).toString(),
@@ -262,7 +263,96 @@ private slots:
             QVERIFY(page.value(QStringLiteral("fitToPage")).toBool());
             QCOMPARE(page.value(QStringLiteral("fitToWidth")).toInt(1), 1);
             QCOMPARE(page.value(QStringLiteral("fitToHeight")).toInt(), 0);
+            QVERIFY2(page.value(QStringLiteral("header"))
+                         .toString()
+                         .startsWith(QStringLiteral("Частка вітчизняних пісень в ефірі за ")),
+                     qPrintable(page.value(QStringLiteral("header")).toString()));
+            QVERIFY(page.value(QStringLiteral("footer"))
+                        .toString()
+                        .startsWith(QStringLiteral("Поріг квоти: ")));
         }
+    }
+
+    // The plays per song, however many songs (enough to grow the tally's tables many times)
+    // and however long a title: a song is its title and its performer as spelled, its language
+    // the first airing's; most played first, then by title and performer.
+    void playsTally() {
+        const QDate first(2006, 6, 13);
+        const auto aired = [&](const QString &title, const QString &performer, int day,
+                               qint64 second, const QString &language) {
+            EvidenceItem item;
+            item.aired.title = title;
+            item.aired.performer = performer;
+            item.aired.language = language;
+            item.aired.seconds = 100 + title.size() % 7;
+            item.aired.date = DateToDays(first.addDays(day));
+            item.aired.airTime = double(second) / 86400;
+            item.kind = EvidenceKind::Song;
+            item.domestic = language == Ukrainian;
+            return item;
+        };
+        struct Expected {
+            int plays = 0;
+            qint64 seconds = 0;
+            QString language, first, last;
+        };
+        QMap<QPair<QString, QString>, Expected> expected;
+        PlaysTally tally;
+        const auto add = [&](const EvidenceItem &item) {
+            tally.add(item);
+            Expected &song = expected[{item.aired.title, item.aired.performer}];
+            if (song.plays++ == 0) {
+                song.language = item.aired.language;
+                song.first = DateTimeText(item.date(), item.startSecond());
+            }
+            song.seconds += item.aired.seconds;
+            song.last = DateTimeText(item.date(), item.startSecond());
+        };
+        const QString longTitle(70000, QChar(u'ж')); // longer than a block of the tally's texts
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < 3000; ++i) {
+                if (i % 3 >= round)
+                    add(aired(QStringLiteral("Пісня %1").arg(i), QStringLiteral("Гурт"), round,
+                              3600 * (i % 24) + round, round ? English : Ukrainian));
+            }
+            // One title, two performers: two songs; a title past midnight; an empty one.
+            add(aired(QStringLiteral("Пісня 7"), QStringLiteral("Інший"), round, 60, Ukrainian));
+            add(aired(longTitle, QString(), round, 86400 + 130, Ukrainian));
+            add(aired(QString(), QStringLiteral("Гурт"), round, 10, QString()));
+        }
+        EvidenceItem jingle = aired(QStringLiteral("Позивні"), {}, 0, 0, {});
+        jingle.kind = EvidenceKind::Jingle;
+        tally.add(jingle);
+        QCOMPARE(tally.songs(), int(expected.size()));
+
+        QList<SongPlays> songs;
+        tally.forEachSorted([&songs](const SongPlays &song) { songs.append(song); });
+        QCOMPARE(songs.size(), expected.size());
+        for (qsizetype i = 0; i < songs.size(); ++i) {
+            const SongPlays &song = songs[i];
+            const Expected want = expected.value({song.title, song.performer});
+            QCOMPARE(song.plays, want.plays);
+            QCOMPARE(song.seconds, want.seconds);
+            QCOMPARE(song.language, want.language);
+            QCOMPARE(song.domestic, want.language == Ukrainian);
+            QCOMPARE(DateTimeText(song.firstDate, song.firstSecond), want.first);
+            QCOMPARE(DateTimeText(song.lastDate, song.lastSecond), want.last);
+            if (i > 0) {
+                const SongPlays &before = songs[i - 1];
+                QVERIFY(before.plays > song.plays ||
+                        (before.plays == song.plays &&
+                         (before.title < song.title ||
+                          (before.title == song.title && before.performer < song.performer))));
+            }
+        }
+        QVERIFY(expected.contains({longTitle, QString()}));
+        QCOMPARE(expected.value({longTitle, QString()}).last,
+                 QStringLiteral("2006-06-16 00:02:10"));
+        // Moved, the tally keeps its songs; a new one starts empty.
+        PlaysTally moved = std::move(tally);
+        QCOMPARE(moved.songs(), int(expected.size()));
+        tally = PlaysTally();
+        QCOMPARE(tally.songs(), 0);
     }
 
     // How one item is counted, by the rule's minimum, its words and its language.

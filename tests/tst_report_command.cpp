@@ -635,12 +635,19 @@ private slots:
              "--threshold=45.5", "--min-song-seconds", "60", "--interval=15-21", "today"},
             FixedToday);
         QVERIFY2(summary, qPrintable(summary.error()));
-        QVERIFY(summary->summary.summary && !summary->summary.only);
+        QVERIFY(summary->summary.summary && !summary->summary.only &&
+                !summary->summary.pdfEvidence);
         const QuotaRule given = summary->summary.overrides.over(QuotaRule());
         QCOMPARE(given.thresholdTenths, 455);
         QCOMPARE(given.intervals.mid(1), (QList<HourInterval>{{7, 13}, {15, 21}}));
         QCOMPARE(given.basis, QuotaBasis::Time);
         QCOMPARE(given.minSongSeconds, 60);
+
+        // The summary's PDF with its evidence's sheets.
+        const auto evidence = ParseReportArguments(
+            {"--summary-only", "--pdf", "--pdf-evidence", "today"}, FixedToday);
+        QVERIFY2(evidence, qPrintable(evidence.error()));
+        QVERIFY(evidence->summary.only && evidence->pdf && evidence->summary.pdfEvidence);
 
         // --help needs nothing else; a date after -- may look like an option.
         QVERIFY(ParseReportArguments({"--help"}, FixedToday)->help);
@@ -671,6 +678,13 @@ private slots:
              {"--threshold=40", "--interval=7-13", "--basis=time", "--min-song-seconds=60"})
             QTest::addRow("%s without a summary", option)
                 << QStringList{option, "today"} << "go with --summary";
+        // The evidence's pages are a summary's PDF's.
+        QTest::newRow("evidence without a PDF")
+            << QStringList{"--summary", "--pdf-evidence", "today"}
+            << "--pdf-evidence goes with --pdf";
+        QTest::newRow("evidence without a summary")
+            << QStringList{"--pdf", "--pdf-evidence", "today"}
+            << "--pdf-evidence goes with --summary or --summary-only";
         QTest::newRow("shortest song not whole")
             << QStringList{"--summary", "--min-song-seconds", "89.5", "today"}
             << "--min-song-seconds 89.5: ";

@@ -124,6 +124,7 @@ private slots:
             listed.insert(CsvFields(line).first());
         struct Count {
             qint64 songs = 0, domestic = 0, domesticSeconds = 0, foreignSeconds = 0, shortItems = 0;
+            qint64 rows = 0; // every row aired, jingles too
         };
         const QList<QPair<int, int>> intervals{{0, 23}, {7, 13}, {15, 21}};
         QMap<QDate, QList<Count>> counts;
@@ -138,7 +139,13 @@ private slots:
         for (const QString &line : rows) {
             const QStringList f = CsvFields(line);
             const QDate date = QDate::fromString(f[0], Qt::ISODate);
-            if (!counts.contains(date) || f[2].toInt() < 0 || f[4] == QLatin1String("true"))
+            if (!counts.contains(date) || f[2].toInt() < 0)
+                continue;
+            for (qsizetype i = 0; i < intervals.size(); ++i) {
+                const int hour = f[1].toInt();
+                counts[date][i].rows += hour >= intervals[i].first && hour <= intervals[i].second;
+            }
+            if (f[4] == QLatin1String("true"))
                 continue;
             const QTime time = QTime::fromString(f[3], QStringLiteral("HH:mm:ss.zzz"));
             QVERIFY2(time.isValid(), qPrintable(line));
@@ -170,7 +177,7 @@ private slots:
         QStringList expected{QStringLiteral("date,interval,songs,domestic_songs,song_share,"
                                             "domestic_seconds,foreign_seconds,time_share,"
                                             "threshold,basis,met,short_by,short_items,no_words,"
-                                            "eu_songs,eu_share,eu_met,near_miss")};
+                                            "eu_songs,eu_share,eu_met,near_miss,rows")};
         int shortItems = 0, missed = 0;
         for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
             for (qsizetype i = 0; i < intervals.size(); ++i) {
@@ -190,7 +197,7 @@ private slots:
                 shortItems += c.shortItems;
                 missed += lacking > 0;
                 expected.append(
-                    QStringLiteral("%1,%2-%3,%4,%5,%6,%7,%8,%9,40,songs,%10,%11,%12,0,,,,%13")
+                    QStringLiteral("%1,%2-%3,%4,%5,%6,%7,%8,%9,40,songs,%10,%11,%12,0,,,,%13,%14")
                         .arg(it.key().toString(Qt::ISODate))
                         .arg(intervals[i].first)
                         .arg(intervals[i].second)
@@ -202,7 +209,8 @@ private slots:
                         .arg(Share(c.domesticSeconds, c.domesticSeconds + c.foreignSeconds))
                         .arg(met, c.songs ? QString::number(lacking) : QString())
                         .arg(c.shortItems)
-                        .arg(near));
+                        .arg(near)
+                        .arg(c.rows));
             }
         }
         // The demo week holds items under 90 seconds and misses the law's quota somewhere.
@@ -307,7 +315,7 @@ private slots:
             // The same report, byte for byte, with the summary made beside it.
             QCOMPARE(ReadBytes(QDir(with).filePath(QFileInfo(file).fileName())), ReadBytes(file));
             const QStringList f = csv.filter(date + QStringLiteral(",7-13,")).value(0).split(u',');
-            QCOMPARE(f.size(), 18);
+            QCOMPARE(f.size(), 19);
             const int songs = f[2].toInt();
             const WorkbookDump d = DumpWorkbook(file);
             QVERIFY2(d.ok(), qPrintable(d.error));
@@ -328,18 +336,22 @@ private slots:
 
     // The PDF of a week and of a month on A4 prints the summary as it reads on paper: an
     // interval a page beside all the period's dates, then the chart on a page of its own across
-    // the page's width, then the evidence's sheets under their header on every page; and every
+    // the page's width; the evidence's sheets, under their header on every page, only when
+    // asked for; every page naming the period, the station and the rule whole; and every
     // word at least 7 points high. The chart's title, legend and scale are among the texts of
     // the first sheet.
     void pdfPrintsLegibly_data() {
         QTest::addColumn<int>("days");
         QTest::addColumn<QDate>("last");
-        QTest::newRow("the demo week") << 7 << To;
-        QTest::newRow("a month") << 31 << QDate(2006, 6, 30);
+        QTest::addColumn<bool>("evidence");
+        QTest::newRow("the demo week") << 7 << To << false;
+        QTest::newRow("a month") << 31 << QDate(2006, 6, 30) << false;
+        QTest::newRow("the demo week with its evidence") << 7 << To << true;
     }
     void pdfPrintsLegibly() {
         QFETCH(int, days);
         QFETCH(QDate, last);
+        QFETCH(bool, evidence);
         const QDate first = last.addDays(1 - days);
         QString ini = m_ini;
         if (days != 7) {
@@ -349,16 +361,20 @@ private slots:
                                              QStringLiteral("--end"), last.toString(Qt::ISODate)});
             QVERIFY2(failed.isEmpty(), qPrintable(failed));
         }
-        const QString out = Out(QStringLiteral("pdf-%1").arg(days));
+        const QString out = Out(QStringLiteral("pdf-%1-%2").arg(days).arg(evidence));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         QTemporaryDir home;
         env.insert(QStringLiteral("HOME"), home.path());
-        const Run run = RunTool(
-            QStringLiteral("velmora-report"),
-            {QStringLiteral("--ini"), ini, QStringLiteral("--out"), out,
-             QStringLiteral("--summary-only"), QStringLiteral("--pdf"),
-             first.toString(Qt::ISODate) + QStringLiteral("..") + last.toString(Qt::ISODate)},
-            env);
+        QStringList arguments{QStringLiteral("--ini"),          ini,
+                              QStringLiteral("--out"),          out,
+                              QStringLiteral("--summary-only"), QStringLiteral("--pdf")};
+        if (evidence)
+            arguments.append(QStringLiteral("--pdf-evidence"));
+        const Run run =
+            RunTool(QStringLiteral("velmora-report"),
+                    arguments + QStringList{first.toString(Qt::ISODate) + QStringLiteral("..") +
+                                            last.toString(Qt::ISODate)},
+                    env);
         QVERIFY2(run.status == 0, qPrintable(Describe(run)));
         const QString pdf = Named(run.out, QStringLiteral("pdf: "));
         const QString firstText = first.toString(QStringLiteral("dd.MM.yyyy"));
@@ -367,12 +383,14 @@ private slots:
                  QStringLiteral("Квота за %1 - %2.pdf").arg(firstText, lastText));
         const PdfText text = ReadPdfText(pdf);
         QVERIFY2(text.error.isEmpty(), qPrintable(text.error));
-        // The summary's sheet first, then the evidence's sheets on pages of their own.
+        // The summary's sheet first, then, when asked for, the evidence's sheets on pages of
+        // their own.
         QVERIFY(text.pages > 1);
         const qsizetype chartTitle =
             text.lines.indexOf(QStringLiteral("Частка вітчизняних пісень за днями"));
         const qsizetype itemsHeader = text.lines.indexOf(QStringLiteral("Як враховано"));
-        QVERIFY2(chartTitle >= 0 && itemsHeader > chartTitle, qPrintable(text.lines.join(u'|')));
+        QVERIFY2(chartTitle >= 0 && (evidence ? itemsHeader > chartTitle : itemsHeader < 0),
+                 qPrintable(text.lines.join(u'|')));
         for (const QString &shown : {QStringLiteral("Частка вітчизняних пісень за днями"),
                                      QStringLiteral("Уся доба"), QStringLiteral("Години 7-13"),
                                      QStringLiteral("Години 15-21"), QStringLiteral("Поріг 40%")})
@@ -423,11 +441,30 @@ private slots:
         constexpr double kA4LandscapeWidth = 842;
         QVERIFY2(right - left > kA4LandscapeWidth * 0.6,
                  qPrintable(QStringLiteral("%1..%2").arg(left).arg(right)));
-        // The evidence's pages each under its sheet's header.
+        // The evidence's pages each under its sheet's header; unasked, none.
+        QVERIFY(evidence ? words.pages > chartPage + 1 : words.pages == chartPage + 1);
         for (int page = chartPage + 1; page < words.pages; ++page)
             QVERIFY2(
                 words.pageText(page).contains(QStringLiteral("Виконавець")),
                 qPrintable(QStringLiteral("page %1: %2").arg(page + 1).arg(words.pageText(page))));
+        // Every page names the period, the station and the rule, each line whole as the sheet's
+        // first rows hold it; none of those rows is printed cut short at the date columns'
+        // edge.
+        const WorkbookDump sheet = DumpWorkbook(Named(run.out, QStringLiteral("summary: ")));
+        QVERIFY2(sheet.ok(), qPrintable(sheet.error));
+        QStringList named;
+        for (int row = 1; row <= 5; ++row)
+            named.append(sheet.value(QStringLiteral("A%1").arg(row)).toString());
+        QVERIFY2(named[1].contains(QStringLiteral(",")), qPrintable(named[1])); // the station
+        for (int page = 0; page < words.pages; ++page) {
+            const QString shown = words.pageText(page);
+            for (const QString &line : std::as_const(named))
+                QVERIFY2(
+                    shown.contains(line),
+                    qPrintable(
+                        QStringLiteral("page %1 lacks \"%2\": %3").arg(page + 1).arg(line, shown)));
+            QCOMPARE(shown.count(QStringLiteral("Частка вітчизняних пісень в ефірі")), 1);
+        }
     }
 
     // Bad quota settings are one line and status 1, bad options the usage and status 2; either
@@ -495,6 +532,57 @@ private slots:
         QCOMPARE(ReadBytes(ini), settings);
     }
 
+    // A date inside the period without a row in the table is a gap in the log, named as such
+    // on its day line, in the sheet and in the CSV's rows, and told from a day whose rows hold
+    // no song.
+    void gapNamed() {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("db"));
+        QVERIFY(QDir().mkpath(db));
+        const QDate first(2006, 7, 3), gap(2006, 7, 4), jingles(2006, 7, 5);
+        pxw::WritePlaylist(
+            db + QStringLiteral("/PlayList.db"),
+            {PlaylistItem(first, 8, 1, 180000, false, QStringLiteral("Song"),
+                          QStringLiteral("Artist"), Ukrainian),
+             PlaylistItem(jingles, 8, 1, 30000, true, QStringLiteral("jingle"), {}, {}),
+             PlaylistItem(jingles, 9, 1, 30000, true, QStringLiteral("jingle"), {}, {})});
+        pxw::WriteStyles(db + QStringLiteral("/UseStyle.db"), {{3, Ukrainian}});
+        const QString ini = dir.filePath(QStringLiteral("velmora.ini"));
+        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) +
+                            "\r\n[Language]\r\nL1=" + Cp1251(Ukrainian) + "\r\n");
+        const Run run = RunTool(QStringLiteral("velmora-report"),
+                                {QStringLiteral("--ini"), ini, QStringLiteral("--out"),
+                                 dir.filePath(QStringLiteral("out")), QStringLiteral("--summary"),
+                                 QStringLiteral("2006-07-03..2006-07-05")});
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        const auto lineOf = [&run](const QDate &date) {
+            return run.out.filter(QRegularExpression(u'^' + date.toString(Qt::ISODate))).value(0);
+        };
+        QVERIFY2(lineOf(gap).startsWith(QStringLiteral("2006-07-04  quota 40% by songs: no "
+                                                       "records, a gap in the log  no songs")),
+                 qPrintable(Describe(run)));
+        QVERIFY2(lineOf(jingles).contains(QStringLiteral("by songs: no songs  no songs")),
+                 qPrintable(Describe(run)));
+        // Every line of the CSV ends with the rows read for its date and interval.
+        const QStringList csv =
+            QString::fromUtf8(ReadBytes(Named(run.out, QStringLiteral("csv: "))))
+                .split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(csv.value(0).endsWith(QLatin1String(",near_miss,rows")));
+        QStringList rows;
+        for (const QString &line : csv.mid(1))
+            rows.append(line.section(u',', 0, 1) + u' ' + line.section(u',', -1));
+        QCOMPARE(rows,
+                 (QStringList{"2006-07-03 0-23 1", "2006-07-03 7-13 1", "2006-07-03 15-21 0",
+                              "2006-07-04 0-23 0", "2006-07-04 7-13 0", "2006-07-04 15-21 0",
+                              "2006-07-05 0-23 2", "2006-07-05 7-13 2", "2006-07-05 15-21 0"}));
+        // The sheet's note over the date's intervals.
+        const WorkbookDump d = DumpWorkbook(Named(run.out, QStringLiteral("summary: ")));
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QCOMPARE(d.value(QStringLiteral("D10")).toString(),
+                 QStringLiteral("немає записів: дня немає в журналі ефіру"));
+        QCOMPARE(d.value(QStringLiteral("D11")).toString(), QStringLiteral("немає пісень в ефірі"));
+    }
+
     // What the settings file and the options ask for: the options take the place of the file's
     // values, the whole day stays first, and a missing tag is named on standard error.
     void settingsAndWarnings() {
@@ -541,9 +629,10 @@ private slots:
         QCOMPARE(csv.mid(1),
                  (QStringList{
                      QStringLiteral(
-                         "2006-07-03,0-23,5,2,40.0,300,500,37.5,50,songs,false,1,0,0,,,,false"),
+                         "2006-07-03,0-23,5,2,40.0,300,500,37.5,50,songs,false,1,0,0,,,,false,5"),
                      QStringLiteral(
-                         "2006-07-03,10-10,3,1,33.3,200,200,50.0,50,songs,false,1,0,0,,,,false")}));
+                         "2006-07-03,10-10,3,1,33.3,200,200,50.0,50,songs,false,1,0,0,,,,false,"
+                         "3")}));
         // The options instead: by time, hour 10 meets 50% (200 s of 400) and the day misses it.
         run = summarise({QStringLiteral("--basis"), QStringLiteral("time"),
                          QStringLiteral("--interval"), QStringLiteral("10-10"),
@@ -582,9 +671,9 @@ private slots:
                  QStringLiteral("2006-07-03  quota 30% by songs: met, near miss in 07-13 (33.3%)"));
         csv = QString::fromUtf8(ReadBytes(Named(run.out, QStringLiteral("csv: "))))
                   .split(u'\n', Qt::SkipEmptyParts);
-        QVERIFY2(csv.value(1).endsWith(QLatin1String(",true,0,0,0,,,,false")),
+        QVERIFY2(csv.value(1).endsWith(QLatin1String(",true,0,0,0,,,,false,5")),
                  qPrintable(csv.value(1)));
-        QVERIFY2(csv.value(2).endsWith(QLatin1String(",true,0,0,0,,,,true")),
+        QVERIFY2(csv.value(2).endsWith(QLatin1String(",true,0,0,0,,,,true,3")),
                  qPrintable(csv.value(2)));
         run = summarise({QStringLiteral("--threshold"), QStringLiteral("30")});
         QCOMPARE(run.status, 1); // bad settings, as the file holds them

@@ -13,6 +13,7 @@
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QFontDatabase>
@@ -1005,6 +1006,16 @@ private slots:
 
         ViewerRecorder viewer;
         const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        // Unasked, the summary alone: its sheet prints the summary and the chart, no evidence.
+        QVERIFY(!W()->TabSheet3->CBEvidence->isChecked());
+        W()->TabSheet3->BtnSummary->click();
+        QCOMPARE(viewer.shown.size(), 1);
+        const WorkbookDump alone = DumpWorkbook(viewer.shown.takeFirst());
+        QVERIFY2(alone.ok(), qPrintable(alone.error));
+        QCOMPARE(alone.root.value(QStringLiteral("sheets")).toArray(),
+                 QJsonArray{QStringLiteral("Квота")});
+        // Asked for, the items and the plays follow, as the command's workbook has them.
+        W()->TabSheet3->CBEvidence->setChecked(true);
         m_seam->clear();
         W()->TabSheet3->BtnSummary->click();
         QVERIFY2(m_seam->applicationErrors.isEmpty(),
@@ -1030,6 +1041,29 @@ private slots:
         const QString all = QString::fromUtf8(QJsonDocument(window.root).toJson());
         QVERIFY(all.contains("120"));
         QVERIFY(all.contains("06-09") || all.contains("6-9"));
+    }
+
+    // A date of the period without a row in the table is a gap in the log, not a day without
+    // songs: the quota tab's days say so, and tell it from a day of a jingle alone.
+    void quotaTabNamesAGap() {
+        const QString db = m_tmp->filePath("db");
+        QDir().mkpath(db);
+        const QDate jan4(2024, 1, 4);
+        pxw::WritePlaylist(
+            db + "/PlayList.db",
+            {PlaylistItem(kJan1, 8, 1, 180000, false, "Song 1", "Artist", "Українська"),
+             PlaylistItem(kJan2, 8, 1, 30000, true, "jingle", {}, {}),
+             PlaylistItem(jan4, 8, 1, 180000, false, "Song 2", "Artist", "Українська")});
+        pxw::WriteStyles(db + "/UseStyle.db", {{3, "Українська"}});
+        WriteBytes(m_ini, Settings(db, {"Українська"}));
+        Create();
+        const QListWidget *days = W()->TabSheet3->LBDays;
+        QCOMPARE(days->count(), 4);
+        QCOMPARE(days->item(2)->text(), ShortDateText(kJan3) + ": нет записей");
+        QVERIFY2(days->item(2)->toolTip().startsWith(ShortDateText(kJan3) + ": нет записей"),
+                 qPrintable(days->item(2)->toolTip()));
+        QCOMPARE(days->item(1)->text(), ShortDateText(kJan2) + ": нет песен");
+        QCOMPARE(days->item(3)->text(), ShortDateText(jan4) + ": выполнена");
     }
 
     // After a report the status bar gives the date's verdict over the whole day and each
@@ -1076,8 +1110,10 @@ private slots:
                      "Песен без языка из списка: 1");
         QVERIFY2(W()->StatusBar->currentMessage().startsWith(ShortDateText(kJan1) + ": "),
                  qPrintable(W()->StatusBar->currentMessage()));
-        QVERIFY2(W()->StatusBar->currentMessage().contains("не хватает песен: 1"),
-                 qPrintable(W()->StatusBar->currentMessage()));
+        // Shortened, it names the interval that missed and what it lacks.
+        QVERIFY2(
+            W()->StatusBar->currentMessage().contains("не выполнена в 07-13, не хватает песен: 1"),
+            qPrintable(W()->StatusBar->currentMessage()));
 
         // Under an EU-language licence: the threshold follows it (25%), and the licence's verdict
         // is told by its own share (60%), not the threshold. English is 3 of the 8 songs.
@@ -1157,7 +1193,8 @@ private slots:
             {"BtnSave", W()->TabSheet2, {112, 232, 105, 25}, "Сохранить"},
             {"Bevel1", W()->TabSheet2, {16, 272, 337, 9}, {}},
             {"BtnQuotaSave", W()->TabSheet3, {12, 240, 105, 25}, "Сохранить"},
-            {"BtnSummary", W()->TabSheet3, {64, 436, 265, 41}, "Сводка"},
+            {"BtnSummary", W()->TabSheet3, {184, 436, 161, 41}, "Сводка"},
+            {"CBEvidence", W()->TabSheet3, {12, 448, 165, 17}, "С записями и песнями"},
         };
         for (const Placement &placement : placements) {
             auto *widget = W()->findChild<QWidget *>(QLatin1String(placement.name));
@@ -1175,6 +1212,8 @@ private slots:
             QVERIFY(widget->font().pointSizeF() <= 8);
             if (auto *label = qobject_cast<QLabel *>(widget))
                 QCOMPARE(label->text(), placement.text);
+            if (auto *box = qobject_cast<QCheckBox *>(widget))
+                QCOMPARE(box->text(), placement.text);
             if (auto *button = qobject_cast<QPushButton *>(widget)) {
                 QCOMPARE(button->text(), placement.text);
                 QVERIFY(!button->autoDefault() && !button->isDefault());

@@ -307,13 +307,23 @@ private slots:
     void verdictFitsTheBar_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QString>("missedWord");
-        QTest::newRow("ru") << QStringLiteral("ru") << QStringLiteral("не выполнена");
-        QTest::newRow("uk") << QStringLiteral("uk") << QStringLiteral("не виконано");
-        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("NOT met");
+        // A missed day in short: the interval that missed most, and what it lacks.
+        QTest::addColumn<QString>("missedShort");
+        QTest::newRow("ru") << QStringLiteral("ru") << QStringLiteral("не выполнена")
+                            << QStringLiteral("не выполнена (в (\\d\\d-\\d\\d)|за сутки), не "
+                                              "хватает песен: \\d+");
+        QTest::newRow("uk") << QStringLiteral("uk") << QStringLiteral("не виконано")
+                            << QStringLiteral("не виконано (в (\\d\\d-\\d\\d)|за добу), бракує "
+                                              "пісень: \\d+");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("NOT met")
+                            << QStringLiteral("NOT met (in (\\d\\d-\\d\\d)|over the whole "
+                                              "day), songs short: \\d+");
     }
     void verdictFitsTheBar() {
         QFETCH(QString, language);
         QFETCH(QString, missedWord);
+        QFETCH(QString, missedShort);
+        const QRegularExpression shortMiss(missedShort);
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
         const QString ini = m_tmp->filePath(QStringLiteral("demo-%1.ini").arg(language));
         if (!QFileInfo::exists(demo)) {
@@ -376,6 +386,7 @@ private slots:
         ViewerRecorder viewer;
         const QFontMetrics metrics(w->StatusBar->font());
         int shortened = 0;
+        int shortMisses = 0;
         for (int i = 0; i < w->LBDate->count(); ++i) {
             const QString date = w->LBDate->item(i)->text();
             w->LBDate->setCurrentRow(i);
@@ -396,9 +407,18 @@ private slots:
             for (const QString &interval : {QStringLiteral("07-13"), QStringLiteral("15-21")})
                 QVERIFY2(!line.contains(interval) || whole.contains(interval), qPrintable(line));
             QVERIFY2(whole.startsWith(day->toolTip()), qPrintable(whole));
+            // Shortened, a missed day still names where it missed, an interval the hint names.
+            if (shown != whole && whole.contains(missedWord)) {
+                const QRegularExpressionMatch named = shortMiss.match(shown);
+                QVERIFY2(named.hasMatch(), qPrintable(shown));
+                QVERIFY2(named.captured(2).isEmpty() || whole.contains(named.captured(2)),
+                         qPrintable(shown + u'\n' + whole));
+                ++shortMisses;
+            }
             shortened += shown != whole;
         }
         QVERIFY(shortened > 0); // the week holds a verdict too long for the bar
+        QVERIFY(shortMisses > 0);
         qputenv("TMPDIR", oldTmp);
         m_window.close();
     }

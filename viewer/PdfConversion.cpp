@@ -172,16 +172,23 @@ Result<QString> PlaceBeside(const QString &made, const QString &workbook, const 
 
 } // namespace
 
-Result<void> ConvertToPdf(const QStringList &workbooks,
-                          const std::function<void(const QString &pdf)> &placed) {
-    return ConvertToPdf(workbooks, placed, kBaseTimeLimit + kTimePerWorkbook * workbooks.size());
+namespace {
+
+QList<PdfSource> EachPrintedWhole(const QStringList &workbooks) {
+    QList<PdfSource> sources;
+    for (const QString &workbook : workbooks)
+        sources.append({workbook, workbook});
+    return sources;
 }
 
-Result<void> ConvertToPdf(const QStringList &workbooks,
-                          const std::function<void(const QString &pdf)> &placed,
-                          milliseconds timeLimit) {
-    if (workbooks.isEmpty())
+Result<void> Convert(const QList<PdfSource> &sources,
+                     const std::function<void(const QString &pdf)> &placed,
+                     milliseconds timeLimit) {
+    if (sources.isEmpty())
         return {};
+    QStringList printed;
+    for (const PdfSource &source : sources)
+        printed.append(source.printed);
     const QString program = SpreadsheetProgram();
     if (program.isEmpty())
         return Failure{QStringLiteral("No PDF made: LibreOffice is not installed (no soffice or "
@@ -192,20 +199,38 @@ Result<void> ConvertToPdf(const QStringList &workbooks,
     WorkFolder work;
     if (const Result<void> made = MakeWorkFolder(work); !made)
         return made;
-    const Result<QStringList> copies = CopyWorkbooksIn(workbooks, work);
+    const Result<QStringList> copies = CopyWorkbooksIn(printed, work);
     if (!copies)
         return copies.failure();
     const Result<QString> said =
         RunConversion(program, ConversionArguments(work, *copies), work, timeLimit, interrupts);
     if (!said)
         return said.failure();
-    for (qsizetype i = 0; i < workbooks.size(); ++i) {
-        const Result<QString> pdf = PlaceBeside(work.madeOf(i), workbooks.at(i), *said);
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const Result<QString> pdf = PlaceBeside(work.madeOf(i), sources.at(i).workbook, *said);
         if (!pdf)
             return pdf.failure();
         placed(*pdf);
     }
     return {};
+}
+
+} // namespace
+
+Result<void> ConvertToPdf(const QStringList &workbooks,
+                          const std::function<void(const QString &pdf)> &placed) {
+    return ConvertToPdf(EachPrintedWhole(workbooks), placed);
+}
+
+Result<void> ConvertToPdf(const QStringList &workbooks,
+                          const std::function<void(const QString &pdf)> &placed,
+                          milliseconds timeLimit) {
+    return Convert(EachPrintedWhole(workbooks), placed, timeLimit);
+}
+
+Result<void> ConvertToPdf(const QList<PdfSource> &sources,
+                          const std::function<void(const QString &pdf)> &placed) {
+    return Convert(sources, placed, kBaseTimeLimit + kTimePerWorkbook * sources.size());
 }
 
 } // namespace viewer

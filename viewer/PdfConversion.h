@@ -24,4 +24,14 @@ Result<void> ConvertToPdf(const QStringList &workbooks,
                           const std::function<void(const QString &pdf)> &placed,
                           std::chrono::milliseconds timeLimit);
 
+// A PDF of the file printed, placed beside the workbook it stands for and named after it: the
+// workbook itself, or as much of it as is to be printed (a summary without its evidence).
+struct PdfSource {
+    QString printed;
+    QString workbook;
+};
+// The same for each source.
+Result<void> ConvertToPdf(const QList<PdfSource> &sources,
+                          const std::function<void(const QString &pdf)> &placed);
+
 } // namespace viewer

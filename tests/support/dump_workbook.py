@@ -171,6 +171,13 @@ def dump(path, wb, ws):
         # The column left of each manual break, counted from 1.
         "colBreaks": sorted(int(b.id) for b in ws.col_breaks.brk),
         "pageOrder": setup.pageOrder,
+        # What every page prints at its left above and below the rows, a line per line.
+        "header": ws.oddHeader.left.text,
+        "footer": ws.oddFooter.left.text,
+        "headerSize": ws.oddHeader.left.size,
+        "topMargin": ws.page_margins.top,
+        "printArea": None if ws.print_area is None
+        else str(ws.print_area).split("!")[-1].replace("$", ""),
     }
     out = {
         "sheets": wb.sheetnames,

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
@@ -324,6 +325,33 @@ private:
     QStringList m_written;
 };
 
+// The summary's files, told on out, and what its PDF prints: the workbook whole with
+// --pdf-evidence, otherwise the summary's sheet alone, written into scratch when a PDF is asked
+// for.
+Result<viewer::PdfSource> WriteSummary(const Plan &plan, const ReportOptions &options,
+                                       const QuotaSummary &summary, const QString &scratch,
+                                       FILE *out) {
+    const LanguageList &languages = plan.languages;
+    const QuotaEvidence evidence = PlaylistEvidence(
+        plan.playList, options.from, options.to, *plan.rule,
+        [&languages](const QString &l) { return languages.IsDomestic(l); }, plan.listed);
+    const Result<SummaryFiles> files =
+        WriteSummaryFiles(summary, evidence, plan.settings, plan.domestic, plan.outDir);
+    if (!files)
+        return files.failure();
+    Say(out, QStringLiteral("summary: %1").arg(Native(files->workbook)));
+    Say(out, QStringLiteral("csv: %1").arg(Native(files->csv)));
+    Say(out, QStringLiteral("items: %1").arg(Native(files->itemsCsv)));
+    Say(out, QStringLiteral("plays: %1").arg(Native(files->playsCsv)));
+    if (!options.pdf || options.summary.pdfEvidence)
+        return viewer::PdfSource{files->workbook, files->workbook};
+    const Result<QString> sheet =
+        WritePrintedSummary(summary, plan.settings, plan.domestic, scratch);
+    if (!sheet)
+        return sheet.failure();
+    return viewer::PdfSource{*sheet, files->workbook};
+}
+
 } // namespace
 
 int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *err) {
@@ -363,23 +391,20 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
             return Error(reports.error());
         written = *reports;
     }
+    QList<viewer::PdfSource> printed;
+    for (const QString &report : std::as_const(written))
+        printed.append({report, report});
+    QTemporaryDir scratch; // the summary as it prints, without its evidence
     if (summary) {
-        const LanguageList &languages = plan->languages;
-        const QuotaEvidence evidence = PlaylistEvidence(
-            plan->playList, options.from, options.to, *plan->rule,
-            [&languages](const QString &l) { return languages.IsDomestic(l); }, plan->listed);
-        const Result<SummaryFiles> files =
-            WriteSummaryFiles(*summary, evidence, plan->settings, plan->domestic, plan->outDir);
-        if (!files)
-            return Error(files.error());
-        written.append(files->workbook);
-        Say(out, QStringLiteral("summary: %1").arg(Native(files->workbook)));
-        Say(out, QStringLiteral("csv: %1").arg(Native(files->csv)));
-        Say(out, QStringLiteral("items: %1").arg(Native(files->itemsCsv)));
-        Say(out, QStringLiteral("plays: %1").arg(Native(files->playsCsv)));
+        const Result<viewer::PdfSource> source =
+            WriteSummary(*plan, options, *summary, scratch.path(), out);
+        if (!source)
+            return Error(source.error());
+        if (options.pdf)
+            printed.append(*source);
     }
     if (options.pdf) {
-        const Result<void> pdfs = viewer::ConvertToPdf(written, [out](const QString &pdf) {
+        const Result<void> pdfs = viewer::ConvertToPdf(printed, [out](const QString &pdf) {
             Say(out, QStringLiteral("pdf: %1").arg(Native(pdf)));
         });
         if (!pdfs)

@@ -30,7 +30,9 @@ const char kUsageHead[] =
     "  --pdf            a PDF beside each workbook, converted by LibreOffice without a window.\n"
     "  --summary        besides the reports, one summary of the domestic quota for the\n"
     "                   range: a workbook with a chart, and a CSV file beside it.\n"
-    "  --summary-only   the summary instead of the reports.\n";
+    "  --summary-only   the summary instead of the reports.\n"
+    "  --pdf-evidence   with --pdf: the summary's PDF prints its items and plays sheets too;\n"
+    "                   without it, the summary's pages and its chart alone.\n";
 
 // The help after those options; %1 is the key of the EU-language licence.
 const char kUsageTail[] =
@@ -101,12 +103,13 @@ struct Options {
     QCommandLineOption help{QStringLiteral("help")};
     QCommandLineOption summary{QStringLiteral("summary")};
     QCommandLineOption summaryOnly{QStringLiteral("summary-only")};
+    QCommandLineOption pdfEvidence{QStringLiteral("pdf-evidence")};
     // The options of the quota's keys, in the order of their declaration.
     QList<std::pair<const QuotaKey *, QCommandLineOption>> quota = QuotaOptions();
 
     QList<QCommandLineOption> all() const {
-        QList<QCommandLineOption> options{ini, hours, domestic, out,        oneWorkbook,
-                                          pdf, help,  summary,  summaryOnly};
+        QList<QCommandLineOption> options{ini, hours, domestic, out,         oneWorkbook,
+                                          pdf, help,  summary,  summaryOnly, pdfEvidence};
         for (const auto &[key, option] : quota)
             options.append(option);
         return options;
@@ -261,6 +264,7 @@ Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const Q
     options.help = parser.isSet(o.help);
     options.summary.summary = parser.isSet(o.summary);
     options.summary.only = parser.isSet(o.summaryOnly);
+    options.summary.pdfEvidence = parser.isSet(o.pdfEvidence);
     if (const Result<void> values = ReadValues(parser, o, options); !values)
         return values.failure();
     if (options.help)
@@ -268,6 +272,8 @@ Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const Q
     if (const Result<void> summary = ReadSummaryOptions(o.quotaTexts(parser), options.summary);
         !summary)
         return summary.failure();
+    if (options.summary.pdfEvidence && !options.pdf)
+        return Failure{QStringLiteral("--pdf-evidence goes with --pdf")};
     if (options.summary.only && options.oneWorkbook)
         return Failure{
             QStringLiteral("--one-workbook makes reports, which --summary-only leaves out")};

@@ -31,6 +31,8 @@ QString QuotaOptionNames() {
 Result<void> ReadSummaryOptions(const SummaryOptionTexts &texts, SummaryOptions &options) {
     if (!options.wanted() && !texts.isEmpty())
         return Failure{QuotaOptionNames() + QStringLiteral(" go with --summary or --summary-only")};
+    if (!options.wanted() && options.pdfEvidence)
+        return Failure{QStringLiteral("--pdf-evidence goes with --summary or --summary-only")};
     for (const auto &[id, given] : texts) {
         for (const QString &text : given) {
             try {
@@ -115,23 +117,28 @@ public:
         write(items, m_itemsFile, EvidenceItemCsvLine(m_rule, item));
     }
 
-    // The songs as the plays sheet counted them, after the last item.
-    void addPlays(const QList<SongPlays> &songs) { m_songs = songs; }
+    // The songs as the plays sheet counted them, after the last item: written a line at a time,
+    // as the sheet writes them.
+    void addPlays(const PlaysTally &songs) {
+        QFile playsFile(plays.path());
+        if (!playsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            plays.fail(playsFile.errorString());
+        write(plays, playsFile, PlaysCsvHeader());
+        songs.forEachSorted(
+            [&](const SongPlays &song) { write(plays, playsFile, PlaysCsvLine(song)); });
+        if (!playsFile.flush())
+            plays.fail(playsFile.errorString());
+        m_playsWritten = true;
+    }
 
-    // Completes both once the workbook is written; the plays' file comes after it. A workbook
-    // that never handed over its plays is a mistake of the program's, not an empty list.
+    // Completes both once the workbook is written. A workbook that never handed over its plays
+    // is a mistake of the program's, not an empty list.
     void finish() {
-        if (!m_songs)
+        if (!m_playsWritten)
             throw std::logic_error("the evidence's CSV files were not handed their plays");
         if (!m_itemsFile.flush())
             items.fail(m_itemsFile.errorString());
         m_itemsFile.close();
-        QFile playsFile(plays.path());
-        if (!playsFile.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            plays.fail(playsFile.errorString());
-        write(plays, playsFile, PlaysCsv(*m_songs));
-        if (!playsFile.flush())
-            plays.fail(playsFile.errorString());
     }
 
     office::FileBeside items;
@@ -145,8 +152,12 @@ private:
 
     const QuotaRule &m_rule;
     QFile m_itemsFile;
-    std::optional<QList<SongPlays>> m_songs;
+    bool m_playsWritten = false;
 };
+
+SummaryHeader HeaderOf(const StationParms &settings, const QStringList &domesticLanguages) {
+    return {settings.TRK, settings.Freq, settings.Town, domesticLanguages};
+}
 
 bool Taken(const QString &path) {
     const QFileInfo info(path);
@@ -163,11 +174,10 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaE
     std::optional<EvidenceCsvs> evidenceCsvs;
     const EvidenceTaps taps{
         [&evidenceCsvs](const EvidenceItem &item) { evidenceCsvs->add(item); },
-        [&evidenceCsvs](const QList<SongPlays> &songs) { evidenceCsvs->addPlays(songs); }};
+        [&evidenceCsvs](const PlaysTally &songs) { evidenceCsvs->addPlays(songs); }};
     const Result<std::unique_ptr<office::Workbook>> workbook = Attempt([&] {
-        return BuildSummaryWorkbook(summary,
-                                    {settings.TRK, settings.Freq, settings.Town, domesticLanguages},
-                                    &evidence, taps);
+        return BuildSummaryWorkbook(summary, HeaderOf(settings, domesticLanguages), &evidence,
+                                    taps);
     });
     if (!workbook)
         return workbook.failure();
@@ -249,4 +259,13 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaE
     if (!placed)
         return placed.failure();
     return SummaryFiles{*placed, csvOf(*placed), itemsOf(*placed), playsOf(*placed)};
+}
+
+Result<QString> WritePrintedSummary(const QuotaSummary &summary, const StationParms &settings,
+                                    const QStringList &domesticLanguages, const QString &folder) {
+    const Result<std::unique_ptr<office::Workbook>> workbook = Attempt(
+        [&] { return BuildSummaryWorkbook(summary, HeaderOf(settings, domesticLanguages)); });
+    if (!workbook)
+        return workbook.failure();
+    return viewer::WriteNewWorkbookFile(**workbook, folder);
 }

@@ -21,6 +21,7 @@ struct StationParms;
 struct SummaryOptions {
     bool summary = false;     // --summary: the reports and the summary
     bool only = false;        // --summary-only: the summary instead of the reports
+    bool pdfEvidence = false; // --pdf-evidence: the summary's PDF prints its evidence's sheets
     QuotaOverrides overrides; // the options of the quota's keys (QuotaKeys), in their place
     bool wanted() const { return summary || only; }
 };
@@ -55,3 +56,8 @@ struct SummaryFiles {
 Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaEvidence &evidence,
                                        const StationParms &settings,
                                        const QStringList &domesticLanguages, const QString &folder);
+
+// The summary as it prints without its evidence: its sheet alone, as a workbook file in folder.
+// Returns the file.
+Result<QString> WritePrintedSummary(const QuotaSummary &summary, const StationParms &settings,
+                                    const QStringList &domesticLanguages, const QString &folder);
