@@ -15,6 +15,7 @@
 #include "spreadsheet/SummaryWorkbook.h"
 #include "spreadsheet/UExcel.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QFileInfo>
 #include <QFontMetrics>

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <clocale>
 #include <cstdio>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -460,15 +461,17 @@ struct CellWrite {
 };
 
 // The rows a sheet is given only now, each written as it comes: a column's format is looked up
-// once per number format, not once per cell, for they run to millions of cells. Answers the last
-// row written, counted from 1 (0 for none).
-int writeStreamedRows(lxw_worksheet *ws, Formats &formats, const StreamedRows &streamed,
-                      const QString &path) {
+// once per number format, not once per cell, for they run to millions of cells. The last
+// rowsAfterFilter rows are held back until the others are written and beforeHeld has been told
+// the last of those (counted from 1, 0 for none): holding a row, the library takes a filter only
+// down to the row still open.
+void writeStreamedRows(lxw_worksheet *ws, Formats &formats, const StreamedRows &streamed,
+                       const QString &path, const std::function<void(int lastRow)> &beforeHeld) {
     std::vector<std::map<NumberFormat, lxw_format *>> columnFormats(streamed.styles.size());
     static const CellStyle plain;
     lxw_format *const none = formats.get(plain, NumberFormat::General);
     lxw_row_t row = lxw_row_t(streamed.firstRow - 1);
-    streamed.produce([&](const StreamedRows::Row &values) {
+    const auto write = [&](const StreamedRows::Row &values) {
         for (size_t c = 0; c < values.size(); ++c) {
             const CellValue &value = values[c];
             if (c >= columnFormats.size())
@@ -482,8 +485,21 @@ int writeStreamedRows(lxw_worksheet *ws, Formats &formats, const StreamedRows &s
             check(writeValue(ws, row, lxw_col_t(c), value, format), path);
         }
         ++row;
+    };
+    const size_t holding = size_t(std::max(0, streamed.rowsAfterFilter));
+    std::deque<StreamedRows::Row> held;
+    streamed.produce([&](const StreamedRows::Row &values) {
+        if (holding == 0)
+            return write(values);
+        held.push_back(values);
+        if (held.size() > holding) {
+            write(held.front());
+            held.pop_front();
+        }
     });
-    return row >= lxw_row_t(streamed.firstRow) ? int(row) : 0;
+    beforeHeld(row >= lxw_row_t(streamed.firstRow) ? int(row) : 0);
+    for (const StreamedRows::Row &values : held)
+        write(values);
 }
 
 // A new sheet of the workbook under the name given, the active one if so asked.
@@ -676,19 +692,23 @@ void writePageSetup(lxw_worksheet *ws, const PageSetup &page, const QString &pat
         worksheet_print_across(ws);
 }
 
-// How the sheet shows: its magnification, the frozen panes, the filter and the selection. A filter
-// above rows streamed reaches down to lastStreamed, the last of them it takes in.
-void writeView(lxw_worksheet *ws, const Worksheet &sheet, int lastStreamed, const QString &path) {
-    if (sheet.zoom() != 100)
-        worksheet_set_zoom(ws, uint16_t(sheet.zoom()));
-    if (const FrozenPanes panes = sheet.frozenPanes(); panes.rows > 0 || panes.columns > 0)
-        worksheet_freeze_panes(ws, lxw_row_t(panes.rows), lxw_col_t(panes.columns));
+// The sheet's filter; above rows streamed it reaches down to lastStreamed, the last of them it
+// takes in.
+void writeFilter(lxw_worksheet *ws, const Worksheet &sheet, int lastStreamed, const QString &path) {
     if (std::optional<Block> filter = sheet.autoFilter()) {
         filter->r2 = std::max(filter->r2, lastStreamed);
         check(worksheet_autofilter(ws, lxw_row_t(filter->r1 - 1), lxw_col_t(filter->c1 - 1),
                                    lxw_row_t(filter->r2 - 1), lxw_col_t(filter->c2 - 1)),
               path);
     }
+}
+
+// How the sheet shows: its magnification, the frozen panes and the selection.
+void writeView(lxw_worksheet *ws, const Worksheet &sheet) {
+    if (sheet.zoom() != 100)
+        worksheet_set_zoom(ws, uint16_t(sheet.zoom()));
+    if (const FrozenPanes panes = sheet.frozenPanes(); panes.rows > 0 || panes.columns > 0)
+        worksheet_freeze_panes(ws, lxw_row_t(panes.rows), lxw_col_t(panes.columns));
     const Block sel = sheet.selection();
     worksheet_set_selection(ws, lxw_row_t(sel.r1 - 1), lxw_col_t(sel.c1 - 1), lxw_row_t(sel.r2 - 1),
                             lxw_col_t(sel.c2 - 1));
@@ -704,13 +724,15 @@ void writeSheet(lxw_workbook *wb, Formats &formats, const Worksheet &sheet, cons
         check(worksheet_set_column(ws, c, c, width, nullptr), path);
     }
     writeRows(ws, formats, sheet, cellWrites(sheet, formats), rowAtATime, path);
-    int lastStreamed = 0;
     if (const auto &streamed = sheet.streamedRows())
-        lastStreamed = writeStreamedRows(ws, formats, *streamed, path) - streamed->rowsAfterFilter;
+        writeStreamedRows(ws, formats, *streamed, path,
+                          [&](int lastRow) { writeFilter(ws, sheet, lastRow, path); });
+    else
+        writeFilter(ws, sheet, 0, path);
     writePageSetup(ws, sheet.pageSetup(), path);
     for (const Chart &chart : sheet.charts())
         writeChart(wb, ws, name, chart, path);
-    writeView(ws, sheet, lastStreamed, path);
+    writeView(ws, sheet);
 }
 
 // The library prints numbers with the C library, which follows the locale the application

@@ -394,10 +394,13 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
     QList<viewer::PdfSource> printed;
     for (const QString &report : std::as_const(written))
         printed.append({report, report});
-    QTemporaryDir scratch; // the summary as it prints, without its evidence
+    // Where the summary is written as it prints, without its evidence.
+    std::optional<QTemporaryDir> scratch;
+    if (summary && options.pdf && !options.summary.pdfEvidence)
+        scratch.emplace();
     if (summary) {
         const Result<viewer::PdfSource> source =
-            WriteSummary(*plan, options, *summary, scratch.path(), out);
+            WriteSummary(*plan, options, *summary, scratch ? scratch->path() : QString(), out);
         if (!source)
             return Error(source.error());
         if (options.pdf)
