@@ -234,14 +234,6 @@ and LibreOffice Calc to show the report</translation>
         <translation>met, near miss</translation>
     </message>
     <message>
-        <source>не выполнена, не хватает песен: %1</source>
-        <translation>NOT met, songs short: %1</translation>
-    </message>
-    <message>
-        <source>не выполнена, не хватает %1</source>
-        <translation>NOT met, %1 short</translation>
-    </message>
-    <message>
         <source>не выполнена</source>
         <translation>NOT met</translation>
     </message>
@@ -280,6 +272,38 @@ and LibreOffice Calc to show the report</translation>
     <message>
         <source>На грани, пунктов</source>
         <translation>Margin, points</translation>
+    </message>
+    <message>
+        <source>%1: нет записей — дня нет в таблице плейлиста</source>
+        <translation>%1: no records — the day is missing from the playlist table</translation>
+    </message>
+    <message>
+        <source>за сутки</source>
+        <translation>over the whole day</translation>
+    </message>
+    <message>
+        <source>в %1</source>
+        <translation>in %1</translation>
+    </message>
+    <message>
+        <source>не выполнена %1</source>
+        <translation>NOT met %1</translation>
+    </message>
+    <message>
+        <source>не выполнена %1, не хватает песен: %2</source>
+        <translation>NOT met %1, songs short: %2</translation>
+    </message>
+    <message>
+        <source>не выполнена %1, не хватает %2</source>
+        <translation>NOT met %1, %2 short</translation>
+    </message>
+    <message>
+        <source>%1: нет записей</source>
+        <translation>%1: no records</translation>
+    </message>
+    <message>
+        <source>С записями и песнями</source>
+        <translation>With items and songs</translation>
     </message>
 </context>
 <context>

@@ -234,14 +234,6 @@ Orvantis Office (вкладка «Налаштування»),
         <translation>виконано, на межі</translation>
     </message>
     <message>
-        <source>не выполнена, не хватает песен: %1</source>
-        <translation>не виконано, бракує пісень: %1</translation>
-    </message>
-    <message>
-        <source>не выполнена, не хватает %1</source>
-        <translation>не виконано, бракує %1</translation>
-    </message>
-    <message>
         <source>не выполнена</source>
         <translation>не виконано</translation>
     </message>
@@ -280,6 +272,38 @@ Orvantis Office (вкладка «Налаштування»),
     <message>
         <source>На грани, пунктов</source>
         <translation>На межі, пунктів</translation>
+    </message>
+    <message>
+        <source>%1: нет записей — дня нет в таблице плейлиста</source>
+        <translation>%1: немає записів — дня немає в таблиці плейлиста</translation>
+    </message>
+    <message>
+        <source>за сутки</source>
+        <translation>за добу</translation>
+    </message>
+    <message>
+        <source>в %1</source>
+        <translation>в %1</translation>
+    </message>
+    <message>
+        <source>не выполнена %1</source>
+        <translation>не виконано %1</translation>
+    </message>
+    <message>
+        <source>не выполнена %1, не хватает песен: %2</source>
+        <translation>не виконано %1, бракує пісень: %2</translation>
+    </message>
+    <message>
+        <source>не выполнена %1, не хватает %2</source>
+        <translation>не виконано %1, бракує %2</translation>
+    </message>
+    <message>
+        <source>%1: нет записей</source>
+        <translation>%1: немає записів</translation>
+    </message>
+    <message>
+        <source>С записями и песнями</source>
+        <translation>Із записами та піснями</translation>
     </message>
 </context>
 <context>
