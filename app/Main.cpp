@@ -470,7 +470,7 @@ QString VerdictStatus(const QString &dateText, const QuotaVerdict &verdict) {
     const QString basis = verdict.basis == QuotaBasis::Songs ? TUVELMORA::tr("по песням")
                                                              : TUVELMORA::tr("по времени звучания");
     const QString threshold = LocalTenths(verdict.quota.thresholdTenths);
-    if (!verdict.hasRows)
+    if (!verdict.hasSongs && !verdict.hasRows)
         return TUVELMORA::tr("%1: нет записей — дня нет в таблице плейлиста").arg(dateText);
     if (!verdict.hasSongs)
         return TUVELMORA::tr("%1: квота %2% %3 — нет песен").arg(dateText, threshold, basis);
@@ -511,7 +511,7 @@ QString MissedShort(const QuotaVerdict &verdict) {
 // missed most lacks.
 QStringList VerdictShort(const QString &dateText, const QuotaVerdict &verdict) {
     const QString threshold = LocalTenths(verdict.quota.thresholdTenths);
-    if (!verdict.hasRows)
+    if (!verdict.hasSongs && !verdict.hasRows)
         return {TUVELMORA::tr("%1: нет записей").arg(dateText)};
     if (!verdict.hasSongs)
         return {TUVELMORA::tr("%1: квота %2% — нет песен").arg(dateText, threshold)};
@@ -533,7 +533,7 @@ QStringList VerdictShort(const QString &dateText, const QuotaVerdict &verdict) {
 // One day of the period as the quota tab lists it: "19.06.2006: выполнена",
 // "20.06.2006: не выполнена: сутки — 15,0%, не хватает песен: 12; ...".
 QString DayVerdict(const QString &dateText, const QuotaVerdict &verdict) {
-    if (!verdict.hasRows)
+    if (!verdict.hasSongs && !verdict.hasRows)
         return TUVELMORA::tr("%1: нет записей").arg(dateText);
     if (!verdict.hasSongs)
         return TUVELMORA::tr("%1: нет песен").arg(dateText);

@@ -334,10 +334,9 @@ QString VerdictText(const QuotaVerdict &verdict) {
     const QString head =
         QStringLiteral("quota %1% by %2: ")
             .arg(TenthsText(verdict.quota.thresholdTenths), BasisText(verdict.basis));
-    if (!verdict.hasRows)
-        return head + QStringLiteral("no records, a gap in the log");
     if (!verdict.hasSongs)
-        return head + QStringLiteral("no songs");
+        return head + (verdict.hasRows ? QStringLiteral("no songs")
+                                       : QStringLiteral("no records, a gap in the log"));
     QString text = head + MissedText(verdict.quota, verdict.basis);
     if (verdict.eu)
         text +=

@@ -156,7 +156,8 @@ struct QuotaJudgement {
 struct QuotaVerdict {
     QuotaBasis basis = QuotaBasis::Songs;
     bool hasSongs = false; // none: nothing to judge, both judgements empty
-    bool hasRows = false;  // none: the date is missing from the log, a gap
+    // None, and no songs: the date is missing from the log, a gap.
+    bool hasRows = false;
     QuotaJudgement quota;
     std::optional<QuotaJudgement> eu; // with the EU-language licence
 };

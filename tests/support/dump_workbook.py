@@ -176,8 +176,7 @@ def dump(path, wb, ws):
         "footer": ws.oddFooter.left.text,
         "headerSize": ws.oddHeader.left.size,
         "topMargin": ws.page_margins.top,
-        "printArea": None if ws.print_area is None
-        else str(ws.print_area).split("!")[-1].replace("$", ""),
+        "printArea": print_area(ws),
     }
     out = {
         "sheets": wb.sheetnames,
@@ -194,6 +193,16 @@ def dump(path, wb, ws):
         "charts": charts(path),
     }
     return out
+
+
+def print_area(ws):
+    """The print area as "A7:AG42", however this openpyxl hands it (a text or a list of them)."""
+    area = ws.print_area
+    if area is None:
+        return None
+    if not isinstance(area, str):
+        area = ",".join(str(part) for part in area)
+    return ",".join(part.split("!")[-1].replace("$", "") for part in area.split(","))
 
 
 def main():
