@@ -88,11 +88,12 @@ void WritePlaylistTable(const QString &path, qint64 rows, Songs songs) {
                     row.name = jingles[random.below(int(jingles.size()))];
                 } else {
                     row.timeMs = 150'000 + random.below(180'000);
-                    row.name = words1[random.below(int(words1.size()))] + QLatin1Char(' ') +
-                               words2[random.below(int(words2.size()))];
+                    QString name = words1[random.below(int(words1.size()))] + QLatin1Char(' ') +
+                                   words2[random.below(int(words2.size()))];
                     // Numbered, each row a song of its own.
                     if (songs == Songs::AllDifferent)
-                        row.name += QStringLiteral(" №%1").arg(written + 1);
+                        name += QStringLiteral(" №%1").arg(written + 1);
+                    row.name = name;
                     row.artist = artists[random.below(int(artists.size()))];
                     // A few songs were entered without a language.
                     if (random.below(400) != 0)
