@@ -12,6 +12,7 @@
 #include "spreadsheet/EvidenceSheets.h"
 #include "spreadsheet/SummaryWorkbook.h"
 #include "tests/support/PlaylistItem.h"
+#include "tests/support/SmallStation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -263,6 +265,118 @@ private slots:
             QCOMPARE(page.value(QStringLiteral("fitToWidth")).toInt(1), 1);
             QCOMPARE(page.value(QStringLiteral("fitToHeight")).toInt(), 0);
         }
+    }
+
+    // One date of a few items, each showing what a reader of the evidence relies on: a title
+    // holding a double quote and no comma, a song aired twice, a listed language that is not the
+    // state's and one not listed at all, and an item of 23 o'clock that ends past midnight. The
+    // CSV files read as RFC 4180 reads them, the sheets as openpyxl reads them, each cell found
+    // by its column's name.
+    void smallDateReadBack() {
+        const QDate date(2006, 7, 3);
+        const QString quoted = QStringLiteral("Пісня \"Ой\"");
+        const QString band = QStringLiteral("Гурт");
+        const auto item = [&date](int hour, int number, int seconds, const QString &title,
+                                  const QString &language) {
+            return PlaylistItem(date, hour, number, seconds * 1000, false, title,
+                                QStringLiteral("Гурт"), language);
+        };
+        pxw::PlaylistRow jingle = item(23, 1, 58 * 60, QStringLiteral("Позивні"), Ukrainian);
+        jingle.jingle = true;
+        const QString ini =
+            WriteSmallStation(Out(QStringLiteral("small")),
+                              {item(7, 1, 200, quoted, Ukrainian),
+                               item(7, 2, 180, QStringLiteral("Yesterday"), English),
+                               item(9, 1, 200, quoted, Ukrainian),
+                               item(10, 1, 150, QStringLiteral("Qapla"), "Klingon"), jingle,
+                               item(23, 2, 250, QStringLiteral("Північ"), Ukrainian)},
+                              "Threshold=40\r\n");
+        const ReportRun run =
+            RunVelmoraReport({QStringLiteral("--ini"), ini, QStringLiteral("--out"),
+                              Out(QStringLiteral("small out")), QStringLiteral("--summary-only"),
+                              QStringLiteral("2006-07-03")});
+        QVERIFY2(run.status == 0, qPrintable(run.describe()));
+        const QString workbook = run.named(QStringLiteral("summary: "));
+        const QString base = workbook.chopped(int(strlen(".xlsx")));
+        QString header;
+
+        // The items' CSV: each title whole, the English song listed though not domestic, the
+        // Klingon one neither, the last song ending at 24:02:10 as the report's clock reads.
+        const auto items = ReadCsv(base + QStringLiteral(" - items.csv"), &header);
+        QHash<QString, QList<QHash<QString, QString>>> byTitle;
+        for (const auto &record : items)
+            byTitle[record[QStringLiteral("title")]].append(record);
+        QVERIFY2(byTitle.value(quoted).size() == 2,
+                 qPrintable(QStringLiteral("a title holding a double quote does not read back "
+                                           "whole from the items' CSV; titles read: %1")
+                                .arg(QStringList(byTitle.keys()).join(QStringLiteral(" | ")))));
+        const auto flags = [&byTitle](const QString &title) {
+            const auto &record = byTitle.value(title).value(0);
+            return QStringLiteral("domestic %1, listed %2")
+                .arg(record[QStringLiteral("domestic")], record[QStringLiteral("listed")]);
+        };
+        QCOMPARE(flags(QStringLiteral("Yesterday")), QStringLiteral("domestic false, listed true"));
+        QCOMPARE(flags(QStringLiteral("Qapla")), QStringLiteral("domestic false, listed false"));
+        const auto &midnight = byTitle.value(QStringLiteral("Північ")).value(0);
+        QCOMPARE(midnight[QStringLiteral("air_time")] + u'-' + midnight[QStringLiteral("end_time")],
+                 QStringLiteral("23:58:00-24:02:10"));
+
+        // The plays' CSV: the song aired twice, first at 7 and last at 9.
+        const auto plays = ReadCsv(base + QStringLiteral(" - plays.csv"), &header);
+        QHash<QString, QString> twice;
+        for (const auto &record : plays) {
+            if (record[QStringLiteral("title")] == quoted)
+                twice = record;
+        }
+        QVERIFY2(!twice.isEmpty(), "the song whose title holds a double quote is not among the "
+                                   "plays read back from the plays' CSV");
+        QCOMPARE(twice[QStringLiteral("plays")], QStringLiteral("2"));
+        QCOMPARE(twice[QStringLiteral("first")] + QStringLiteral(" .. ") +
+                     twice[QStringLiteral("last")],
+                 QStringLiteral("2006-07-03 07:00:00 .. 2006-07-03 09:00:00"));
+
+        // The items sheet says the same.
+        const WorkbookDump itemsSheet = DumpWorkbook(workbook, 1);
+        QVERIFY2(itemsSheet.ok(), qPrintable(itemsSheet.error));
+        const auto under = [&itemsSheet](const QString &heading, const QString &title) {
+            const QString column = CellReading(itemsSheet, heading);
+            const QString row = CellReading(itemsSheet, title);
+            return column.isEmpty() || row.isEmpty() ? QString() : CellAt(column, row);
+        };
+        const auto said = [&](const QString &title) {
+            return QStringLiteral("Вітчизняна %1, Мова у списку %2")
+                .arg(itemsSheet.value(under(QStringLiteral("Вітчизняна"), title)).toString(),
+                     itemsSheet.value(under(QStringLiteral("Мова у списку"), title)).toString());
+        };
+        QCOMPARE(said(QStringLiteral("Yesterday")),
+                 QStringLiteral("Вітчизняна ні, Мова у списку так"));
+        QCOMPARE(said(QStringLiteral("Qapla")), QStringLiteral("Вітчизняна ні, Мова у списку ні"));
+        QCOMPARE(said(quoted), QStringLiteral("Вітчизняна так, Мова у списку так"));
+        // Past midnight the end reads on as elapsed hours, never as 00:02:10 of no day.
+        const QJsonObject end =
+            itemsSheet.cell(under(QStringLiteral("Кінець"), QStringLiteral("Північ")));
+        const QString format = end.value(QStringLiteral("format")).toString();
+        QVERIFY2(format.startsWith(QLatin1String("[h]")) &&
+                     itemsSheet.value(under(QStringLiteral("Кінець"), QStringLiteral("Північ")))
+                             .toInt() == 24 * 3600 + 130,
+                 qPrintable(
+                     QStringLiteral("the item ending past midnight reads %1 in format %2")
+                         .arg(QString::fromUtf8(QJsonDocument(end).toJson(QJsonDocument::Compact)),
+                              format)));
+
+        // The plays sheet: its first and last airing of the song aired twice.
+        const WorkbookDump playsSheet = DumpWorkbook(workbook, 2);
+        QVERIFY2(playsSheet.ok(), qPrintable(playsSheet.error));
+        const QString row = CellReading(playsSheet, quoted);
+        QVERIFY2(!row.isEmpty(), "the title holding a double quote is not on the plays sheet");
+        QCOMPARE(
+            playsSheet.value(CellAt(CellReading(playsSheet, QStringLiteral("Перший вихід")), row))
+                    .toString() +
+                QStringLiteral(" .. ") +
+                playsSheet
+                    .value(CellAt(CellReading(playsSheet, QStringLiteral("Останній вихід")), row))
+                    .toString(),
+            QStringLiteral("2006-07-03 07:00:00 .. 2006-07-03 09:00:00"));
     }
 
     // How one item is counted, by the rule's minimum, its words and its language.

@@ -1,11 +1,13 @@
 #include "app/DirectoryEdit.h"
 #include "app/Languages.h"
 #include "app/Main.h"
+#include "app/QuotaTab.h"
 #include "office/Automation.h"
 #include "office/Workbook.h"
 #include "report/ReportTable.h"
 #include "spreadsheet/UExcel.h"
 #include "spreadsheet/UExcelState.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
@@ -25,6 +27,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -103,6 +107,64 @@ void WriteDatabase(const QString &folder) {
                        {PlaylistItem(kDay, 6, 0, 180000, false, QStringLiteral("Song"),
                                      QStringLiteral("Artist"), QStringLiteral("Українська"))});
     pxw::WriteStyles(folder + QStringLiteral("/UseStyle.db"), {{3, QStringLiteral("Українська")}});
+}
+
+// January 2024 under an EU-language licence (English; the threshold follows it to 25%), the first
+// days each a case of the verdict: the 1st met clearly with the licence missed, the 2nd met on
+// the threshold itself (a near miss) with the licence met, the 3rd missed by one song, the 4th
+// met clearly with the licence met; the rest of the month of shares that vary, so that its
+// lines are of many lengths.
+const QDate kJanuary(2024, 1, 1);
+QString WriteJanuary(const QString &folder) {
+    const QString ukrainian = QStringLiteral("Українська");
+    const QString english = QStringLiteral("English");
+    QDir().mkpath(folder);
+    std::vector<pxw::PlaylistRow> rows;
+    const auto air = [&rows](int day, int hour, const QStringList &languages) {
+        for (const QString &language : languages)
+            rows.push_back(PlaylistItem(kJanuary.addDays(day - 1), hour, int(rows.size()), 200000,
+                                        false, QStringLiteral("Song %1").arg(rows.size()),
+                                        QStringLiteral("Artist"), language));
+    };
+    air(1, 3, {english});
+    air(1, 8, {ukrainian, ukrainian});
+    air(1, 16, {ukrainian, ukrainian});
+    air(2, 8, {ukrainian, english, english, english});
+    air(3, 8, {english, english, english, english});
+    air(4, 8, {ukrainian, ukrainian, english, english, english, english});
+    for (int day = 5; day <= 31; ++day) {
+        QStringList morning;
+        const int songs = 3 + day % 5;
+        for (int i = 0; i < songs; ++i)
+            morning << (i < day % (songs + 1) ? ukrainian : english);
+        air(day, 8, morning);
+        air(day, 16, {day % 2 ? ukrainian : english, english, day % 3 ? english : QString()});
+    }
+    pxw::WritePlaylist(folder + QStringLiteral("/PlayList.db"), rows);
+    pxw::WriteStyles(folder + QStringLiteral("/UseStyle.db"), {{3, ukrainian}, {3, english}});
+    const QString ini = folder + QStringLiteral("/velmora.ini");
+    QFile file(ini);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("[Parms]\r\nPath=" + QFile::encodeName(folder) + "\r\n[Language]\r\nL1=" +
+                   Cp1251(ukrainian) + "\r\n[Quota]\r\nEuLanguages=English\r\n");
+    return ini;
+}
+
+// The width the status bar draws its message in, as QStatusBar lays it out: from 6 pixels in to
+// 12 before its right edge, or to its size grip where one shows. Text beyond is cut.
+int MessageRoom(const QStatusBar *bar) {
+    int right = bar->width() - 12;
+    for (const QSizeGrip *grip : bar->findChildren<QSizeGrip *>()) {
+        if (grip->isVisible())
+            right = std::min(right, grip->x());
+    }
+    return right - 6;
+}
+
+// The width a list draws a line's text in: its viewport less the item's text margins.
+int LineRoom(const QListWidget *list) {
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->viewport()->width() - 2 * margin;
 }
 
 // The child started by languageOfTheEnvironment: starts as the program does and prints the
@@ -400,6 +462,119 @@ private slots:
         }
         QVERIFY(shortened > 0); // the week holds a verdict too long for the bar
         qputenv("TMPDIR", oldTmp);
+        m_window.close();
+    }
+
+    // The short verdicts, read from the real widgets at the window's size: a near miss says so
+    // and a clear pass does not, a miss names what it lacks, the licence is said missed only
+    // where it is; the bar shows the whole verdict where it fits and nothing runs past its room;
+    // the quota tab lists a month's days each whole beside the scroll bar, and a one-day period
+    // its one day.
+    void shortVerdicts_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("near");
+        QTest::addColumn<QString>("lacking");
+        QTest::addColumn<QString>("licenceMissed");
+        QTest::newRow("ru") << QStringLiteral("ru") << QStringLiteral("на грани")
+                            << QStringLiteral("не хватает песен: 1")
+                            << QStringLiteral("языки ЕС: не выполнено");
+        QTest::newRow("uk") << QStringLiteral("uk") << QStringLiteral("на межі")
+                            << QStringLiteral("бракує пісень: 1")
+                            << QStringLiteral("мови ЄС: не виконано");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("near miss")
+                            << QStringLiteral("songs short: 1")
+                            << QStringLiteral("EU languages: NOT met");
+    }
+    void shortVerdicts() {
+        QFETCH(QString, language);
+        QFETCH(QString, near);
+        QFETCH(QString, lacking);
+        QFETCH(QString, licenceMissed);
+        const QString ini = WriteJanuary(m_tmp->filePath(QStringLiteral("january-") + language));
+        InstallWindowLanguage({language});
+        m_window.open(ini, true);
+        TUVELMORA *w = m_window.get();
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        KeepTemporaryFilesIn(m_tmp->path());
+        const auto restoreTmp = qScopeGuard([&oldTmp] { qputenv("TMPDIR", oldTmp); });
+        ViewerRecorder viewer;
+
+        // The status bar after each case's report.
+        struct Case {
+            int day;
+            bool near;
+            bool lacking;
+        };
+        const QFontMetrics bar(w->StatusBar->font());
+        const int room = MessageRoom(w->StatusBar);
+        int wholeShown = 0;
+        for (const Case &c : {Case{1, false, false}, Case{2, true, false}, Case{3, false, true},
+                              Case{4, false, false}}) {
+            m_window.press(kJanuary.addDays(c.day - 1), {QStringLiteral("Українська")}, 0, 23);
+            const QString shown = w->StatusBar->currentMessage();
+            const QString whole = w->StatusBar->toolTip();
+            const QString where = QStringLiteral("day %1, %2 px of %3: %4 (whole: %5)")
+                                      .arg(c.day)
+                                      .arg(bar.horizontalAdvance(shown))
+                                      .arg(room)
+                                      .arg(shown, whole);
+            QVERIFY2(bar.horizontalAdvance(shown) <= room,
+                     qPrintable(QStringLiteral("runs past the bar's room: ") + where));
+            if (bar.horizontalAdvance(whole) <= room) {
+                QVERIFY2(shown == whole,
+                         qPrintable(QStringLiteral("the whole verdict fits, yet is not shown: ") +
+                                    where));
+                ++wholeShown;
+            }
+            QVERIFY2(shown.contains(near) == c.near,
+                     qPrintable((c.near ? QStringLiteral("a near miss not said: ")
+                                        : QStringLiteral("a clear pass said a near miss: ")) +
+                                where));
+            QVERIFY2(shown.contains(lacking) == c.lacking,
+                     qPrintable(QStringLiteral("what the miss lacks: ") + where));
+        }
+        QVERIFY2(wholeShown > 0, "no day's whole verdict fitted the bar: nothing tried");
+
+        // The quota tab: the month, then one day.
+        w->PC->setCurrentWidget(w->TabSheet3);
+        QuotaTab *tab = w->TabSheet3;
+        const auto choose = [tab](const QDate &from, const QDate &to) {
+            tab->CBFrom->setCurrentIndex(tab->CBFrom->findData(from));
+            tab->CBTo->setCurrentIndex(tab->CBTo->findData(to));
+        };
+        choose(kJanuary, kJanuary.addDays(30));
+        QListWidget *days = tab->LBDays;
+        QCOMPARE(days->count(), 31);
+        const QFontMetrics list(days->font());
+        for (int i = 0; i < days->count(); ++i) {
+            const QString line = days->item(i)->text();
+            QVERIFY2(list.horizontalAdvance(line) <= LineRoom(days),
+                     qPrintable(QStringLiteral("line %1 of a month cut at the list's edge: %2 px "
+                                               "of %3 beside the scroll bar: %4")
+                                    .arg(i + 1)
+                                    .arg(list.horizontalAdvance(line))
+                                    .arg(LineRoom(days))
+                                    .arg(line)));
+        }
+        for (const Case &c : {Case{1, false, false}, Case{2, true, false}, Case{3, false, true},
+                              Case{4, false, false}}) {
+            const QString line = days->item(c.day - 1)->text();
+            QVERIFY2(
+                line.contains(near) == c.near,
+                qPrintable(
+                    QStringLiteral("day %1, near miss %2: %3").arg(c.day).arg(c.near).arg(line)));
+            QVERIFY2(
+                line.contains(licenceMissed) == (c.day == 1),
+                qPrintable(QStringLiteral("day %1, the licence %2: %3")
+                               .arg(c.day)
+                               .arg(c.day == 1 ? QStringLiteral("missed") : QStringLiteral("met"))
+                               .arg(line)));
+        }
+        const QDate one = kJanuary.addDays(2);
+        choose(one, one);
+        QCOMPARE(days->count(), 1);
+        QVERIFY2(days->item(0)->text().startsWith(tab->CBFrom->currentText() + u':'),
+                 qPrintable(days->item(0)->text()));
         m_window.close();
     }
 
