@@ -297,7 +297,7 @@ private slots:
                               QStringLiteral("2006-07-03")});
         QVERIFY2(run.status == 0, qPrintable(run.describe()));
         const QString workbook = run.named(QStringLiteral("summary: "));
-        const QString base = workbook.chopped(int(strlen(".xlsx")));
+        const QString base = workbook.chopped(5); // without ".xlsx"
         QString header;
 
         // The items' CSV: each title whole, the English song listed though not domestic, the

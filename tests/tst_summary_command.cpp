@@ -95,6 +95,33 @@ QString SummaryCell(const WorkbookDump &sheet, const QString &interval, const QS
     return name.isEmpty() || label.isEmpty() ? QString() : CellAt(name, label);
 }
 
+// The header's 9-point bold type: no letter narrower than 4 points, a line 1.2 times its size.
+constexpr double kNarrowestLetterPt = 4;
+constexpr double kLinePt = 9 * 1.2;
+
+// The printed width in points of a column so many characters wide, as the spreadsheet draws it
+// (7-pixel digits, a pixel three quarters of a point), less the cell's padding.
+double PrintedWidth(double characters) {
+    const int pixels = int((256 * characters + 18) / 256 * 7);
+    return (pixels - 4) * 0.75;
+}
+
+// The fewest lines a text wrapped at blanks takes in so many points: fewer than any real font
+// needs, so that a row lower than this cuts the text whatever the font.
+int FewestLines(const QString &text, double points) {
+    int lines = 1;
+    double used = 0;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const double wide = word.size() * kNarrowestLetterPt;
+        if (used > 0 && used + kNarrowestLetterPt + wide > points) {
+            ++lines;
+            used = 0;
+        }
+        used += (used > 0 ? kNarrowestLetterPt : 0) + wide;
+    }
+    return lines;
+}
+
 // Whether a cell is marked as a miss is marked: in bold, on a fill.
 QString Marks(const WorkbookDump &sheet, const QString &ref) {
     const QJsonObject cell = sheet.cell(ref);
@@ -562,15 +589,25 @@ private slots:
         QVERIFY2(d.ok(), qPrintable(d.error));
         const QJsonObject page = d.root.value(QStringLiteral("page")).toObject();
 
-        // The names wrap to three lines of 9-point type in their columns: a row of its own
-        // height must hold them (none lets the spreadsheet fit it).
+        // The columns' names wrap in their columns: a row of its own height holds each of them
+        // whole (none lets the spreadsheet fit it).
         const int intervalsRow = RowOf(CellReading(d, QStringLiteral("Уся доба (години 0-23)")));
         const int namesRow = RowOf(CellReading(d, QStringLiteral("Бракує вітчизняних пісень")));
         QVERIFY(intervalsRow > 0 && namesRow > intervalsRow);
-        QVERIFY2(d.height(namesRow) < 0 || d.height(namesRow) >= 3 * 9 * 1.2,
-                 qPrintable(QStringLiteral("the row of the columns' names is %1 pt high: the "
-                                           "names wrapped are cut")
-                                .arg(d.height(namesRow))));
+        const QJsonObject cells = d.root.value(QStringLiteral("cells")).toObject();
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            const QString name = d.value(it.key()).toString();
+            if (RowOf(it.key()) != namesRow || name.isEmpty() || d.height(namesRow) < 0)
+                continue;
+            const QString column = it.key().chopped(QString::number(namesRow).size());
+            const double needed = FewestLines(name, PrintedWidth(d.width(column))) * kLinePt;
+            QVERIFY2(d.height(namesRow) >= needed,
+                     qPrintable(QStringLiteral("the row of the columns' names is %1 pt high; "
+                                               "\"%2\" wrapped in column %3 needs %4 pt")
+                                    .arg(d.height(namesRow))
+                                    .arg(name, column)
+                                    .arg(needed)));
+        }
 
         // The chart: on a page of its own after the totals, as large as that page holds once
         // the sheet is scaled to print.

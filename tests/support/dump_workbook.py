@@ -193,7 +193,8 @@ def dump(path, wb, ws):
             if c.has_style or c.value is not None:
                 cells[c.coordinate] = cell(c)
     widths = {}
-    for i in range(1, 8):
+    last = max(ws.max_column, 7)
+    for i in range(1, last + 1):
         letter = get_column_letter(i)
         dim = ws.column_dimensions.get(letter)
         widths[letter] = dim.width if dim is not None and dim.customWidth else None
@@ -201,7 +202,7 @@ def dump(path, wb, ws):
     for key, dim in ws.column_dimensions.items():
         if dim.min and dim.max and dim.customWidth:
             for i in range(dim.min, dim.max + 1):
-                if i <= 7:
+                if i <= last:
                     widths[get_column_letter(i)] = dim.width
     # Heights only of the rows the file sizes itself.
     heights = {}
