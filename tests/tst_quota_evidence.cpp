@@ -275,7 +275,6 @@ private slots:
     void smallDateReadBack() {
         const QDate date(2006, 7, 3);
         const QString quoted = QStringLiteral("Пісня \"Ой\"");
-        const QString band = QStringLiteral("Гурт");
         const auto item = [&date](int hour, int number, int seconds, const QString &title,
                                   const QString &language) {
             return PlaylistItem(date, hour, number, seconds * 1000, false, title,
@@ -299,6 +298,14 @@ private slots:
         const QString workbook = run.named(QStringLiteral("summary: "));
         const QString base = workbook.chopped(5); // without ".xlsx"
         QString header;
+        // What a reader reads, each against what it should be: every difference is named.
+        QStringList wrong;
+        const auto expect = [&wrong](const QString &what, const QString &read,
+                                     const QString &expected) {
+            if (read != expected)
+                wrong
+                    << QStringLiteral("%1: read \"%2\", expected \"%3\"").arg(what, read, expected);
+        };
 
         // The items' CSV: each title whole, the English song listed though not domestic, the
         // Klingon one neither, the last song ending at 24:02:10 as the report's clock reads.
@@ -306,77 +313,80 @@ private slots:
         QHash<QString, QList<QHash<QString, QString>>> byTitle;
         for (const auto &record : items)
             byTitle[record[QStringLiteral("title")]].append(record);
-        QVERIFY2(byTitle.value(quoted).size() == 2,
-                 qPrintable(QStringLiteral("a title holding a double quote does not read back "
-                                           "whole from the items' CSV; titles read: %1")
-                                .arg(QStringList(byTitle.keys()).join(QStringLiteral(" | ")))));
-        const auto flags = [&byTitle](const QString &title) {
-            const auto &record = byTitle.value(title).value(0);
-            return QStringLiteral("domestic %1, listed %2")
-                .arg(record[QStringLiteral("domestic")], record[QStringLiteral("listed")]);
+        const auto field = [&byTitle](const QString &title, const char *name) {
+            return byTitle.value(title).value(0).value(QString::fromLatin1(name));
         };
-        QCOMPARE(flags(QStringLiteral("Yesterday")), QStringLiteral("domestic false, listed true"));
-        QCOMPARE(flags(QStringLiteral("Qapla")), QStringLiteral("domestic false, listed false"));
-        const auto &midnight = byTitle.value(QStringLiteral("Північ")).value(0);
-        QCOMPARE(midnight[QStringLiteral("air_time")] + u'-' + midnight[QStringLiteral("end_time")],
-                 QStringLiteral("23:58:00-24:02:10"));
+        expect(QStringLiteral("items' CSV, airings of the title holding a double quote (titles "
+                              "read: %1)")
+                   .arg(QStringList(byTitle.keys()).join(QStringLiteral(" | "))),
+               QString::number(byTitle.value(quoted).size()), QStringLiteral("2"));
+        for (const auto &[title, flags] :
+             {std::pair{QStringLiteral("Yesterday"), QStringLiteral("false,true")},
+              std::pair{QStringLiteral("Qapla"), QStringLiteral("false,false")}})
+            expect(QStringLiteral("items' CSV, %1: domestic,listed").arg(title),
+                   field(title, "domestic") + u',' + field(title, "listed"), flags);
+        const QString midnight = QStringLiteral("Північ");
+        expect(QStringLiteral("items' CSV, the item across midnight: air_time-end_time"),
+               field(midnight, "air_time") + u'-' + field(midnight, "end_time"),
+               QStringLiteral("23:58:00-24:02:10"));
 
         // The plays' CSV: the song aired twice, first at 7 and last at 9.
-        const auto plays = ReadCsv(base + QStringLiteral(" - plays.csv"), &header);
-        QHash<QString, QString> twice;
-        for (const auto &record : plays) {
+        const QString twice = QStringLiteral("2,2006-07-03 07:00:00,2006-07-03 09:00:00");
+        QString played;
+        for (const auto &record : ReadCsv(base + QStringLiteral(" - plays.csv"), &header)) {
             if (record[QStringLiteral("title")] == quoted)
-                twice = record;
+                played =
+                    QStringList{record[QStringLiteral("plays")], record[QStringLiteral("first")],
+                                record[QStringLiteral("last")]}
+                        .join(u',');
         }
-        QVERIFY2(!twice.isEmpty(), "the song whose title holds a double quote is not among the "
-                                   "plays read back from the plays' CSV");
-        QCOMPARE(twice[QStringLiteral("plays")], QStringLiteral("2"));
-        QCOMPARE(twice[QStringLiteral("first")] + QStringLiteral(" .. ") +
-                     twice[QStringLiteral("last")],
-                 QStringLiteral("2006-07-03 07:00:00 .. 2006-07-03 09:00:00"));
+        expect(QStringLiteral("plays' CSV, the song aired twice: plays,first,last"), played, twice);
 
-        // The items sheet says the same.
+        // The items sheet says the same, each cell found by its column's name and its title.
         const WorkbookDump itemsSheet = DumpWorkbook(workbook, 1);
         QVERIFY2(itemsSheet.ok(), qPrintable(itemsSheet.error));
-        const auto under = [&itemsSheet](const QString &heading, const QString &title) {
-            const QString column = CellReading(itemsSheet, heading);
-            const QString row = CellReading(itemsSheet, title);
+        const auto under = [](const WorkbookDump &sheet, const QString &heading,
+                              const QString &title) {
+            const QString column = CellReading(sheet, heading);
+            const QString row = CellReading(sheet, title);
             return column.isEmpty() || row.isEmpty() ? QString() : CellAt(column, row);
         };
-        const auto said = [&](const QString &title) {
-            return QStringLiteral("Вітчизняна %1, Мова у списку %2")
-                .arg(itemsSheet.value(under(QStringLiteral("Вітчизняна"), title)).toString(),
-                     itemsSheet.value(under(QStringLiteral("Мова у списку"), title)).toString());
-        };
-        QCOMPARE(said(QStringLiteral("Yesterday")),
-                 QStringLiteral("Вітчизняна ні, Мова у списку так"));
-        QCOMPARE(said(QStringLiteral("Qapla")), QStringLiteral("Вітчизняна ні, Мова у списку ні"));
-        QCOMPARE(said(quoted), QStringLiteral("Вітчизняна так, Мова у списку так"));
+        for (const auto &[title, flags] :
+             {std::pair{QStringLiteral("Yesterday"), QStringLiteral("ні,так")},
+              std::pair{QStringLiteral("Qapla"), QStringLiteral("ні,ні")},
+              std::pair{quoted, QStringLiteral("так,так")}})
+            expect(QStringLiteral("items sheet, %1: Вітчизняна,Мова у списку").arg(title),
+                   itemsSheet.value(under(itemsSheet, QStringLiteral("Вітчизняна"), title))
+                           .toString() +
+                       u',' +
+                       itemsSheet.value(under(itemsSheet, QStringLiteral("Мова у списку"), title))
+                           .toString(),
+                   flags);
         // Past midnight the end reads on as elapsed hours, never as 00:02:10 of no day.
-        const QJsonObject end =
-            itemsSheet.cell(under(QStringLiteral("Кінець"), QStringLiteral("Північ")));
-        const QString format = end.value(QStringLiteral("format")).toString();
-        QVERIFY2(format.startsWith(QLatin1String("[h]")) &&
-                     itemsSheet.value(under(QStringLiteral("Кінець"), QStringLiteral("Північ")))
-                             .toInt() == 24 * 3600 + 130,
-                 qPrintable(
-                     QStringLiteral("the item ending past midnight reads %1 in format %2")
-                         .arg(QString::fromUtf8(QJsonDocument(end).toJson(QJsonDocument::Compact)),
-                              format)));
+        const QString end = under(itemsSheet, QStringLiteral("Кінець"), midnight);
+        expect(QStringLiteral("items sheet, the item across midnight: its end's type, seconds "
+                              "and format"),
+               QStringList{itemsSheet.type(end), QString::number(itemsSheet.value(end).toInt()),
+                           itemsSheet.cell(end).value(QStringLiteral("format")).toString()}
+                   .join(u' '),
+               QStringLiteral("time 87730 [h]:mm:ss"));
 
-        // The plays sheet: its first and last airing of the song aired twice.
+        // The plays sheet: the first and last airing of the song aired twice.
         const WorkbookDump playsSheet = DumpWorkbook(workbook, 2);
         QVERIFY2(playsSheet.ok(), qPrintable(playsSheet.error));
-        const QString row = CellReading(playsSheet, quoted);
-        QVERIFY2(!row.isEmpty(), "the title holding a double quote is not on the plays sheet");
-        QCOMPARE(
-            playsSheet.value(CellAt(CellReading(playsSheet, QStringLiteral("Перший вихід")), row))
-                    .toString() +
-                QStringLiteral(" .. ") +
-                playsSheet
-                    .value(CellAt(CellReading(playsSheet, QStringLiteral("Останній вихід")), row))
-                    .toString(),
-            QStringLiteral("2006-07-03 07:00:00 .. 2006-07-03 09:00:00"));
+        expect(QStringLiteral("plays sheet, the song aired twice: Виходів в ефір,Перший "
+                              "вихід,Останній вихід"),
+               QStringList{
+                   QString::number(
+                       playsSheet.value(under(playsSheet, QStringLiteral("Виходів в ефір"), quoted))
+                           .toInt()),
+                   playsSheet.value(under(playsSheet, QStringLiteral("Перший вихід"), quoted))
+                       .toString(),
+                   playsSheet.value(under(playsSheet, QStringLiteral("Останній вихід"), quoted))
+                       .toString()}
+                   .join(u','),
+               twice);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // How one item is counted, by the rule's minimum, its words and its language.

@@ -527,17 +527,19 @@ private slots:
             {"Години 12-12", "Бракує вітчизняних пісень", "bold filled", "2 songs lacking"},
             {"Години 12-12", "Частка мов ЄС", "plain", "the licence met (100%)"},
         };
+        QStringList wrong;
         for (const Expected &e : cells) {
             const QString ref =
                 SummaryCell(d, QString::fromUtf8(e.interval), QString::fromUtf8(e.column),
                             QStringLiteral("2006-07-03"));
             QVERIFY2(!ref.isEmpty(), e.column);
-            QVERIFY2(Marks(d, ref) == QLatin1String(e.marks),
-                     qPrintable(QStringLiteral("%1, %2 (%3): marked %4 where %5 asks for %6")
-                                    .arg(QString::fromUtf8(e.interval), QString::fromUtf8(e.column),
-                                         ref, Marks(d, ref), QString::fromUtf8(e.why),
-                                         QString::fromUtf8(e.marks))));
+            if (Marks(d, ref) != QLatin1String(e.marks))
+                wrong << QStringLiteral("%1, %2 (%3): marked %4 where %5 asks for %6")
+                             .arg(QString::fromUtf8(e.interval), QString::fromUtf8(e.column), ref,
+                                  Marks(d, ref), QString::fromUtf8(e.why),
+                                  QString::fromUtf8(e.marks));
         }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // A near miss of the licence's share is judged by the licence's share and the margin: the
@@ -589,6 +591,9 @@ private slots:
         QVERIFY2(d.ok(), qPrintable(d.error));
         const QJsonObject page = d.root.value(QStringLiteral("page")).toObject();
 
+        // What the print would show wrong, each named.
+        QStringList wrong;
+
         // The columns' names wrap in their columns: a row of its own height holds each of them
         // whole (none lets the spreadsheet fit it).
         const int intervalsRow = RowOf(CellReading(d, QStringLiteral("Уся доба (години 0-23)")));
@@ -601,12 +606,12 @@ private slots:
                 continue;
             const QString column = it.key().chopped(QString::number(namesRow).size());
             const double needed = FewestLines(name, PrintedWidth(d.width(column))) * kLinePt;
-            QVERIFY2(d.height(namesRow) >= needed,
-                     qPrintable(QStringLiteral("the row of the columns' names is %1 pt high; "
-                                               "\"%2\" wrapped in column %3 needs %4 pt")
-                                    .arg(d.height(namesRow))
-                                    .arg(name, column)
-                                    .arg(needed)));
+            if (d.height(namesRow) < needed)
+                wrong << QStringLiteral("the row of the columns' names is %1 pt high; \"%2\" "
+                                        "wrapped in column %3 needs %4 pt")
+                             .arg(d.height(namesRow))
+                             .arg(name, column)
+                             .arg(needed);
         }
 
         // The chart: on a page of its own after the totals, as large as that page holds once
@@ -616,35 +621,37 @@ private slots:
         QCOMPARE(anchors.size(), 1);
         const QJsonObject chart = anchors.first().toObject();
         const int chartRow = chart.value(QStringLiteral("row")).toInt();
-        QVERIFY2(chartRow > totalsRow && page.value(QStringLiteral("rowBreaks"))
-                                             .toArray()
-                                             .contains(QJsonValue(chartRow - 1)),
-                 qPrintable(QStringLiteral("the chart at row %1, the totals at %2, breaks %3")
-                                .arg(chartRow)
-                                .arg(totalsRow)
-                                .arg(QString::fromUtf8(
-                                    QJsonDocument(page.value(QStringLiteral("rowBreaks")).toArray())
-                                        .toJson(QJsonDocument::Compact)))));
+        const QJsonArray breaks = page.value(QStringLiteral("rowBreaks")).toArray();
+        if (chartRow <= totalsRow || !breaks.contains(QJsonValue(chartRow - 1)))
+            wrong << QStringLiteral("the chart at row %1, the totals at %2, breaks %3")
+                         .arg(chartRow)
+                         .arg(totalsRow)
+                         .arg(QString::fromUtf8(
+                             QJsonDocument(breaks).toJson(QJsonDocument::Compact)));
         // A4 landscape inside the file format's default margins (0.7 and 0.75 inches).
         constexpr double kPrintableWidth = 841.9 - 2 * 0.7 * 72;
         constexpr double kPrintableHeight = 595.3 - 2 * 0.75 * 72;
         const double scale = page.value(QStringLiteral("scale")).toDouble(100) / 100;
         const double wide = chart.value(QStringLiteral("widthPt")).toDouble() * scale;
         const double tall = chart.value(QStringLiteral("heightPt")).toDouble() * scale;
-        QVERIFY2(wide <= kPrintableWidth && tall <= kPrintableHeight &&
-                     wide >= 0.6 * kPrintableWidth && tall >= 0.7 * kPrintableHeight,
-                 qPrintable(QStringLiteral("the chart prints %1 x %2 pt at %3% on a page of %4 x "
-                                           "%5 pt")
-                                .arg(wide, 0, 'f', 0)
-                                .arg(tall, 0, 'f', 0)
-                                .arg(scale * 100)
-                                .arg(kPrintableWidth, 0, 'f', 0)
-                                .arg(kPrintableHeight, 0, 'f', 0)));
+        if (wide > kPrintableWidth || tall > kPrintableHeight || wide < 0.6 * kPrintableWidth ||
+            tall < 0.7 * kPrintableHeight)
+            wrong << QStringLiteral("the chart prints %1 x %2 pt at %3% on a page of %4 x %5 pt")
+                         .arg(wide, 0, 'f', 0)
+                         .arg(tall, 0, 'f', 0)
+                         .arg(scale * 100)
+                         .arg(kPrintableWidth, 0, 'f', 0)
+                         .arg(kPrintableHeight, 0, 'f', 0);
 
         // Two months run on over pages: each under the intervals and the columns' names.
-        if (days > 31)
-            QCOMPARE(page.value(QStringLiteral("printTitleRows")).toString(),
-                     QStringLiteral("%1:%2").arg(intervalsRow).arg(namesRow));
+        const QString titles = page.value(QStringLiteral("printTitleRows")).toString();
+        if (days > 31 && titles != QStringLiteral("%1:%2").arg(intervalsRow).arg(namesRow))
+            wrong << QStringLiteral("the rows repeated on every page are \"%1\", not the "
+                                    "intervals' row %2 and the columns' names' row %3")
+                         .arg(titles)
+                         .arg(intervalsRow)
+                         .arg(namesRow);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // Bad quota settings are one line and status 1, bad options the usage and status 2; either

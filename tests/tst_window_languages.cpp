@@ -498,6 +498,12 @@ private slots:
         KeepTemporaryFilesIn(m_tmp->path());
         const auto restoreTmp = qScopeGuard([&oldTmp] { qputenv("TMPDIR", oldTmp); });
         ViewerRecorder viewer;
+        // Every text that says something it should not, or leaves out what it should say.
+        QStringList wrong;
+        const auto expect = [&wrong](bool holds, const QString &what) {
+            if (!holds)
+                wrong << what;
+        };
 
         // The status bar after each case's report.
         struct Case {
@@ -505,37 +511,36 @@ private slots:
             bool near;
             bool lacking;
         };
+        const Case cases[] = {
+            {1, false, false}, {2, true, false}, {3, false, true}, {4, false, false}};
         const QFontMetrics bar(w->StatusBar->font());
         const int room = MessageRoom(w->StatusBar);
         int wholeShown = 0;
-        for (const Case &c : {Case{1, false, false}, Case{2, true, false}, Case{3, false, true},
-                              Case{4, false, false}}) {
+        for (const Case &c : cases) {
             m_window.press(kJanuary.addDays(c.day - 1), {QStringLiteral("Українська")}, 0, 23);
             const QString shown = w->StatusBar->currentMessage();
             const QString whole = w->StatusBar->toolTip();
-            const QString where = QStringLiteral("day %1, %2 px of %3: %4 (whole: %5)")
+            const QString where = QStringLiteral("bar, day %1, %2 px of %3: \"%4\" (whole: %5)")
                                       .arg(c.day)
                                       .arg(bar.horizontalAdvance(shown))
                                       .arg(room)
                                       .arg(shown, whole);
-            QVERIFY2(bar.horizontalAdvance(shown) <= room,
-                     qPrintable(QStringLiteral("runs past the bar's room: ") + where));
-            if (bar.horizontalAdvance(whole) <= room) {
-                QVERIFY2(shown == whole,
-                         qPrintable(QStringLiteral("the whole verdict fits, yet is not shown: ") +
-                                    where));
-                ++wholeShown;
-            }
-            QVERIFY2(shown.contains(near) == c.near,
-                     qPrintable((c.near ? QStringLiteral("a near miss not said: ")
-                                        : QStringLiteral("a clear pass said a near miss: ")) +
-                                where));
-            QVERIFY2(shown.contains(lacking) == c.lacking,
-                     qPrintable(QStringLiteral("what the miss lacks: ") + where));
+            expect(bar.horizontalAdvance(shown) <= room,
+                   QStringLiteral("runs past its room: ") + where);
+            const bool fits = bar.horizontalAdvance(whole) <= room;
+            wholeShown += fits;
+            expect(!fits || shown == whole,
+                   QStringLiteral("the whole verdict fits, yet is not shown: ") + where);
+            expect(shown.contains(near) == c.near,
+                   (c.near ? QStringLiteral("a near miss not said: ")
+                           : QStringLiteral("a clear pass said a near miss: ")) +
+                       where);
+            expect(shown.contains(lacking) == c.lacking,
+                   QStringLiteral("what the miss lacks: ") + where);
         }
-        QVERIFY2(wholeShown > 0, "no day's whole verdict fitted the bar: nothing tried");
+        expect(wholeShown > 0, QStringLiteral("no day's whole verdict fitted the bar"));
 
-        // The quota tab: the month, then one day.
+        // The quota tab: the month, each line whole beside the scroll bar; then one day.
         w->PC->setCurrentWidget(w->TabSheet3);
         QuotaTab *tab = w->TabSheet3;
         const auto choose = [tab](const QDate &from, const QDate &to) {
@@ -544,38 +549,43 @@ private slots:
         };
         choose(kJanuary, kJanuary.addDays(30));
         QListWidget *days = tab->LBDays;
-        QCOMPARE(days->count(), 31);
+        expect(days->count() == 31,
+               QStringLiteral("a month lists %1 days, not 31").arg(days->count()));
         const QFontMetrics list(days->font());
         for (int i = 0; i < days->count(); ++i) {
             const QString line = days->item(i)->text();
-            QVERIFY2(list.horizontalAdvance(line) <= LineRoom(days),
-                     qPrintable(QStringLiteral("line %1 of a month cut at the list's edge: %2 px "
-                                               "of %3 beside the scroll bar: %4")
-                                    .arg(i + 1)
-                                    .arg(list.horizontalAdvance(line))
-                                    .arg(LineRoom(days))
-                                    .arg(line)));
+            expect(list.horizontalAdvance(line) <= LineRoom(days),
+                   QStringLiteral("line %1 of a month cut at the list's edge, %2 px of %3 beside "
+                                  "the scroll bar: %4")
+                       .arg(i + 1)
+                       .arg(list.horizontalAdvance(line))
+                       .arg(LineRoom(days))
+                       .arg(line));
         }
-        for (const Case &c : {Case{1, false, false}, Case{2, true, false}, Case{3, false, true},
-                              Case{4, false, false}}) {
-            const QString line = days->item(c.day - 1)->text();
-            QVERIFY2(
-                line.contains(near) == c.near,
-                qPrintable(
-                    QStringLiteral("day %1, near miss %2: %3").arg(c.day).arg(c.near).arg(line)));
-            QVERIFY2(
-                line.contains(licenceMissed) == (c.day == 1),
-                qPrintable(QStringLiteral("day %1, the licence %2: %3")
-                               .arg(c.day)
-                               .arg(c.day == 1 ? QStringLiteral("missed") : QStringLiteral("met"))
-                               .arg(line)));
+        for (const Case &c : cases) {
+            const QString line = days->item(c.day - 1) ? days->item(c.day - 1)->text() : QString();
+            expect(line.contains(near) == c.near,
+                   QStringLiteral("list, day %1, %2: %3")
+                       .arg(c.day)
+                       .arg(c.near ? QStringLiteral("a near miss not said")
+                                   : QStringLiteral("a clear pass said a near miss"))
+                       .arg(line));
+            expect(line.contains(licenceMissed) == (c.day == 1),
+                   QStringLiteral("list, day %1, the licence %2: %3")
+                       .arg(c.day)
+                       .arg(c.day == 1 ? QStringLiteral("missed, not said")
+                                       : QStringLiteral("met, said missed"))
+                       .arg(line));
         }
         const QDate one = kJanuary.addDays(2);
         choose(one, one);
-        QCOMPARE(days->count(), 1);
-        QVERIFY2(days->item(0)->text().startsWith(tab->CBFrom->currentText() + u':'),
-                 qPrintable(days->item(0)->text()));
+        expect(days->count() == 1 &&
+                   days->item(0)->text().startsWith(tab->CBFrom->currentText() + u':'),
+               QStringLiteral("a one-day period lists %1 lines: %2")
+                   .arg(days->count())
+                   .arg(days->count() ? days->item(0)->text() : QString()));
         m_window.close();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // What Qt draws itself speaks the window's language too: the folder picker's labels and
