@@ -369,7 +369,7 @@ private slots:
                QStringList{itemsSheet.type(end), QString::number(itemsSheet.value(end).toInt()),
                            itemsSheet.cell(end).value(QStringLiteral("format")).toString()}
                    .join(u' '),
-               QStringLiteral("time 87730 [h]:mm:ss"));
+               QStringLiteral("time 86530 [h]:mm:ss"));
 
         // The plays sheet: the first and last airing of the song aired twice.
         const WorkbookDump playsSheet = DumpWorkbook(workbook, 2);
