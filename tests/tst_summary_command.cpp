@@ -580,7 +580,9 @@ private slots:
                                             QStringLiteral("Song"), QStringLiteral("Artist"),
                                             day % 3 ? Ukrainian : QStringLiteral("English")));
         }
-        const QString ini = WriteSmallStation(dir.filePath(QStringLiteral("db")), rows, {});
+        // The licence's columns make each interval wider than a page: the sheet prints scaled.
+        const QString ini =
+            WriteSmallStation(dir.filePath(QStringLiteral("db")), rows, "EuLanguages=English\r\n");
         const ReportRun run =
             RunVelmoraReport({QStringLiteral("--ini"), ini, QStringLiteral("--out"),
                               dir.filePath(QStringLiteral("out")), QStringLiteral("--summary-only"),
