@@ -616,8 +616,8 @@ private slots:
                              .arg(needed);
         }
 
-        // The chart: on a page of its own after the totals, as large as that page holds once
-        // the sheet is scaled to print.
+        // The chart: on a page of its own after the totals, most of that page (four fifths of its
+        // height at least) once the sheet is scaled to print.
         const int totalsRow = RowOf(CellReading(d, QStringLiteral("Усього за період")));
         const QJsonArray anchors = d.root.value(QStringLiteral("anchors")).toArray();
         QCOMPARE(anchors.size(), 1);
@@ -637,7 +637,7 @@ private slots:
         const double wide = chart.value(QStringLiteral("widthPt")).toDouble() * scale;
         const double tall = chart.value(QStringLiteral("heightPt")).toDouble() * scale;
         if (wide > kPrintableWidth || tall > kPrintableHeight || wide < 0.6 * kPrintableWidth ||
-            tall < 0.7 * kPrintableHeight)
+            tall < 0.8 * kPrintableHeight)
             wrong << QStringLiteral("the chart prints %1 x %2 pt at %3% on a page of %4 x %5 pt")
                          .arg(wide, 0, 'f', 0)
                          .arg(tall, 0, 'f', 0)
