@@ -112,7 +112,8 @@ void WriteDatabase(const QString &folder) {
 // January 2024 under an EU-language licence (English; the threshold follows it to 25%), the first
 // days each a case of the verdict: the 1st met clearly with the licence missed, the 2nd met on
 // the threshold itself (a near miss) with the licence met, the 3rd missed by one song, the 4th
-// met clearly with the licence met; the rest of the month of shares that vary, so that its
+// met clearly with the licence met, the 5th a jingle and no song (a verdict short enough for
+// the bar in every language); the rest of the month of shares that vary, so that its
 // lines are of many lengths.
 const QDate kJanuary(2024, 1, 1);
 QString WriteJanuary(const QString &folder) {
@@ -132,7 +133,9 @@ QString WriteJanuary(const QString &folder) {
     air(2, 8, {ukrainian, english, english, english});
     air(3, 8, {english, english, english, english});
     air(4, 8, {ukrainian, ukrainian, english, english, english, english});
-    for (int day = 5; day <= 31; ++day) {
+    rows.push_back(PlaylistItem(kJanuary.addDays(4), 8, int(rows.size()), 30000, true,
+                                QStringLiteral("Jingle"), QString(), QString()));
+    for (int day = 6; day <= 31; ++day) {
         QStringList morning;
         const int songs = 3 + day % 5;
         for (int i = 0; i < songs; ++i)
@@ -511,8 +514,11 @@ private slots:
             bool near;
             bool lacking;
         };
-        const Case cases[] = {
-            {1, false, false}, {2, true, false}, {3, false, true}, {4, false, false}};
+        const Case cases[] = {{1, false, false},
+                              {2, true, false},
+                              {3, false, true},
+                              {4, false, false},
+                              {5, false, false}};
         const QFontMetrics bar(w->StatusBar->font());
         const int room = MessageRoom(w->StatusBar);
         int wholeShown = 0;
