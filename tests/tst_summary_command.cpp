@@ -84,6 +84,15 @@ std::vector<pxw::PlaylistRow> SixAndTwelve() {
     return rows;
 }
 
+// The summary of SixAndTwelve's date, its [Quota] section the lines given, written into dir.
+ReportRun SummariseSixAndTwelve(const QTemporaryDir &dir, const QByteArray &quota) {
+    const QString ini =
+        WriteSmallStation(dir.filePath(QStringLiteral("db")), SixAndTwelve(), quota);
+    return RunVelmoraReport({QStringLiteral("--ini"), ini, QStringLiteral("--out"),
+                             dir.filePath(QStringLiteral("out")), QStringLiteral("--summary-only"),
+                             QStringLiteral("2006-07-03")});
+}
+
 // The summary sheet's cell of an interval's column on a row, found by their texts as a reader
 // finds them: the interval's heading, the column's name beneath it, the row's date or label.
 QString SummaryCell(const WorkbookDump &sheet, const QString &interval, const QString &column,
@@ -502,14 +511,8 @@ private slots:
     // met interval lacks (nothing) never as a miss.
     void marksFollowTheirOwnVerdicts() {
         QTemporaryDir dir;
-        const QString ini =
-            WriteSmallStation(dir.filePath(QStringLiteral("db")), SixAndTwelve(),
-                              "Threshold=40\r\nIntervals=6-6,12-12\r\nEuLanguages=English\r\n"
-                              "EuShare=60\r\n");
-        const ReportRun run =
-            RunVelmoraReport({QStringLiteral("--ini"), ini, QStringLiteral("--out"),
-                              dir.filePath(QStringLiteral("out")), QStringLiteral("--summary-only"),
-                              QStringLiteral("2006-07-03")});
+        const ReportRun run = SummariseSixAndTwelve(
+            dir, "Threshold=40\r\nIntervals=6-6,12-12\r\nEuLanguages=English\r\nEuShare=60\r\n");
         QVERIFY2(run.status == 0, qPrintable(run.describe()));
         const WorkbookDump d = DumpWorkbook(run.named(QStringLiteral("summary: ")));
         QVERIFY2(d.ok(), qPrintable(d.error));
@@ -546,14 +549,8 @@ private slots:
     // whole day's 66.7% of EU-language songs against 65% is one, whatever the quota's threshold.
     void nearMissOfTheLicence() {
         QTemporaryDir dir;
-        const QString ini =
-            WriteSmallStation(dir.filePath(QStringLiteral("db")), SixAndTwelve(),
-                              "Threshold=40\r\nIntervals=12-12\r\nEuLanguages=English\r\n"
-                              "EuShare=65\r\n");
-        const ReportRun run =
-            RunVelmoraReport({QStringLiteral("--ini"), ini, QStringLiteral("--out"),
-                              dir.filePath(QStringLiteral("out")), QStringLiteral("--summary-only"),
-                              QStringLiteral("2006-07-03")});
+        const ReportRun run = SummariseSixAndTwelve(
+            dir, "Threshold=40\r\nIntervals=12-12\r\nEuLanguages=English\r\nEuShare=65\r\n");
         QVERIFY2(run.status == 0, qPrintable(run.describe()));
         QVERIFY2(run.out.value(0).endsWith(
                      QLatin1String("; EU languages 65%: met, near miss in 00-23 (66.7%)")),
