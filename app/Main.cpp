@@ -25,11 +25,13 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPushButton>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -416,8 +418,14 @@ QuotaSummary TUVELMORA::Summarise(const QDate &from, const QDate &to, const Quot
 
 namespace {
 
-// What the status bar's frame and margins take of its width, beside its message.
-constexpr int kStatusPadding = 12;
+// The width the status bar draws its message in: from 6 pixels in to 12 before its right edge,
+// or to its size grip where one shows. Text beyond it is cut.
+int MessageRoom(const QStatusBar &bar) {
+    int right = bar.width() - 12;
+    if (const auto *grip = bar.findChild<QSizeGrip *>(); grip && grip->isVisible())
+        right = std::min(right, grip->x());
+    return right - 6;
+}
 
 // A percentage in tenths as the window's locale writes it: "40", "35,5".
 QString LocalTenths(int tenths) {
@@ -552,7 +560,7 @@ QString DayVerdict(const QString &dateText, const QuotaVerdict &verdict) {
 void TUVELMORA::ShowVerdictText(const QString &whole, const QStringList &shorter) {
     // The bar shows what fits its width, the whole verdict when it does; its hint and a click
     // on it give the whole.
-    StatusBar->showMessage(FirstThatFits(QFontMetrics(StatusBar->font()), width() - kStatusPadding,
+    StatusBar->showMessage(FirstThatFits(QFontMetrics(StatusBar->font()), MessageRoom(*StatusBar),
                                          QStringList{whole} + shorter));
     StatusBar->setToolTip(whole);
 }

@@ -38,6 +38,7 @@ QByteArray CodecFor(int codePage) {
     case 1250:
     case 1251:
     case 1252:
+    case 1258:
         return "windows-" + QByteArray::number(codePage);
     default:
         return "windows-1251";
@@ -282,6 +283,8 @@ private slots:
         QTest::newRow("1251, 32 KiB blocks") << 1251 << 32 << 2000;
         QTest::newRow("no code page, 4 KiB blocks") << 0 << 4 << 50;
         QTest::newRow("1252, 16 KiB blocks") << 1252 << 16 << 4;
+        // The last of the Windows code pages, whose bytes 0xC0 and up are no Cyrillic at all.
+        QTest::newRow("1258, 2 KiB blocks") << 1258 << 2 << 4;
     }
     void writtenTablesAgreeWithPxlib() {
         QFETCH(int, codePage);
@@ -289,10 +292,12 @@ private slots:
         QFETCH(int, records);
         QTemporaryDir dir;
         const QString path = dir.filePath("types.db");
-        // A text in each code page's own letters.
+        // A text in each code page's own letters; Vietnamese as its code page spells it, each tone
+        // a mark of its own after its letter.
         const QString name = codePage == 1252  ? QStringLiteral("Ça déjà vu")
                              : codePage == 866 ? QStringLiteral("Первая песня ёжика")
-                                               : QStringLiteral("Перша пісня їжака");
+                             : codePage == 1258 ? QStringLiteral("Đư\u01A1\u0300ng v\u00EA\u0300")
+                                                : QStringLiteral("Перша пісня їжака");
         auto rows = AllTypesRecords(records);
         rows[0][0] = name;
         pxw::TableOptions options;

@@ -12,6 +12,7 @@
 #include "spreadsheet/EvidenceSheets.h"
 #include "spreadsheet/SummaryWorkbook.h"
 #include "tests/support/PlaylistItem.h"
+#include "tests/support/SmallStation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
@@ -19,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -353,6 +355,128 @@ private slots:
         QCOMPARE(moved.songs(), int(expected.size()));
         tally = PlaysTally();
         QCOMPARE(tally.songs(), 0);
+    }
+
+    // One date of a few items, each showing what a reader of the evidence relies on: a title
+    // holding a double quote and no comma, a song aired twice, a listed language that is not the
+    // state's and one not listed at all, and an item of 23 o'clock that ends past midnight. The
+    // CSV files read as RFC 4180 reads them, the sheets as openpyxl reads them, each cell found
+    // by its column's name.
+    void smallDateReadBack() {
+        const QDate date(2006, 7, 3);
+        const QString quoted = QStringLiteral("Пісня \"Ой\"");
+        const auto item = [&date](int hour, int number, int seconds, const QString &title,
+                                  const QString &language) {
+            return PlaylistItem(date, hour, number, seconds * 1000, false, title,
+                                QStringLiteral("Гурт"), language);
+        };
+        pxw::PlaylistRow jingle = item(23, 1, 58 * 60, QStringLiteral("Позивні"), Ukrainian);
+        jingle.jingle = true;
+        const QString ini =
+            WriteSmallStation(Out(QStringLiteral("small")),
+                              {item(7, 1, 200, quoted, Ukrainian),
+                               item(7, 2, 180, QStringLiteral("Yesterday"), English),
+                               item(9, 1, 200, quoted, Ukrainian),
+                               item(10, 1, 150, QStringLiteral("Qapla"), "Klingon"), jingle,
+                               item(23, 2, 250, QStringLiteral("Північ"), Ukrainian)},
+                              "Threshold=40\r\n");
+        const ReportRun run =
+            RunVelmoraReport({QStringLiteral("--ini"), ini, QStringLiteral("--out"),
+                              Out(QStringLiteral("small out")), QStringLiteral("--summary-only"),
+                              QStringLiteral("2006-07-03")});
+        QVERIFY2(run.status == 0, qPrintable(run.describe()));
+        const QString workbook = run.named(QStringLiteral("summary: "));
+        const QString base = workbook.chopped(5); // without ".xlsx"
+        QString header;
+        // What a reader reads, each against what it should be: every difference is named.
+        QStringList wrong;
+        const auto expect = [&wrong](const QString &what, const QString &read,
+                                     const QString &expected) {
+            if (read != expected)
+                wrong
+                    << QStringLiteral("%1: read \"%2\", expected \"%3\"").arg(what, read, expected);
+        };
+
+        // The items' CSV: each title whole, the English song listed though not domestic, the
+        // Klingon one neither, the last song ending at 24:02:10 as the report's clock reads.
+        const auto items = ReadCsv(base + QStringLiteral(" - items.csv"), &header);
+        QHash<QString, QList<QHash<QString, QString>>> byTitle;
+        for (const auto &record : items)
+            byTitle[record[QStringLiteral("title")]].append(record);
+        const auto field = [&byTitle](const QString &title, const char *name) {
+            return byTitle.value(title).value(0).value(QString::fromLatin1(name));
+        };
+        expect(QStringLiteral("items' CSV, airings of the title holding a double quote (titles "
+                              "read: %1)")
+                   .arg(QStringList(byTitle.keys()).join(QStringLiteral(" | "))),
+               QString::number(byTitle.value(quoted).size()), QStringLiteral("2"));
+        for (const auto &[title, flags] :
+             {std::pair{QStringLiteral("Yesterday"), QStringLiteral("false,true")},
+              std::pair{QStringLiteral("Qapla"), QStringLiteral("false,false")}})
+            expect(QStringLiteral("items' CSV, %1: domestic,listed").arg(title),
+                   field(title, "domestic") + u',' + field(title, "listed"), flags);
+        const QString midnight = QStringLiteral("Північ");
+        expect(QStringLiteral("items' CSV, the item across midnight: air_time-end_time"),
+               field(midnight, "air_time") + u'-' + field(midnight, "end_time"),
+               QStringLiteral("23:58:00-24:02:10"));
+
+        // The plays' CSV: the song aired twice, first at 7 and last at 9.
+        const QString twice = QStringLiteral("2,2006-07-03 07:00:00,2006-07-03 09:00:00");
+        QString played;
+        for (const auto &record : ReadCsv(base + QStringLiteral(" - plays.csv"), &header)) {
+            if (record[QStringLiteral("title")] == quoted)
+                played =
+                    QStringList{record[QStringLiteral("plays")], record[QStringLiteral("first")],
+                                record[QStringLiteral("last")]}
+                        .join(u',');
+        }
+        expect(QStringLiteral("plays' CSV, the song aired twice: plays,first,last"), played, twice);
+
+        // The items sheet says the same, each cell found by its column's name and its title.
+        const WorkbookDump itemsSheet = DumpWorkbook(workbook, 1);
+        QVERIFY2(itemsSheet.ok(), qPrintable(itemsSheet.error));
+        const auto under = [](const WorkbookDump &sheet, const QString &heading,
+                              const QString &title) {
+            const QString column = CellReading(sheet, heading);
+            const QString row = CellReading(sheet, title);
+            return column.isEmpty() || row.isEmpty() ? QString() : CellAt(column, row);
+        };
+        for (const auto &[title, flags] :
+             {std::pair{QStringLiteral("Yesterday"), QStringLiteral("ні,так")},
+              std::pair{QStringLiteral("Qapla"), QStringLiteral("ні,ні")},
+              std::pair{quoted, QStringLiteral("так,так")}})
+            expect(QStringLiteral("items sheet, %1: Вітчизняна,Мова у списку").arg(title),
+                   itemsSheet.value(under(itemsSheet, QStringLiteral("Вітчизняна"), title))
+                           .toString() +
+                       u',' +
+                       itemsSheet.value(under(itemsSheet, QStringLiteral("Мова у списку"), title))
+                           .toString(),
+                   flags);
+        // Past midnight the end reads on as elapsed hours, never as 00:02:10 of no day.
+        const QString end = under(itemsSheet, QStringLiteral("Кінець"), midnight);
+        expect(QStringLiteral("items sheet, the item across midnight: its end's type, seconds "
+                              "and format"),
+               QStringList{itemsSheet.type(end), QString::number(itemsSheet.value(end).toInt()),
+                           itemsSheet.cell(end).value(QStringLiteral("format")).toString()}
+                   .join(u' '),
+               QStringLiteral("time 86530 [h]:mm:ss"));
+
+        // The plays sheet: the first and last airing of the song aired twice.
+        const WorkbookDump playsSheet = DumpWorkbook(workbook, 2);
+        QVERIFY2(playsSheet.ok(), qPrintable(playsSheet.error));
+        expect(QStringLiteral("plays sheet, the song aired twice: Виходів в ефір,Перший "
+                              "вихід,Останній вихід"),
+               QStringList{
+                   QString::number(
+                       playsSheet.value(under(playsSheet, QStringLiteral("Виходів в ефір"), quoted))
+                           .toInt()),
+                   playsSheet.value(under(playsSheet, QStringLiteral("Перший вихід"), quoted))
+                       .toString(),
+                   playsSheet.value(under(playsSheet, QStringLiteral("Останній вихід"), quoted))
+                       .toString()}
+                   .join(u','),
+               twice);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // How one item is counted, by the rule's minimum, its words and its language.

@@ -9,6 +9,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/OwnProcessGroup.h"
 #include "tests/support/PlaylistItem.h"
+#include "tests/support/SmallStation.h"
 #include "tests/support/StationSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
@@ -396,6 +397,46 @@ private slots:
         QVERIFY(command.waitForFinished(600000));
         QVERIFY2(QFileInfo::exists(recorded), command.readAllStandardError().constData());
         QCOMPARE(ReadBytes(recorded), QByteArray::number(kSoft) + '\n' + hard + '\n');
+    }
+
+    // One workbook of more dates than the soft limit of open files lets the command hold (it
+    // keeps a file open per sheet until the workbook is complete): the command raises the
+    // soft limit to the hard one meanwhile and writes every date.
+    void oneWorkbookOfMoreDatesThanTheSoftLimit() {
+        constexpr int kSoft = 64;
+        constexpr int kDays = 80;
+        QProcess probe;
+        probe.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -Hn")});
+        QVERIFY(probe.waitForFinished(60000));
+        const QByteArray hard = probe.readAllStandardOutput().trimmed();
+        if (hard != "unlimited" && hard.toLongLong() < 4 * kDays)
+            QSKIP("the hard limit of open files leaves no room for the dates");
+        QTemporaryDir dir;
+        const QDate first(2006, 5, 1);
+        std::vector<pxw::PlaylistRow> rows;
+        for (int day = 0; day < kDays; ++day)
+            rows.push_back(PlaylistItem(first.addDays(day), 9, 1, 200000, false,
+                                        QStringLiteral("Song"), QStringLiteral("Artist"),
+                                        QStringLiteral("Українська")));
+        const QString ini = WriteSmallStation(dir.filePath(QStringLiteral("db")), rows, {});
+        const QString out = dir.filePath(QStringLiteral("out"));
+        const ReportRun run =
+            RunVelmoraReport({QStringLiteral("--ini"), ini, QStringLiteral("--out"), out,
+                              QStringLiteral("--one-workbook"),
+                              first.toString(Qt::ISODate) + QStringLiteral("..") +
+                                  first.addDays(kDays - 1).toString(Qt::ISODate)},
+                             QStringLiteral("ulimit -Sn %1").arg(kSoft));
+        QVERIFY2(run.status == 0,
+                 qPrintable(QStringLiteral("%1 dates in one workbook under a soft limit of %2 "
+                                           "open files: %3")
+                                .arg(kDays)
+                                .arg(kSoft)
+                                .arg(run.describe())));
+        const QStringList written = QDir(out).entryList({QStringLiteral("*.xlsx")}, QDir::Files);
+        QCOMPARE(written.size(), 1);
+        const WorkbookDump d = DumpWorkbook(QDir(out).filePath(written.first()));
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        QCOMPARE(d.root.value(QStringLiteral("sheets")).toArray().size(), kDays);
     }
 
     // Ended while it converts (a scheduled job stopped, Ctrl+C), the command takes the spreadsheet

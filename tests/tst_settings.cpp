@@ -164,6 +164,26 @@ private slots:
         QCOMPARE(IniFile(m_path).ReadString("Parms", "Path", "default"), QString("default"));
     }
 
+    // A character the file's code page lacks is written as one question mark, as the system
+    // writes it: a character beyond the first 65,536 too, two units of UTF-16 though it is.
+    void characterOutsideTheCodePageIsOneQuestionMark_data() {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("written");
+        QTest::newRow("beyond the first 65,536")
+            << QStringLiteral("Радіо \U0001F4FB FM") << QByteArray(Cp1251("Радіо ") + "? FM");
+        QTest::newRow("two of them, nothing between")
+            << QStringLiteral("\U0001F4FB\U0001F3B5") << QByteArray("??");
+        QTest::newRow("in the first 65,536") << QStringLiteral("日本 é") << QByteArray("?? ?");
+        QTest::newRow("a question mark of its own")
+            << QStringLiteral("Що?") << QByteArray(Cp1251("Що") + "?");
+    }
+    void characterOutsideTheCodePageIsOneQuestionMark() {
+        QFETCH(QString, value);
+        QFETCH(QByteArray, written);
+        IniFile(m_path).WriteString("Parms", "TRK", value);
+        QCOMPARE(ReadBytes(m_path), QByteArray("[Parms]\r\nTRK=" + written + "\r\n"));
+    }
+
     void roundTrip_data() {
         QTest::addColumn<QString>("value");
         QTest::newRow("empty") << "";

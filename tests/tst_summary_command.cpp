@@ -4,11 +4,14 @@
 
 #include "tests/support/Bytes.h"
 #include "tests/support/PlaylistItem.h"
+#include "tests/support/SmallStation.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -63,6 +66,80 @@ QString Named(const QStringList &lines, const QString &label) {
 
 QString Share(qint64 part, qint64 whole) {
     return whole > 0 ? QString::number(double(part) * 100.0 / double(whole), 'f', 1) : QString();
+}
+
+// One date: at 6 two Ukrainian songs and an English one, at 12 three English songs. By 40% and
+// the licence's 60%, hour 6 meets the quota and misses the licence, hour 12 the other way round.
+std::vector<pxw::PlaylistRow> SixAndTwelve() {
+    const QDate date(2006, 7, 3);
+    std::vector<pxw::PlaylistRow> rows;
+    for (const auto &[hour, languages] :
+         {std::pair{6, QStringList{Ukrainian, Ukrainian, QStringLiteral("English")}},
+          std::pair{12, QStringList(3, QStringLiteral("English"))}}) {
+        for (int i = 0; i < languages.size(); ++i)
+            rows.push_back(PlaylistItem(date, hour, i + 1, 200000, false,
+                                        QStringLiteral("Song %1-%2").arg(hour).arg(i + 1),
+                                        QStringLiteral("Artist"), languages[i]));
+    }
+    return rows;
+}
+
+// The summary of SixAndTwelve's date, its [Quota] section the lines given, written into dir.
+ReportRun SummariseSixAndTwelve(const QTemporaryDir &dir, const QByteArray &quota) {
+    const QString ini =
+        WriteSmallStation(dir.filePath(QStringLiteral("db")), SixAndTwelve(), quota);
+    return RunVelmoraReport({QStringLiteral("--ini"), ini, QStringLiteral("--out"),
+                             dir.filePath(QStringLiteral("out")), QStringLiteral("--summary-only"),
+                             QStringLiteral("2006-07-03")});
+}
+
+// The summary sheet's cell of an interval's column on a row, found by their texts as a reader
+// finds them: the interval's heading, the column's name beneath it, the row's date or label.
+QString SummaryCell(const WorkbookDump &sheet, const QString &interval, const QString &column,
+                    const QString &row) {
+    const QString heading = CellReading(sheet, interval);
+    const QString name =
+        heading.isEmpty() ? QString() : HeadingRightOf(sheet, CellBelow(heading), column);
+    const QString label = CellReading(sheet, row);
+    return name.isEmpty() || label.isEmpty() ? QString() : CellAt(name, label);
+}
+
+// The header's 9-point bold type: no letter narrower than 4 points, a line 1.2 times its size.
+constexpr double kNarrowestLetterPt = 4;
+constexpr double kLinePt = 9 * 1.2;
+
+// The printed width in points of a column so many characters wide, as the spreadsheet draws it
+// (7-pixel digits, a pixel three quarters of a point), less the cell's padding.
+double PrintedWidth(double characters) {
+    const int pixels = int((256 * characters + 18) / 256 * 7);
+    return (pixels - 4) * 0.75;
+}
+
+// The fewest lines a text wrapped at blanks takes in so many points: fewer than any real font
+// needs, so that a row lower than this cuts the text whatever the font.
+int FewestLines(const QString &text, double points) {
+    int lines = 1;
+    double used = 0;
+    for (const QString &word : text.split(u' ', Qt::SkipEmptyParts)) {
+        const double wide = word.size() * kNarrowestLetterPt;
+        if (used > 0 && used + kNarrowestLetterPt + wide > points) {
+            ++lines;
+            used = 0;
+        }
+        used += (used > 0 ? kNarrowestLetterPt : 0) + wide;
+    }
+    return lines;
+}
+
+// Whether a cell is marked as a miss is marked: in bold, on a fill.
+QString Marks(const WorkbookDump &sheet, const QString &ref) {
+    const QJsonObject cell = sheet.cell(ref);
+    QStringList marks;
+    if (Part(cell, "font").value(QStringLiteral("bold")).toBool())
+        marks << QStringLiteral("bold");
+    if (!Part(cell, "fill").value(QStringLiteral("pattern")).toString().isEmpty())
+        marks << QStringLiteral("filled");
+    return marks.isEmpty() ? QStringLiteral("plain") : marks.join(u' ');
 }
 
 } // namespace
@@ -465,6 +542,152 @@ private slots:
                         QStringLiteral("page %1 lacks \"%2\": %3").arg(page + 1).arg(line, shown)));
             QCOMPARE(shown.count(QStringLiteral("Частка вітчизняних пісень в ефірі")), 1);
         }
+    }
+
+    // Each share is marked by its own verdict: the licence's share by the licence's, what a
+    // met interval lacks (nothing) never as a miss.
+    void marksFollowTheirOwnVerdicts() {
+        QTemporaryDir dir;
+        const ReportRun run = SummariseSixAndTwelve(
+            dir, "Threshold=40\r\nIntervals=6-6,12-12\r\nEuLanguages=English\r\nEuShare=60\r\n");
+        QVERIFY2(run.status == 0, qPrintable(run.describe()));
+        const WorkbookDump d = DumpWorkbook(run.named(QStringLiteral("summary: ")));
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        struct Expected {
+            const char *interval;
+            const char *column;
+            const char *marks;
+            const char *why;
+        };
+        const Expected cells[] = {
+            {"Години 6-6", "Частка пісень", "plain", "the quota met (66.7%)"},
+            {"Години 6-6", "Бракує вітчизняних пісень", "plain", "the quota met, nothing lacking"},
+            {"Години 6-6", "Частка мов ЄС", "bold filled", "the licence missed (33.3%)"},
+            {"Години 12-12", "Частка пісень", "bold filled", "the quota missed (0%)"},
+            {"Години 12-12", "Бракує вітчизняних пісень", "bold filled", "2 songs lacking"},
+            {"Години 12-12", "Частка мов ЄС", "plain", "the licence met (100%)"},
+        };
+        QStringList wrong;
+        for (const Expected &e : cells) {
+            const QString ref =
+                SummaryCell(d, QString::fromUtf8(e.interval), QString::fromUtf8(e.column),
+                            QStringLiteral("2006-07-03"));
+            QVERIFY2(!ref.isEmpty(), e.column);
+            if (Marks(d, ref) != QLatin1String(e.marks))
+                wrong << QStringLiteral("%1, %2 (%3): marked %4 where %5 asks for %6")
+                             .arg(QString::fromUtf8(e.interval), QString::fromUtf8(e.column), ref,
+                                  Marks(d, ref), QString::fromUtf8(e.why),
+                                  QString::fromUtf8(e.marks));
+        }
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
+    }
+
+    // A near miss of the licence's share is judged by the licence's share and the margin: the
+    // whole day's 66.7% of EU-language songs against 65% is one, whatever the quota's threshold.
+    void nearMissOfTheLicence() {
+        QTemporaryDir dir;
+        const ReportRun run = SummariseSixAndTwelve(
+            dir, "Threshold=40\r\nIntervals=12-12\r\nEuLanguages=English\r\nEuShare=65\r\n");
+        QVERIFY2(run.status == 0, qPrintable(run.describe()));
+        QVERIFY2(run.out.value(0).endsWith(
+                     QLatin1String("; EU languages 65%: met, near miss in 00-23 (66.7%)")),
+                 qPrintable(QStringLiteral("the licence's near miss is not reported: ") +
+                            run.out.value(0)));
+    }
+
+    // How the summary prints, as its file tells a spreadsheet: the row of the columns' names
+    // high enough for them wrapped; the chart alone on the page after the table and as large as
+    // that page holds; a period too long for one page with both header rows on every page.
+    void printLayout_data() {
+        QTest::addColumn<int>("days");
+        QTest::newRow("a week") << 7;
+        QTest::newRow("two months") << 61;
+    }
+    void printLayout() {
+        QFETCH(int, days);
+        QTemporaryDir dir;
+        const QDate first(2006, 5, 1);
+        std::vector<pxw::PlaylistRow> rows;
+        for (int day = 0; day < days; ++day) {
+            for (const int hour : {8, 16})
+                rows.push_back(PlaylistItem(first.addDays(day), hour, 1, 200000, false,
+                                            QStringLiteral("Song"), QStringLiteral("Artist"),
+                                            day % 3 ? Ukrainian : QStringLiteral("English")));
+        }
+        // The licence's columns make each interval wider than a page: the sheet prints scaled.
+        const QString ini =
+            WriteSmallStation(dir.filePath(QStringLiteral("db")), rows, "EuLanguages=English\r\n");
+        const ReportRun run =
+            RunVelmoraReport({QStringLiteral("--ini"), ini, QStringLiteral("--out"),
+                              dir.filePath(QStringLiteral("out")), QStringLiteral("--summary-only"),
+                              first.toString(Qt::ISODate) + QStringLiteral("..") +
+                                  first.addDays(days - 1).toString(Qt::ISODate)});
+        QVERIFY2(run.status == 0, qPrintable(run.describe()));
+        const WorkbookDump d = DumpWorkbook(run.named(QStringLiteral("summary: ")));
+        QVERIFY2(d.ok(), qPrintable(d.error));
+        const QJsonObject page = d.root.value(QStringLiteral("page")).toObject();
+
+        // What the print would show wrong, each named.
+        QStringList wrong;
+
+        // The columns' names wrap in their columns: a row of its own height holds each of them
+        // whole (none lets the spreadsheet fit it).
+        const int intervalsRow = RowOf(CellReading(d, QStringLiteral("Уся доба (години 0-23)")));
+        const int namesRow = RowOf(CellReading(d, QStringLiteral("Бракує вітчизняних пісень")));
+        QVERIFY(intervalsRow > 0 && namesRow > intervalsRow);
+        const QJsonObject cells = d.root.value(QStringLiteral("cells")).toObject();
+        for (auto it = cells.begin(); it != cells.end(); ++it) {
+            const QString name = d.value(it.key()).toString();
+            if (RowOf(it.key()) != namesRow || name.isEmpty() || d.height(namesRow) < 0)
+                continue;
+            const QString column = it.key().chopped(QString::number(namesRow).size());
+            const double needed = FewestLines(name, PrintedWidth(d.width(column))) * kLinePt;
+            if (d.height(namesRow) < needed)
+                wrong << QStringLiteral("the row of the columns' names is %1 pt high; \"%2\" "
+                                        "wrapped in column %3 needs %4 pt")
+                             .arg(d.height(namesRow))
+                             .arg(name, column)
+                             .arg(needed);
+        }
+
+        // The chart: on a page of its own after the totals, most of that page (four fifths of its
+        // height at least) once the sheet is scaled to print.
+        const int totalsRow = RowOf(CellReading(d, QStringLiteral("Усього за період")));
+        const QJsonArray anchors = d.root.value(QStringLiteral("anchors")).toArray();
+        QCOMPARE(anchors.size(), 1);
+        const QJsonObject chart = anchors.first().toObject();
+        const int chartRow = chart.value(QStringLiteral("row")).toInt();
+        const QJsonArray breaks = page.value(QStringLiteral("rowBreaks")).toArray();
+        if (chartRow <= totalsRow || !breaks.contains(QJsonValue(chartRow - 1)))
+            wrong << QStringLiteral("the chart at row %1, the totals at %2, breaks %3")
+                         .arg(chartRow)
+                         .arg(totalsRow)
+                         .arg(QString::fromUtf8(
+                             QJsonDocument(breaks).toJson(QJsonDocument::Compact)));
+        // A4 landscape inside the file format's default margins (0.7 and 0.75 inches).
+        constexpr double kPrintableWidth = 841.9 - 2 * 0.7 * 72;
+        constexpr double kPrintableHeight = 595.3 - 2 * 0.75 * 72;
+        const double scale = page.value(QStringLiteral("scale")).toDouble(100) / 100;
+        const double wide = chart.value(QStringLiteral("widthPt")).toDouble() * scale;
+        const double tall = chart.value(QStringLiteral("heightPt")).toDouble() * scale;
+        if (wide > kPrintableWidth || tall > kPrintableHeight || wide < 0.6 * kPrintableWidth ||
+            tall < 0.8 * kPrintableHeight)
+            wrong << QStringLiteral("the chart prints %1 x %2 pt at %3% on a page of %4 x %5 pt")
+                         .arg(wide, 0, 'f', 0)
+                         .arg(tall, 0, 'f', 0)
+                         .arg(scale * 100)
+                         .arg(kPrintableWidth, 0, 'f', 0)
+                         .arg(kPrintableHeight, 0, 'f', 0);
+
+        // Two months run on over pages: each under the intervals and the columns' names.
+        const QString titles = page.value(QStringLiteral("printTitleRows")).toString();
+        if (days > 31 && titles != QStringLiteral("%1:%2").arg(intervalsRow).arg(namesRow))
+            wrong << QStringLiteral("the rows repeated on every page are \"%1\", not the "
+                                    "intervals' row %2 and the columns' names' row %3")
+                         .arg(titles)
+                         .arg(intervalsRow)
+                         .arg(namesRow);
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // Bad quota settings are one line and status 1, bad options the usage and status 2; either

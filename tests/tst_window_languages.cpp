@@ -1,11 +1,13 @@
 #include "app/DirectoryEdit.h"
 #include "app/Languages.h"
 #include "app/Main.h"
+#include "app/QuotaTab.h"
 #include "office/Automation.h"
 #include "office/Workbook.h"
 #include "report/ReportTable.h"
 #include "spreadsheet/UExcel.h"
 #include "spreadsheet/UExcelState.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
@@ -25,6 +27,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScopeGuard>
+#include <QSizeGrip>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -103,6 +107,67 @@ void WriteDatabase(const QString &folder) {
                        {PlaylistItem(kDay, 6, 0, 180000, false, QStringLiteral("Song"),
                                      QStringLiteral("Artist"), QStringLiteral("Українська"))});
     pxw::WriteStyles(folder + QStringLiteral("/UseStyle.db"), {{3, QStringLiteral("Українська")}});
+}
+
+// January 2024 under an EU-language licence (English; the threshold follows it to 25%), the first
+// days each a case of the verdict: the 1st met clearly with the licence missed, the 2nd met on
+// the threshold itself (a near miss) with the licence met, the 3rd missed by one song, the 4th
+// met clearly with the licence met, the 5th a jingle and no song (a verdict short enough for
+// the bar in every language); the rest of the month of shares that vary, so that its
+// lines are of many lengths.
+const QDate kJanuary(2024, 1, 1);
+QString WriteJanuary(const QString &folder) {
+    const QString ukrainian = QStringLiteral("Українська");
+    const QString english = QStringLiteral("English");
+    QDir().mkpath(folder);
+    std::vector<pxw::PlaylistRow> rows;
+    const auto air = [&rows](int day, int hour, const QStringList &languages) {
+        for (const QString &language : languages)
+            rows.push_back(PlaylistItem(kJanuary.addDays(day - 1), hour, int(rows.size()), 200000,
+                                        false, QStringLiteral("Song %1").arg(rows.size()),
+                                        QStringLiteral("Artist"), language));
+    };
+    air(1, 3, {english});
+    air(1, 8, {ukrainian, ukrainian});
+    air(1, 16, {ukrainian, ukrainian});
+    air(2, 8, {ukrainian, english, english, english});
+    air(3, 8, {english, english, english, english});
+    air(4, 8, {ukrainian, ukrainian, english, english, english, english});
+    rows.push_back(PlaylistItem(kJanuary.addDays(4), 8, int(rows.size()), 30000, true,
+                                QStringLiteral("Jingle"), QString(), QString()));
+    for (int day = 6; day <= 31; ++day) {
+        QStringList morning;
+        const int songs = 3 + day % 5;
+        for (int i = 0; i < songs; ++i)
+            morning << (i < day % (songs + 1) ? ukrainian : english);
+        air(day, 8, morning);
+        air(day, 16, {day % 2 ? ukrainian : english, english, day % 3 ? english : QString()});
+    }
+    pxw::WritePlaylist(folder + QStringLiteral("/PlayList.db"), rows);
+    pxw::WriteStyles(folder + QStringLiteral("/UseStyle.db"), {{3, ukrainian}, {3, english}});
+    const QString ini = folder + QStringLiteral("/velmora.ini");
+    QFile file(ini);
+    if (file.open(QIODevice::WriteOnly))
+        file.write("[Parms]\r\nPath=" + QFile::encodeName(folder) + "\r\n[Language]\r\nL1=" +
+                   Cp1251(ukrainian) + "\r\n[Quota]\r\nEuLanguages=English\r\n");
+    return ini;
+}
+
+// The width the status bar draws its message in, as QStatusBar lays it out: from 6 pixels in to
+// 12 before its right edge, or to its size grip where one shows. Text beyond is cut.
+int MessageRoom(const QStatusBar *bar) {
+    int right = bar->width() - 12;
+    for (const QSizeGrip *grip : bar->findChildren<QSizeGrip *>()) {
+        if (grip->isVisible())
+            right = std::min(right, grip->x());
+    }
+    return right - 6;
+}
+
+// The width a list draws a line's text in: its viewport less the item's text margins.
+int LineRoom(const QListWidget *list) {
+    const int margin = list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+    return list->viewport()->width() - 2 * margin;
 }
 
 // The child started by languageOfTheEnvironment: starts as the program does and prints the
@@ -421,6 +486,132 @@ private slots:
         QVERIFY(shortMisses > 0);
         qputenv("TMPDIR", oldTmp);
         m_window.close();
+    }
+
+    // The short verdicts, read from the real widgets at the window's size: a near miss says so
+    // and a clear pass does not, a miss names what it lacks, the licence is said missed only
+    // where it is; the bar shows the whole verdict where it fits and nothing runs past its room;
+    // the quota tab lists a month's days each whole beside the scroll bar, and a one-day period
+    // its one day.
+    void shortVerdicts_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("near");
+        QTest::addColumn<QString>("lacking");
+        QTest::addColumn<QString>("licenceMissed");
+        QTest::newRow("ru") << QStringLiteral("ru") << QStringLiteral("на грани")
+                            << QStringLiteral("не хватает песен: 1")
+                            << QStringLiteral("языки ЕС: не выполнено");
+        QTest::newRow("uk") << QStringLiteral("uk") << QStringLiteral("на межі")
+                            << QStringLiteral("бракує пісень: 1")
+                            << QStringLiteral("мови ЄС: не виконано");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("near miss")
+                            << QStringLiteral("songs short: 1")
+                            << QStringLiteral("EU languages: NOT met");
+    }
+    void shortVerdicts() {
+        QFETCH(QString, language);
+        QFETCH(QString, near);
+        QFETCH(QString, lacking);
+        QFETCH(QString, licenceMissed);
+        const QString ini = WriteJanuary(m_tmp->filePath(QStringLiteral("january-") + language));
+        InstallWindowLanguage({language});
+        m_window.open(ini, true);
+        TUVELMORA *w = m_window.get();
+        const QByteArray oldTmp = qgetenv("TMPDIR");
+        KeepTemporaryFilesIn(m_tmp->path());
+        const auto restoreTmp = qScopeGuard([&oldTmp] { qputenv("TMPDIR", oldTmp); });
+        ViewerRecorder viewer;
+        // Every text that says something it should not, or leaves out what it should say.
+        QStringList wrong;
+        const auto expect = [&wrong](bool holds, const QString &what) {
+            if (!holds)
+                wrong << what;
+        };
+
+        // The status bar after each case's report.
+        struct Case {
+            int day;
+            bool near;
+            bool lacking;
+        };
+        const Case cases[] = {{1, false, false},
+                              {2, true, false},
+                              {3, false, true},
+                              {4, false, false},
+                              {5, false, false}};
+        const QFontMetrics bar(w->StatusBar->font());
+        const int room = MessageRoom(w->StatusBar);
+        int wholeShown = 0;
+        for (const Case &c : cases) {
+            m_window.press(kJanuary.addDays(c.day - 1), {QStringLiteral("Українська")}, 0, 23);
+            const QString shown = w->StatusBar->currentMessage();
+            const QString whole = w->StatusBar->toolTip();
+            const QString where = QStringLiteral("bar, day %1, %2 px of %3: \"%4\" (whole: %5)")
+                                      .arg(c.day)
+                                      .arg(bar.horizontalAdvance(shown))
+                                      .arg(room)
+                                      .arg(shown, whole);
+            expect(bar.horizontalAdvance(shown) <= room,
+                   QStringLiteral("runs past its room: ") + where);
+            const bool fits = bar.horizontalAdvance(whole) <= room;
+            wholeShown += fits;
+            expect(!fits || shown == whole,
+                   QStringLiteral("the whole verdict fits, yet is not shown: ") + where);
+            expect(shown.contains(near) == c.near,
+                   (c.near ? QStringLiteral("a near miss not said: ")
+                           : QStringLiteral("a clear pass said a near miss: ")) +
+                       where);
+            expect(shown.contains(lacking) == c.lacking,
+                   QStringLiteral("what the miss lacks: ") + where);
+        }
+        expect(wholeShown > 0, QStringLiteral("no day's whole verdict fitted the bar"));
+
+        // The quota tab: the month, each line whole beside the scroll bar; then one day.
+        w->PC->setCurrentWidget(w->TabSheet3);
+        QuotaTab *tab = w->TabSheet3;
+        const auto choose = [tab](const QDate &from, const QDate &to) {
+            tab->CBFrom->setCurrentIndex(tab->CBFrom->findData(from));
+            tab->CBTo->setCurrentIndex(tab->CBTo->findData(to));
+        };
+        choose(kJanuary, kJanuary.addDays(30));
+        QListWidget *days = tab->LBDays;
+        expect(days->count() == 31,
+               QStringLiteral("a month lists %1 days, not 31").arg(days->count()));
+        const QFontMetrics list(days->font());
+        for (int i = 0; i < days->count(); ++i) {
+            const QString line = days->item(i)->text();
+            expect(list.horizontalAdvance(line) <= LineRoom(days),
+                   QStringLiteral("line %1 of a month cut at the list's edge, %2 px of %3 beside "
+                                  "the scroll bar: %4")
+                       .arg(i + 1)
+                       .arg(list.horizontalAdvance(line))
+                       .arg(LineRoom(days))
+                       .arg(line));
+        }
+        for (const Case &c : cases) {
+            const QString line = days->item(c.day - 1) ? days->item(c.day - 1)->text() : QString();
+            expect(line.contains(near) == c.near,
+                   QStringLiteral("list, day %1, %2: %3")
+                       .arg(c.day)
+                       .arg(c.near ? QStringLiteral("a near miss not said")
+                                   : QStringLiteral("a clear pass said a near miss"))
+                       .arg(line));
+            expect(line.contains(licenceMissed) == (c.day == 1),
+                   QStringLiteral("list, day %1, the licence %2: %3")
+                       .arg(c.day)
+                       .arg(c.day == 1 ? QStringLiteral("missed, not said")
+                                       : QStringLiteral("met, said missed"))
+                       .arg(line));
+        }
+        const QDate one = kJanuary.addDays(2);
+        choose(one, one);
+        expect(days->count() == 1 &&
+                   days->item(0)->text().startsWith(tab->CBFrom->currentText() + u':'),
+               QStringLiteral("a one-day period lists %1 lines: %2")
+                   .arg(days->count())
+                   .arg(days->count() ? days->item(0)->text() : QString()));
+        m_window.close();
+        QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(u'\n')));
     }
 
     // What Qt draws itself speaks the window's language too: the folder picker's labels and

@@ -124,6 +124,67 @@ def charts(path):
     return found
 
 
+XDR = "http://schemas.openxmlformats.org/drawingml/2006/spreadsheetDrawing"
+EMU_PER_PIXEL = 9525
+
+
+def column_pixels(ws):
+    """Each column's width in pixels as the spreadsheet draws it (the default font's 7-pixel
+    digit), by column number; columns of no width of their own are left out."""
+    pixels = {}
+    for dim in ws.column_dimensions.values():
+        if dim.width and dim.min and dim.max:
+            for i in range(dim.min, dim.max + 1):
+                pixels[i] = int((256 * dim.width + int(128 / 7)) / 256 * 7)
+    return pixels
+
+
+def anchors(path, ws, index):
+    """The drawings of the sheet (its charts) where they stand: the cell their top left corner
+    is anchored to, counted from 1, and their size in points on the sheet, from the cells they
+    span as openpyxl reads the columns' widths and the rows' heights."""
+    found = []
+    rels = "xl/worksheets/_rels/sheet%d.xml.rels" % (index + 1)
+    with zipfile.ZipFile(path) as archive:
+        if rels not in archive.namelist():
+            return found
+        drawings = [r.get("Target") for r in ET.fromstring(archive.read(rels))
+                    if r.get("Type", "").endswith("/drawing")]
+        columns = column_pixels(ws)
+        default_column = int((256 * (ws.sheet_format.defaultColWidth or 8.43) + 18) / 256 * 7)
+        default_row = ws.sheet_format.defaultRowHeight or 15
+
+        def column_px(c):
+            return columns.get(c, default_column)
+
+        def row_px(r):
+            dim = ws.row_dimensions.get(r)
+            height = dim.height if dim is not None and dim.height is not None else default_row
+            return height / 0.75
+
+        for target in drawings:
+            name = "xl/" + target.replace("../", "")
+            root = ET.fromstring(archive.read(name))
+            for anchor in root:
+                ends = {}
+                for end in ("from", "to"):
+                    node = anchor.find("{%s}%s" % (XDR, end))
+                    if node is None:
+                        break
+                    ends[end] = {k: int(node.findtext("{%s}%s" % (XDR, k))) for k in
+                                 ("col", "colOff", "row", "rowOff")}
+                if len(ends) != 2:
+                    continue
+                f, t = ends["from"], ends["to"]
+                width = sum(column_px(c + 1) for c in range(f["col"], t["col"]))
+                width += (t["colOff"] - f["colOff"]) / EMU_PER_PIXEL
+                height = sum(row_px(r + 1) for r in range(f["row"], t["row"]))
+                height += (t["rowOff"] - f["rowOff"]) / EMU_PER_PIXEL
+                found.append({"row": f["row"] + 1, "column": f["col"] + 1,
+                              "widthPt": width * 0.75, "heightPt": height * 0.75})
+    return found
+
+
 def dump(path, wb, ws):
     """One sheet of the workbook read from path, as the tests compare it."""
     cells = {}
@@ -132,7 +193,8 @@ def dump(path, wb, ws):
             if c.has_style or c.value is not None:
                 cells[c.coordinate] = cell(c)
     widths = {}
-    for i in range(1, 8):
+    last = max(ws.max_column, 7)
+    for i in range(1, last + 1):
         letter = get_column_letter(i)
         dim = ws.column_dimensions.get(letter)
         widths[letter] = dim.width if dim is not None and dim.customWidth else None
@@ -140,7 +202,7 @@ def dump(path, wb, ws):
     for key, dim in ws.column_dimensions.items():
         if dim.min and dim.max and dim.customWidth:
             for i in range(dim.min, dim.max + 1):
-                if i <= 7:
+                if i <= last:
                     widths[get_column_letter(i)] = dim.width
     # Heights only of the rows the file sizes itself.
     heights = {}
@@ -191,6 +253,7 @@ def dump(path, wb, ws):
         "max_row": ws.max_row,
         "cells": cells,
         "charts": charts(path),
+        "anchors": anchors(path, ws, wb.worksheets.index(ws)),
     }
     return out
 
