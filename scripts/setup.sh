@@ -15,7 +15,7 @@ mode=${1:---run}
 # language. poppler-utils: pdftotext, which measures the words of a printed summary.
 # fonts-crosextra-carlito: the workbooks' default font's widths, as on the stations' computers,
 # so that LibreOffice lays out and prints their columns as wide as they were sized.
-packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-openpyxl fonts-wine
+packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libzip-dev libreoffice-calc python3-openpyxl fonts-wine
     librsvg2-bin desktop-file-utils help2man dpkg-dev file lintian qt6-l10n-tools qt6-tools-dev
     qt6-translations-l10n poppler-utils fonts-crosextra-carlito"
 # Build tools: on the machine already, installed only where missing.
