@@ -228,6 +228,20 @@ private slots:
             QCOMPARE(itemsSheet.value(at("date", row)).toString().left(10),
                      item[QStringLiteral("date")]);
         }
+        // The flags stand where the CSV has them, the EU one only under the licence: each
+        // sheet cell says in words what its CSV field says, on every row.
+        QStringList flags{QStringLiteral("domestic"), QStringLiteral("listed")};
+        if (eu)
+            flags.append(QStringLiteral("eu"));
+        const QHash<QString, QString> words{{QStringLiteral("true"), QStringLiteral("так")},
+                                            {QStringLiteral("false"), QStringLiteral("ні")},
+                                            {QString(), QString()}};
+        for (const QString &flag : std::as_const(flags)) {
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const QString cell = at(flag.toLatin1().constData(), kFirstRow + int(i));
+                QCOMPARE(itemsSheet.value(cell).toString(), words.value(items[i][flag]));
+            }
+        }
         const WorkbookDump playsSheet = DumpWorkbook(base + QStringLiteral(".xlsx"), 2);
         QVERIFY2(playsSheet.ok(), qPrintable(playsSheet.error));
         const int totals = kFirstRow + int(plays.size());
