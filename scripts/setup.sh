@@ -7,7 +7,8 @@ top=$(pwd)
 
 mode=${1:---run}
 # libzip-dev: the Excel template made of a written workbook. fonts-wine: the outline face with
-# the metrics the window was laid out for. librsvg2-bin: draws the icon's sizes. desktop-file-utils: the install test checks the desktop entry with it.
+# the metrics the window was laid out for. librsvg2-bin: draws the icon's sizes.
+# desktop-file-utils: the install test checks the desktop entry with it.
 # help2man: the commands' man pages. dpkg-dev and file: the Debian package's dependencies, found
 # by dpkg-shlibdeps. lintian: the package test checks the package with it. qt6-l10n-tools and
 # qt6-tools-dev: lupdate and lrelease, and their CMake package, for the window's translations.
