@@ -213,8 +213,6 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaE
     std::optional<office::XlsxStream> stream;
     const Result<void> made = Attempt([&] {
         const QString xlsx = base + QStringLiteral(".xlsx");
-        csv.emplace(CsvOf(xlsx), CsvFailure(CsvOf(xlsx)));
-        csv->write(QuotaCsv(summary));
         evidenceCsvs.emplace(evidence.rule(), ItemsOf(xlsx), CsvFailure(ItemsOf(xlsx)),
                              PlaysOf(xlsx), CsvFailure(PlaysOf(xlsx)));
         stream.emplace(xlsx, office::XlsxStream::Holding::Row);
@@ -222,6 +220,8 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaE
             stream->addSheet(*(*workbook)->sheet(i), i == (*workbook)->activeIndex());
         stream->close();
         evidenceCsvs->finish();
+        csv.emplace(CsvOf(xlsx), CsvFailure(CsvOf(xlsx)));
+        csv->write(QuotaCsv(summary));
     });
     if (!made)
         return made.failure();
