@@ -391,10 +391,7 @@ void TUVELMORA::BtnSummaryClick() {
     const QuotaSummary summary = Summarise(from, to, rule);
     // Its items are read again only as the workbook is written, and only when asked for: they
     // print on page after page.
-    const QuotaEvidence evidence = PlaylistEvidence(
-        PlayListPath, from, to, rule,
-        [this](const QString &language) { return SearchLang(language); },
-        QSet<QString>(StyleLanguages.cbegin(), StyleLanguages.cend()));
+    const QuotaEvidence evidence = PlaylistEvidence(QuotaPeriodOf(from, to, rule));
     QStringList domestic;
     for (int i = 0; i < CLBLang->count(); ++i) {
         if (CLBLang->item(i)->checkState() == Qt::Checked)
@@ -409,11 +406,18 @@ void TUVELMORA::BtnSummaryClick() {
     SetBusyCursor(false);
 }
 
+QuotaPeriod TUVELMORA::QuotaPeriodOf(const QDate &from, const QDate &to,
+                                     const QuotaRule &rule) const {
+    return {PlayListPath,
+            from,
+            to,
+            rule,
+            [this](const QString &language) { return SearchLang(language); },
+            QSet<QString>(StyleLanguages.cbegin(), StyleLanguages.cend())};
+}
+
 QuotaSummary TUVELMORA::Summarise(const QDate &from, const QDate &to, const QuotaRule &rule) const {
-    return SummarisePlaylist(
-        PlayListPath, from, to, rule,
-        [this](const QString &language) { return SearchLang(language); },
-        QSet<QString>(StyleLanguages.cbegin(), StyleLanguages.cend()));
+    return SummarisePlaylist(QuotaPeriodOf(from, to, rule));
 }
 
 namespace {

@@ -76,6 +76,7 @@ public:
 
     // Working steps. They raise their errors; the handlers show them.
     // The summary of from..to of the playlist by the rule, each song's language by the ticks.
+    QuotaPeriod QuotaPeriodOf(const QDate &from, const QDate &to, const QuotaRule &rule) const;
     QuotaSummary Summarise(const QDate &from, const QDate &to, const QuotaRule &rule) const;
     void ReadParms();
     void WriteParms();

@@ -415,9 +415,12 @@ qint64 Runner::run(Work work) {
     }
     case Work::MonthCounts: {
         // The law's rule, as a settings file without a [Quota] section has it.
-        const QuotaSummary summary =
-            SummarisePlaylist(db.playList, db.lastDate.addDays(1 - kMonthDays), db.lastDate,
-                              QuotaRule(), d->isDomestic, {db.domestic});
+        const QuotaSummary summary = SummarisePlaylist({db.playList,
+                                                        db.lastDate.addDays(1 - kMonthDays),
+                                                        db.lastDate,
+                                                        QuotaRule(),
+                                                        d->isDomestic,
+                                                        {db.domestic}});
         qint64 songs = 0;
         for (const QuotaDay &day : summary.days)
             songs += day.hasSongs() ? day.intervals.first().songs : 0;

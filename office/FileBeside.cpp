@@ -50,6 +50,13 @@ FileBeside::~FileBeside() {
         QFile::remove(m_path);
 }
 
+void FileBeside::write(const QByteArray &bytes) const {
+    QFile file(m_path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+        file.write(bytes) != bytes.size() || !file.flush())
+        fail(file.errorString());
+}
+
 void FileBeside::fail(const QString &reason) const {
     throw FileError(m_failure + QStringLiteral(": ") + reason);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace office {
@@ -19,6 +20,8 @@ public:
     FileBeside &operator=(const FileBeside &) = delete;
 
     QString path() const { return m_path; }
+    // Writes the bytes as the file's whole content.
+    void write(const QByteArray &bytes) const;
     // Raises the failure with the reason given.
     [[noreturn]] void fail(const QString &reason) const;
     // Renames it to name: false when the name is taken (nothing is replaced).

@@ -4,8 +4,6 @@
 #include "engine/Query.h"
 #include "report/AiredItems.h"
 #include "report/FormatDuration.h"
-#include "report/QuotaEvidence.h"
-#include "report/SummaryColumns.h"
 
 #include <algorithm>
 
@@ -126,30 +124,6 @@ IntervalCount &IntervalCount::operator+=(const IntervalCount &other) {
     return *this;
 }
 
-LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
-                           QSet<QString> listedLanguages) {
-    return [isDomestic = std::move(isDomestic),
-            listed = std::move(listedLanguages)](const QString &language) {
-        if (isDomestic(language))
-            return LanguageKind::Domestic;
-        if (language.isEmpty() || !listed.contains(language))
-            return LanguageKind::Unlisted;
-        return LanguageKind::Foreign;
-    };
-}
-
-CountedItem CountItem(const QuotaRule &rule, qint64 bookedSeconds, const QString &language,
-                      const LanguageTest &kindOf) {
-    CountedItem counted;
-    counted.item = QuotaItemOf(rule, bookedSeconds, language);
-    counted.seconds = bookedSeconds;
-    if (counted.item == QuotaItem::Song) {
-        counted.language = kindOf(language);
-        counted.eu = IsEuLanguage(rule, language);
-    }
-    return counted;
-}
-
 void UnlistedSongs::add(const UnlistedSong &song) {
     ++count;
     ++byLanguage[song.language];
@@ -209,7 +183,7 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
             continue;
         QuotaDay &day = summary.days[index];
         CountRow(rule, item->hour, day);
-        // Counted as the evidence of the period shows it (report/QuotaEvidence.h).
+        // Counted as the evidence of the period shows it (report/QuotaCount.h).
         const std::optional<CountedItem> aired = CountAired(rule, *item, kindOf);
         if (!aired)
             continue;
@@ -229,13 +203,10 @@ QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const 
     return summary;
 }
 
-QuotaSummary SummarisePlaylist(const QString &playListPath, const QDate &from, const QDate &to,
-                               const QuotaRule &rule,
-                               std::function<bool(const QString &)> isDomestic,
-                               QSet<QString> listedLanguages) {
+QuotaSummary SummarisePlaylist(const QuotaPeriod &period) {
     Query query;
-    return BuildQuotaSummary(query, playListPath, from, to, rule,
-                             LanguageKinds(std::move(isDomestic), std::move(listedLanguages)));
+    return BuildQuotaSummary(query, period.playListPath, period.from, period.to, period.rule,
+                             period.languageKinds());
 }
 
 std::optional<double> IntervalVerdict::spare(int thresholdTenths) const {
@@ -343,20 +314,4 @@ QString VerdictText(const QuotaVerdict &verdict) {
             QStringLiteral("; EU languages %1%: ").arg(TenthsText(verdict.eu->thresholdTenths)) +
             MissedText(*verdict.eu, verdict.basis);
     return text;
-}
-
-QByteArray QuotaCsv(const QuotaSummary &summary) {
-    const QuotaRule &rule = summary.rule;
-    const QStringList header =
-        QStringList{QStringLiteral("date"), QStringLiteral("interval")} + SummaryCsvNames();
-    QByteArray csv = header.join(QLatin1Char(',')).toUtf8() + '\n';
-    for (const QuotaDay &day : summary.days) {
-        for (qsizetype i = 0; i < day.intervals.size(); ++i) {
-            const QStringList fields =
-                QStringList{day.date.toString(Qt::ISODate), rule.intervals[i].text()} +
-                SummaryCsvFields(day.intervals[i], rule);
-            csv += fields.join(QLatin1Char(',')).toUtf8() + '\n';
-        }
-    }
-    return csv;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "report/QuotaRule.h"
+#include "report/QuotaCount.h"
 
 #include <QDate>
 #include <QList>
@@ -9,34 +9,12 @@
 #include <QString>
 #include <QStringList>
 
-#include <functional>
 #include <optional>
 
 class Query;
 
 // Whether a station met its quota of domestic songs: the shares per broadcast date and per
 // interval of hours, counted on the rows the report lists, by the rule of QuotaRule.h.
-
-enum class LanguageKind { Domestic, Foreign, Unlisted };
-using LanguageTest = std::function<LanguageKind(const QString &language)>;
-
-// Each song's language by the report's rule: domestic as the ticks decide, and otherwise
-// unlisted when it is empty or the language list does not hold it.
-LanguageTest LanguageKinds(std::function<bool(const QString &)> isDomestic,
-                           QSet<QString> listedLanguages);
-
-// One aired item (no jingle) as the quota counts it.
-struct CountedItem {
-    QuotaItem item = QuotaItem::Song;
-    LanguageKind language = LanguageKind::Foreign;
-    bool eu = false; // a song in one of the licence's EU languages
-    qint64 seconds = 0;
-};
-
-// The item of the given booked duration and language under the rule; kindOf tells its language
-// by the report's own rule.
-CountedItem CountItem(const QuotaRule &rule, qint64 bookedSeconds, const QString &language,
-                      const LanguageTest &kindOf);
 
 // The counts of one interval of one date. Only songs count in the songs, their times and the
 // shares; the items that are no songs are counted apart, so that none disappears unseen.
@@ -119,13 +97,9 @@ struct QuotaSummary {
 QuotaSummary BuildQuotaSummary(Query &query, const QString &playListPath, const QDate &from,
                                const QDate &to, const QuotaRule &rule, const LanguageTest &kindOf);
 
-// The summary of from..to of the playlist table at playListPath, each song's language told by
-// LanguageKinds: what the report command and the window both make. Errors of the database layer
-// propagate.
-QuotaSummary SummarisePlaylist(const QString &playListPath, const QDate &from, const QDate &to,
-                               const QuotaRule &rule,
-                               std::function<bool(const QString &)> isDomestic,
-                               QSet<QString> listedLanguages);
+// The summary of the period, each song's language told by LanguageKinds: what the report command
+// and the window both make. Errors of the database layer propagate.
+QuotaSummary SummarisePlaylist(const QuotaPeriod &period);
 
 // The day's verdict, worked out once for whatever words it: which intervals reached the share
 // they were asked for, by how much each one missed and what it lacks.
@@ -171,7 +145,3 @@ QuotaVerdict JudgeDay(const QuotaRule &rule, const QList<IntervalCount> &interva
 // missing from the log "...: no records, a gap in the log"; with the
 // EU-language licence, its verdict follows: "; EU languages 60%: met".
 QString VerdictText(const QuotaVerdict &verdict);
-
-// The summary as CSV: the header line, then one line per date and interval: the date, the
-// interval, then the columns of SummaryColumns() (report/SummaryColumns.h) that have a CSV name.
-QByteArray QuotaCsv(const QuotaSummary &summary);

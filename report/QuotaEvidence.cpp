@@ -6,13 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-std::optional<CountedItem> CountAired(const QuotaRule &rule, const AiredItem &item,
-                                      const LanguageTest &kindOf) {
-    if (item.jingle)
-        return std::nullopt;
-    return CountItem(rule, item.seconds, item.language, kindOf);
-}
-
 QDate EvidenceItem::date() const {
     return DaysToDate(aired.date);
 }
@@ -60,12 +53,9 @@ void QuotaEvidence::forEachItem(const std::function<void(const EvidenceItem &)> 
         use(MakeEvidenceItem(m_rule, *item, m_kindOf));
 }
 
-QuotaEvidence PlaylistEvidence(const QString &playListPath, const QDate &from, const QDate &to,
-                               const QuotaRule &rule,
-                               std::function<bool(const QString &)> isDomestic,
-                               QSet<QString> listedLanguages) {
-    return QuotaEvidence(playListPath, from, to, rule,
-                         LanguageKinds(std::move(isDomestic), std::move(listedLanguages)));
+QuotaEvidence PlaylistEvidence(const QuotaPeriod &period) {
+    return QuotaEvidence(period.playListPath, period.from, period.to, period.rule,
+                         period.languageKinds());
 }
 
 namespace {
@@ -131,91 +121,18 @@ QString KindName(EvidenceKind kind) {
     return QStringLiteral("jingle");
 }
 
-QString IntervalsText(const QuotaRule &rule, const EvidenceItem &item) {
-    QString held;
+QString DateText(const QDate &date) {
+    QString text;
+    text.reserve(10);
+    AppendDate(text, date);
+    return text;
+}
+
+QString HeldIntervalsText(const QuotaRule &rule, const EvidenceItem &item) {
+    QList<HourInterval> held;
     for (const HourInterval &interval : rule.intervals) {
-        if (!item.heldBy(interval))
-            continue;
-        if (!held.isEmpty())
-            held += QLatin1Char(' ');
-        held += interval.text();
+        if (item.heldBy(interval))
+            held.append(interval);
     }
-    return held;
-}
-
-namespace {
-
-bool NeedsQuotes(const QString &text) {
-    for (const QChar c : text) {
-        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\r') ||
-            c == QLatin1Char('\n'))
-            return true;
-    }
-    return false;
-}
-
-void AppendField(QString &line, const QString &text) {
-    if (!NeedsQuotes(text)) {
-        line += text;
-        return;
-    }
-    line += QLatin1Char('"') + QString(text).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
-            QLatin1Char('"');
-}
-
-} // namespace
-
-QString CsvField(const QString &text) {
-    QString field;
-    AppendField(field, text);
-    return field;
-}
-
-namespace {
-
-QString Flag(bool value) {
-    return value ? QStringLiteral("true") : QStringLiteral("false");
-}
-
-QByteArray Line(std::initializer_list<QString> fields) {
-    QString line;
-    line.reserve(160);
-    bool first = true;
-    for (const QString &field : fields) {
-        if (!first)
-            line += QLatin1Char(',');
-        first = false;
-        AppendField(line, field);
-    }
-    line += QLatin1Char('\n');
-    return line.toUtf8();
-}
-
-} // namespace
-
-QByteArray EvidenceItemsCsvHeader() {
-    return "date,air_time,end_time,title,performer,seconds,language,kind,domestic,eu,listed,"
-           "intervals\n";
-}
-
-QByteArray EvidenceItemCsvLine(const QuotaRule &rule, const EvidenceItem &item) {
-    const bool song = item.kind == EvidenceKind::Song;
-    QString date;
-    date.reserve(10);
-    AppendDate(date, item.date());
-    return Line({date, ClockText(item.startSecond()), ClockText(item.endSecond()), item.aired.title,
-                 item.aired.performer, QString::number(item.aired.seconds), item.aired.language,
-                 KindName(item.kind), song ? Flag(item.domestic) : QString(),
-                 song ? Flag(item.eu) : QString(), song ? Flag(item.listed) : QString(),
-                 IntervalsText(rule, item)});
-}
-
-QByteArray PlaysCsvHeader() {
-    return "title,performer,plays,seconds,first,last,language,domestic\n";
-}
-
-QByteArray PlaysCsvLine(const SongPlays &song) {
-    return Line({song.title, song.performer, QString::number(song.plays),
-                 QString::number(song.seconds), DateTimeText(song.firstDate, song.firstSecond),
-                 DateTimeText(song.lastDate, song.lastSecond), song.language, Flag(song.domestic)});
+    return IntervalsText(held, QLatin1Char(' '));
 }

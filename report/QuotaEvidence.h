@@ -1,9 +1,8 @@
 #pragma once
 
 #include "report/AiredItems.h"
-#include "report/Quota.h"
+#include "report/QuotaCount.h"
 
-#include <QByteArray>
 #include <QDate>
 #include <QHash>
 #include <QList>
@@ -22,11 +21,6 @@
 // How the quota took an item. Only a song counts in the shares; a short item and one without
 // words are counted apart; a jingle in nothing.
 enum class EvidenceKind { Song, Short, NoWords, Jingle };
-
-// One aired item as the quota counted it: none for a jingle, which counts in nothing. The
-// summary's counts and the evidence both go through here, so that their rows add up.
-std::optional<CountedItem> CountAired(const QuotaRule &rule, const AiredItem &item,
-                                      const LanguageTest &kindOf);
 
 struct EvidenceItem {
     AiredItem aired; // as read, a jingle's title, performer and language included
@@ -56,8 +50,6 @@ public:
     QuotaEvidence(QString playListPath, QDate from, QDate to, QuotaRule rule, LanguageTest kindOf);
 
     const QuotaRule &rule() const { return m_rule; }
-    QDate from() const { return m_from; }
-    QDate to() const { return m_to; }
 
     // Reads the period's items once, with one statement over every hour as the summary reads
     // them, and hands each to use in air order; nothing of them is kept. Errors of the database
@@ -72,12 +64,8 @@ private:
     LanguageTest m_kindOf;
 };
 
-// The evidence of from..to of the playlist table at playListPath, each song's language told as
-// SummarisePlaylist tells it.
-QuotaEvidence PlaylistEvidence(const QString &playListPath, const QDate &from, const QDate &to,
-                               const QuotaRule &rule,
-                               std::function<bool(const QString &)> isDomestic,
-                               QSet<QString> listedLanguages);
+// The evidence of the period, each song's language told as SummarisePlaylist tells it.
+QuotaEvidence PlaylistEvidence(const QuotaPeriod &period);
 
 // One song's airings in the period: a song being a title and a performer as the table spells
 // them.
@@ -116,21 +104,11 @@ private:
     std::unique_ptr<Store> m_store; // none until the first song
 };
 
-// The evidence as the CSV files and the sheets spell it.
+// The evidence as the CSV files and the sheets spell it (report/EvidenceColumns.h).
 QString ClockText(qint64 seconds);                      // "07:03:05", "24:00:10" past midnight
+QString DateText(const QDate &date);                    // "2006-06-20"
 QString DateTimeText(const QDate &date, qint64 second); // "2006-06-20 07:03:05", the day moved on
                                                         // past midnight
 QString KindName(EvidenceKind kind);                    // "song", "short", "no_words", "jingle"
-QString IntervalsText(const QuotaRule &rule, const EvidenceItem &item); // "0-23 7-13"
-
-// A CSV field: as it stands, or quoted (its quotes doubled) when it holds a comma, a quote or a
-// line break, so that a title like "Hello, Goodbye" stays one field.
-QString CsvField(const QString &text);
-
-// The items' CSV, row by row: the header, then a line per item.
-QByteArray EvidenceItemsCsvHeader();
-QByteArray EvidenceItemCsvLine(const QuotaRule &rule, const EvidenceItem &item);
-// The plays' CSV, row by row: the header, then a line per song in the order of
-// PlaysTally::forEachSorted.
-QByteArray PlaysCsvHeader();
-QByteArray PlaysCsvLine(const SongPlays &song);
+// The rule's intervals that hold the item: "0-23 7-13".
+QString HeldIntervalsText(const QuotaRule &rule, const EvidenceItem &item);

@@ -7,11 +7,9 @@
 namespace {
 
 // What each kind of value is parsed by and written as.
-QString IntervalsText(const QList<HourInterval> &intervals) {
-    QStringList texts;
-    for (const HourInterval &interval : intervals.mid(1))
-        texts.append(interval.text());
-    return texts.join(QLatin1Char(','));
+// The whole day goes without saying.
+QString IntervalsKeyText(const QList<HourInterval> &intervals) {
+    return IntervalsText(intervals.mid(1), QLatin1Char(','));
 }
 
 QString BasisWord(const QuotaBasis &basis) {
@@ -78,7 +76,7 @@ QuotaKey PercentKey(QuotaKeyId id, const char *name, const Texts &texts, int Quo
 QuotaKey IntervalsKey(QuotaKeyId id, const char *name, const Texts &texts,
                       QList<HourInterval> QuotaRule::*member, QList<HourInterval> byDefault) {
     QuotaKey key = Row(id, name, QuotaValue::Intervals, texts, member, ParseIntervalList,
-                       IntervalsText, Fixed(WithWholeDayFirst(byDefault)));
+                       IntervalsKeyText, Fixed(WithWholeDayFirst(byDefault)));
     // An option gives one interval each time.
     key.readOption = [member](QuotaRule &rule, const QStringList &given) {
         QList<HourInterval> list;

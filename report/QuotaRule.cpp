@@ -25,6 +25,16 @@ QString HourInterval::paddedText() const {
         .arg(last, 2, 10, QLatin1Char('0'));
 }
 
+QString IntervalsText(const QList<HourInterval> &intervals, QChar separator) {
+    QString text;
+    for (const HourInterval &interval : intervals) {
+        if (!text.isEmpty())
+            text += separator;
+        text += interval.text();
+    }
+    return text;
+}
+
 QString TenthsText(int tenths) {
     return tenths % 10 == 0 ? QString::number(tenths / 10)
                             : QStringLiteral("%1.%2").arg(tenths / 10).arg(tenths % 10);

@@ -28,6 +28,10 @@ struct HourInterval {
 
 inline constexpr HourInterval kWholeDay{0, 23};
 
+// The intervals as their texts, each after the separator: "7-13,15-21" as the settings file
+// holds them, "0-23 7-13" as the evidence names those that hold an item.
+QString IntervalsText(const QList<HourInterval> &intervals, QChar separator);
+
 // The longest a shortest song may be, in seconds.
 inline constexpr int kMaxMinSongSeconds = 3600;
 

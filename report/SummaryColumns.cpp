@@ -1,5 +1,7 @@
 #include "report/SummaryColumns.h"
 
+#include "report/Csv.h"
+
 #include <algorithm>
 #include <array>
 #include <stdexcept>
@@ -126,7 +128,7 @@ static_assert(std::all_of(kColumns.begin(), kColumns.end(),
 static_assert(std::all_of(kColumns.begin(), kColumns.end(),
                           [](const SummaryColumn &c) { return c.heading || c.csvName; }));
 
-QString CsvField(const SummaryValue &value) {
+QString CsvText(const SummaryValue &value) {
     switch (value.kind) {
     case SummaryValue::Kind::None:
         break;
@@ -137,7 +139,7 @@ QString CsvField(const SummaryValue &value) {
         return QString::number(value.number, 'f', 1);
     case SummaryValue::Kind::Verdict:
         if (value.verdict)
-            return *value.verdict ? QStringLiteral("true") : QStringLiteral("false");
+            return CsvFlag(*value.verdict);
         break;
     case SummaryValue::Kind::Text:
         return value.text;
@@ -181,7 +183,19 @@ QStringList SummaryCsvFields(const IntervalCount &count, const QuotaRule &rule) 
     for (const SummaryColumn &column : kColumns) {
         if (!column.csvName)
             continue;
-        fields.append(column.eu && !euVerdict ? QString() : CsvField(column.value(count, rule)));
+        fields.append(column.eu && !euVerdict ? QString() : CsvText(column.value(count, rule)));
     }
     return fields;
+}
+
+QByteArray QuotaCsv(const QuotaSummary &summary) {
+    const QuotaRule &rule = summary.rule;
+    QByteArray csv = CsvLine(QStringList{QStringLiteral("date"), QStringLiteral("interval")} +
+                             SummaryCsvNames());
+    for (const QuotaDay &day : summary.days) {
+        for (qsizetype i = 0; i < day.intervals.size(); ++i)
+            csv += CsvLine(QStringList{day.date.toString(Qt::ISODate), rule.intervals[i].text()} +
+                           SummaryCsvFields(day.intervals[i], rule));
+    }
+    return csv;
 }

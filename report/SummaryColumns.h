@@ -2,6 +2,7 @@
 
 #include "report/Quota.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -84,3 +85,7 @@ const SummaryColumn &SummaryColumnOf(IntervalColumn id);
 // The CSV's names of an interval's columns, and one interval's fields, in the same order.
 QStringList SummaryCsvNames();
 QStringList SummaryCsvFields(const IntervalCount &count, const QuotaRule &rule);
+
+// The summary as CSV: the header line, then one line per date and interval: the date, the
+// interval, then the columns that have a CSV name.
+QByteArray QuotaCsv(const QuotaSummary &summary);

@@ -6,8 +6,9 @@ cd "$(dirname "$0")/.."
 top=$(pwd)
 
 mode=${1:---run}
-# fonts-wine: the outline face with the metrics the window was laid out for. librsvg2-bin: draws
-# the icon's sizes. desktop-file-utils: the install test checks the desktop entry with it.
+# libzip-dev: the Excel template made of a written workbook. fonts-wine: the outline face with
+# the metrics the window was laid out for. librsvg2-bin: draws the icon's sizes.
+# desktop-file-utils: the install test checks the desktop entry with it.
 # help2man: the commands' man pages. dpkg-dev and file: the Debian package's dependencies, found
 # by dpkg-shlibdeps. lintian: the package test checks the package with it. qt6-l10n-tools and
 # qt6-tools-dev: lupdate and lrelease, and their CMake package, for the window's translations.
@@ -15,7 +16,7 @@ mode=${1:---run}
 # language. poppler-utils: pdftotext, which measures the words of a printed summary.
 # fonts-crosextra-carlito: the workbooks' default font's widths, as on the stations' computers,
 # so that LibreOffice lays out and prints their columns as wide as they were sized.
-packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libreoffice-calc python3-openpyxl fonts-wine
+packages="qt6-base-dev pxlib-dev libxlsxwriter-dev libzip-dev libreoffice-calc python3-openpyxl fonts-wine
     librsvg2-bin desktop-file-utils help2man dpkg-dev file lintian qt6-l10n-tools qt6-tools-dev
     qt6-translations-l10n poppler-utils fonts-crosextra-carlito"
 # Build tools: on the machine already, installed only where missing.

@@ -8,7 +8,7 @@
 # The first run builds what Windows needs from Debian's own source packages into a cache outside
 # the tree (VELMORA_WIN_CACHE, by default ~/.cache/velmora-windows): Qt's Core, Gui, Widgets and
 # Test with the Windows platform plug-in and style (an hour or more on two cores), and
-# libxlsxwriter with the minizip it bundles. A later run builds only Velmora.
+# libxlsxwriter with the minizip it bundles, and libzip. A later run builds only Velmora.
 set -eu
 cd "$(dirname "$0")/.."
 top=$(pwd)
@@ -35,7 +35,7 @@ say() { printf '== %s\n' "$*" >&2; }
 # database goes into the zip, and the test compares the Windows programs with it.
 packages="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev nsis ninja-build cmake pkg-config dpkg-dev xz-utils
-    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev pxlib-dev libxlsxwriter-dev
+    qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev pxlib-dev libxlsxwriter-dev libzip-dev
     librsvg2-bin help2man g++ make"
 if [ "$mode" = --test ]; then
     packages="$packages wine wine64 xvfb xdotool locales python3-openpyxl imagemagick"
@@ -114,6 +114,26 @@ if [ ! -f "$prefix/lib/pkgconfig/xlsxwriter.pc" ]; then
         -DCMAKE_C_FLAGS="-D__USE_MINGW_ANSI_STDIO=1" >/dev/null
     cmake --build "$cache/xlsxwriter-build" -j "$jobs"
     cmake --install "$cache/xlsxwriter-build" >/dev/null
+fi
+
+# libzip, once, with MinGW's zlib and nothing else: the Excel template is made of a written
+# workbook in memory (office/Template.cpp), so neither its file functions nor its encryption and
+# other compressions are used.
+if [ ! -f "$prefix/lib/pkgconfig/libzip.pc" ]; then
+    source_of libzip
+    say "building libzip for Windows"
+    rm -rf "$cache/libzip-src" "$cache/libzip-build"
+    mkdir -p "$cache/libzip-src"
+    tar -xf "$(ls "$cache/src"/libzip_*.orig.tar.* | head -n 1)" -C "$cache/libzip-src" \
+        --strip-components=1
+    cmake -G Ninja -S "$cache/libzip-src" -B "$cache/libzip-build" \
+        -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON -DENABLE_BZIP2=OFF \
+        -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF -DENABLE_COMMONCRYPTO=OFF -DENABLE_GNUTLS=OFF \
+        -DENABLE_MBEDTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF \
+        -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF >/dev/null
+    cmake --build "$cache/libzip-build" -j "$jobs"
+    cmake --install "$cache/libzip-build" >/dev/null
 fi
 
 # The Linux build: the demo database (written with pxlib, which has no Windows build here) and,

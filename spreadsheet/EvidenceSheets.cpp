@@ -2,17 +2,18 @@
 
 #include "engine/DateTime.h"
 #include "office/Workbook.h"
-#include "report/QuotaEvidence.h"
+#include "spreadsheet/SheetStyle.h"
 
+#include <algorithm>
 #include <memory>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
 
 using namespace office;
 using namespace evidence_layout;
 
 namespace {
-
-constexpr int kGrey = 15; // the summary's header fill
-constexpr double kFontSize = 9;
 
 // The plays of one writing of the workbook: counted while the items sheet is written, so that
 // the plays sheet after it needs no second reading.
@@ -21,38 +22,52 @@ struct Tally {
     bool complete = false;
 };
 
-CellStyle Plain() {
-    CellStyle style;
-    style.fontSize = kFontSize;
-    return style;
+// The columns a sheet shows under the rule's licence, in their order.
+template <typename Row>
+std::vector<const EvidenceColumn<Row> *> ShownColumns(std::span<const EvidenceColumn<Row>> all,
+                                                      bool euLicence) {
+    std::vector<const EvidenceColumn<Row> *> shown;
+    for (const EvidenceColumn<Row> &column : all) {
+        if (column.caption && (euLicence || !column.eu))
+            shown.push_back(&column);
+    }
+    return shown;
 }
 
-CellStyle Centred() {
-    CellStyle style = Plain();
-    style.horizontal = xl::Center;
-    return style;
+template <typename Row>
+int SheetColumnOf(std::span<const EvidenceColumn<Row>> all, const char *csvName, bool euLicence) {
+    const std::vector<const EvidenceColumn<Row> *> shown = ShownColumns(all, euLicence);
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if (shown[i]->csvName && std::string_view(shown[i]->csvName) == csvName)
+            return int(i) + 1;
+    }
+    throw std::logic_error("no evidence column of that name in the sheet");
 }
 
-// A header row: bold on the summary's grey, wrapped, framed below.
-void WriteHeader(Worksheet &sheet, const QStringList &names, const std::vector<double> &widths) {
-    for (int c = 1; c <= int(names.size()); ++c) {
+// The header row, the widths and the rows' styles of the columns; the sheet's view and print.
+template <typename Row>
+StreamedRows HeadedRows(Worksheet &sheet, const std::vector<const EvidenceColumn<Row> *> &columns) {
+    StreamedRows rows;
+    rows.firstRow = kFirstRow;
+    const int count = int(columns.size());
+    for (int c = 1; c <= count; ++c) {
+        const EvidenceColumn<Row> &column = *columns[size_t(c - 1)];
         Cell &cell = sheet.cellForWrite(kHeaderRow, c);
-        cell.value = CellValue::makeText(names[c - 1]);
-        cell.style.fontSize = kFontSize;
-        cell.style.bold = true;
-        cell.style.wrap = true;
-        cell.style.horizontal = xl::Center;
-        cell.style.vertical = xl::Center;
-        cell.style.pattern = xl::Solid;
-        cell.style.interiorColorIndex = kGrey;
+        cell.value = CellValue::makeText(QString::fromUtf8(column.caption));
+        sheet_style::StyleAsHeading(cell.style);
         cell.style.bottom = {xl::Continuous, xl::Thin, xl::Automatic};
-        sheet.setColumnWidth(c, widths[size_t(c - 1)]);
+        sheet.setColumnWidth(c, column.width);
+        CellStyle style;
+        style.fontSize = sheet_style::kFontSize;
+        if (column.centred)
+            style.horizontal = xl::Center;
+        rows.styles.push_back(style);
     }
     sheet.setSelection(Block{kFirstRow, 1, kFirstRow, 1});
     // The header stays in view and filters every column, down through the rows streamed below
     // it; in print it heads every page, the sheet one A4 landscape page wide.
     sheet.freezePanes(FrozenPanes{kHeaderRow, 0});
-    sheet.setAutoFilter(Block{kHeaderRow, 1, kHeaderRow, int(names.size())});
+    sheet.setAutoFilter(Block{kHeaderRow, 1, kHeaderRow, count});
     PageSetup page;
     page.paperSize = 9;
     page.landscape = true;
@@ -61,21 +76,7 @@ void WriteHeader(Worksheet &sheet, const QStringList &names, const std::vector<d
     page.pagesTall = 0;
     page.titleRows = RowSpan{kHeaderRow, kHeaderRow};
     sheet.setPageSetup(page);
-}
-
-// A time of the report's clock: past midnight it reads 24:00:10, as elapsed hours.
-CellValue Clock(qint64 seconds) {
-    return CellValue::makeNumber(double(seconds) / kSecondsPerDay,
-                                 seconds < qint64(kSecondsPerDay) ? NumberFormat::TimeSeconds
-                                                                  : NumberFormat::ElapsedHours);
-}
-
-CellValue Text(const QString &text) {
-    return CellValue::makeText(text);
-}
-
-CellValue YesNo(bool value) {
-    return Text(value ? QStringLiteral("так") : QStringLiteral("ні"));
+    return rows;
 }
 
 QString KindWords(EvidenceKind kind, const QuotaRule &rule) {
@@ -92,58 +93,56 @@ QString KindWords(EvidenceKind kind, const QuotaRule &rule) {
     return QStringLiteral("джингл, не враховано");
 }
 
+CellValue Elapsed(qint64 seconds) {
+    return CellValue::makeNumber(double(seconds) / kSecondsPerDay, NumberFormat::ElapsedHours);
+}
+
+CellValue SheetValue(const EvidenceValue &value, const QuotaRule &rule) {
+    switch (value.kind) {
+    case EvidenceValue::Kind::None:
+        break;
+    case EvidenceValue::Kind::Count:
+        return CellValue::makeNumber(double(value.number));
+    case EvidenceValue::Kind::Seconds:
+        return Elapsed(value.number);
+    case EvidenceValue::Kind::Date:
+        return CellValue::makeNumber(DateToDays(value.date), NumberFormat::ShortDate);
+    case EvidenceValue::Kind::Clock:
+        // The report's clock: past midnight it reads 24:00:10, as elapsed hours.
+        return value.number < qint64(kSecondsPerDay)
+                   ? CellValue::makeNumber(double(value.number) / kSecondsPerDay,
+                                           NumberFormat::TimeSeconds)
+                   : Elapsed(value.number);
+    case EvidenceValue::Kind::Flag:
+        return CellValue::makeText(value.number ? QStringLiteral("так") : QStringLiteral("ні"));
+    case EvidenceValue::Kind::Item:
+        return CellValue::makeText(KindWords(value.item, rule));
+    case EvidenceValue::Kind::Text:
+        return CellValue::makeText(value.text);
+    }
+    return CellValue();
+}
+
+template <typename Row>
+void Fill(StreamedRows::Row &cells, const std::vector<const EvidenceColumn<Row> *> &columns,
+          const Row &row, const QuotaRule &rule) {
+    for (size_t c = 0; c < columns.size(); ++c)
+        cells[c] = SheetValue(columns[c]->value(row, rule), rule);
+}
+
 void AddItemsSheet(Workbook &workbook, const QuotaEvidence &evidence,
                    const std::shared_ptr<Tally> &tally,
                    std::function<void(const EvidenceItem &)> tap) {
-    const QuotaRule &rule = evidence.rule();
-    const bool eu = rule.hasEuLicence();
     Worksheet sheet(nullptr, QStringLiteral("Записи"));
-    QStringList names{QStringLiteral("Дата"),       QStringLiteral("Початок"),
-                      QStringLiteral("Кінець"),     QStringLiteral("Назва"),
-                      QStringLiteral("Виконавець"), QStringLiteral("Тривалість, с"),
-                      QStringLiteral("Мова"),       QStringLiteral("Як враховано"),
-                      QStringLiteral("Вітчизняна"), QStringLiteral("Мова у списку"),
-                      QStringLiteral("Мова ЄС"),    QStringLiteral("Інтервали")};
-    // One A4 landscape page wide at nearly full size: its type prints at least 7 points high.
-    std::vector<double> widths{11, 9, 9, 26, 20, 8, 11, 14, 9, 9, 9, 12};
-    if (!eu) {
-        names.removeAt(kEu - 1);
-        widths.erase(widths.begin() + (kEu - 1));
-    }
-    WriteHeader(sheet, names, widths);
-
-    StreamedRows rows;
-    rows.firstRow = kFirstRow;
-    rows.styles.assign(names.size(), Plain());
-    for (const ItemColumn centred : {kDate, kAirTime, kEndTime, kDomestic, kListed, kEu}) {
-        if (eu || centred != kEu)
-            rows.styles[size_t(ItemSheetColumn(centred, eu) - 1)] = Centred();
-    }
-    rows.produce = [evidence, tally, tap = std::move(tap)](
+    const auto columns = ShownColumns(ItemColumns(), evidence.rule().hasEuLicence());
+    StreamedRows rows = HeadedRows(sheet, columns);
+    rows.produce = [evidence, tally, columns, tap = std::move(tap)](
                        const std::function<void(const StreamedRows::Row &)> &put) {
-        const QuotaRule &rule = evidence.rule();
-        const bool eu = rule.hasEuLicence();
         tally->plays = {};
         tally->complete = false;
-        StreamedRows::Row row(size_t(ItemSheetColumn(kIntervals, eu)));
-        const auto at = [&row, eu](ItemColumn column) -> CellValue & {
-            return row[size_t(ItemSheetColumn(column, eu) - 1)];
-        };
+        StreamedRows::Row row(columns.size());
         evidence.forEachItem([&](const EvidenceItem &item) {
-            const bool song = item.kind == EvidenceKind::Song;
-            at(kDate) = CellValue::makeNumber(item.aired.date, NumberFormat::ShortDate);
-            at(kAirTime) = Clock(item.startSecond());
-            at(kEndTime) = Clock(item.endSecond());
-            at(kTitle) = Text(item.aired.title);
-            at(kPerformer) = Text(item.aired.performer);
-            at(kSeconds) = CellValue::makeNumber(double(item.aired.seconds));
-            at(kLanguage) = Text(item.aired.language);
-            at(kKind) = Text(KindWords(item.kind, rule));
-            at(kDomestic) = song ? YesNo(item.domestic) : CellValue();
-            at(kListed) = song ? YesNo(item.listed) : CellValue();
-            if (eu)
-                at(kEu) = song ? YesNo(item.eu) : CellValue();
-            at(kIntervals) = Text(IntervalsText(rule, item));
+            Fill(row, columns, item, evidence.rule());
             put(row);
             tally->plays.add(item);
             if (tap)
@@ -155,23 +154,27 @@ void AddItemsSheet(Workbook &workbook, const QuotaEvidence &evidence,
     workbook.appendSheetCopy(sheet);
 }
 
+// The plays sheet's last row: the songs counted in its first column, the plays and their time
+// summed under theirs.
+StreamedRows::Row PlaysTotals(bool euLicence, int songs, int plays, qint64 seconds) {
+    const size_t playsAt = size_t(SheetColumnOf(PlaysColumns(), "plays", euLicence) - 1);
+    const size_t secondsAt = size_t(SheetColumnOf(PlaysColumns(), "seconds", euLicence) - 1);
+    StreamedRows::Row row(std::max(playsAt, secondsAt) + 1);
+    row[0] = CellValue::makeText(QStringLiteral("Усього: %1 пісень").arg(songs));
+    row[playsAt] = CellValue::makeNumber(plays);
+    row[secondsAt] = Elapsed(seconds);
+    return row;
+}
+
 void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
                    const std::shared_ptr<Tally> &tally,
                    std::function<void(const PlaysTally &)> tap) {
     Worksheet sheet(nullptr, QStringLiteral("Песни"));
-    const QStringList names{QStringLiteral("Назва"),          QStringLiteral("Виконавець"),
-                            QStringLiteral("Виходів в ефір"), QStringLiteral("Час звучання"),
-                            QStringLiteral("Перший вихід"),   QStringLiteral("Останній вихід"),
-                            QStringLiteral("Мова"),           QStringLiteral("Вітчизняна")};
-    WriteHeader(sheet, names, {34, 26, 10, 11, 18, 18, 12, 10});
-    StreamedRows rows;
-    rows.firstRow = kFirstRow;
-    rows.styles.assign(names.size(), Plain());
-    for (const PlaysColumn centred : {kFirst, kLast, kPlayDomestic})
-        rows.styles[size_t(centred - 1)] = Centred();
+    const auto columns = ShownColumns(PlaysColumns(), evidence.rule().hasEuLicence());
+    StreamedRows rows = HeadedRows(sheet, columns);
     // The totals row stays below whatever the filter shows.
     rows.rowsAfterFilter = 1;
-    rows.produce = [evidence, tally, tap = std::move(tap)](
+    rows.produce = [evidence, tally, columns, tap = std::move(tap)](
                        const std::function<void(const StreamedRows::Row &)> &put) {
         if (!tally->complete) {
             // The plays sheet written without the items sheet before it: a reading of its own.
@@ -183,19 +186,14 @@ void AddPlaysSheet(Workbook &workbook, const QuotaEvidence &evidence,
         qint64 seconds = 0;
         if (tap)
             tap(tally->plays);
+        StreamedRows::Row row(columns.size());
         tally->plays.forEachSorted([&](const SongPlays &song) {
-            put({Text(song.title), Text(song.performer), CellValue::makeNumber(song.plays),
-                 CellValue::makeNumber(double(song.seconds) / kSecondsPerDay,
-                                       NumberFormat::ElapsedHours),
-                 Text(DateTimeText(song.firstDate, song.firstSecond)),
-                 Text(DateTimeText(song.lastDate, song.lastSecond)), Text(song.language),
-                 YesNo(song.domestic)});
+            Fill(row, columns, song, evidence.rule());
+            put(row);
             plays += song.plays;
             seconds += song.seconds;
         });
-        put({Text(QStringLiteral("Усього: %1 пісень").arg(tally->plays.songs())), CellValue(),
-             CellValue::makeNumber(plays),
-             CellValue::makeNumber(double(seconds) / kSecondsPerDay, NumberFormat::ElapsedHours)});
+        put(PlaysTotals(evidence.rule().hasEuLicence(), tally->plays.songs(), plays, seconds));
         tally->plays = {};
     };
     sheet.setStreamedRows(std::move(rows));
@@ -209,4 +207,12 @@ void AddEvidenceSheets(Workbook &workbook, const QuotaEvidence &evidence,
     const auto tally = std::make_shared<Tally>();
     AddItemsSheet(workbook, evidence, tally, taps.item);
     AddPlaysSheet(workbook, evidence, tally, taps.plays);
+}
+
+int evidence_layout::ItemSheetColumn(const char *csvName, bool euLicence) {
+    return SheetColumnOf(ItemColumns(), csvName, euLicence);
+}
+
+int evidence_layout::PlaysSheetColumn(const char *csvName) {
+    return SheetColumnOf(PlaysColumns(), csvName, false);
 }

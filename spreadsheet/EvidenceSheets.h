@@ -1,5 +1,6 @@
 #pragma once
 
+#include "report/EvidenceColumns.h"
 #include "report/QuotaEvidence.h"
 
 #include <functional>
@@ -18,8 +19,9 @@ struct EvidenceTaps {
 
 // The evidence of the quota summary as two sheets after the summary's: "Записи", every aired item
 // of the period in air order with how the quota counted it, and "Песни", the plays of each song
-// with a totals row. Their rows are read from the playlist only when the workbook is written, one
-// at a time (office::StreamedRows): a year's items run to some 150,000 rows.
+// with a totals row. Their columns are the rows of report/EvidenceColumns.h. Their rows are read
+// from the playlist only when the workbook is written, one at a time (office::StreamedRows): a
+// year's items run to some 150,000 rows.
 void AddEvidenceSheets(office::Workbook &workbook, const QuotaEvidence &evidence,
                        const EvidenceTaps &taps = {});
 
@@ -27,34 +29,9 @@ void AddEvidenceSheets(office::Workbook &workbook, const QuotaEvidence &evidence
 namespace evidence_layout {
 constexpr int kHeaderRow = 1;
 constexpr int kFirstRow = 2;
-// The items sheet's columns; kEu only under an EU-language licence, and those after it move left
-// without it.
-enum ItemColumn {
-    kDate = 1,
-    kAirTime,
-    kEndTime,
-    kTitle,
-    kPerformer,
-    kSeconds,
-    kLanguage,
-    kKind,
-    kDomestic,
-    kListed,
-    kEu,
-    kIntervals,
-};
-constexpr int ItemSheetColumn(ItemColumn column, bool euLicence) {
-    return !euLicence && column > kEu ? column - 1 : column;
-}
-// The plays sheet's columns.
-enum PlaysColumn {
-    kPlayTitle = 1,
-    kPlayPerformer,
-    kPlays,
-    kPlaySeconds,
-    kFirst,
-    kLast,
-    kPlayLanguage,
-    kPlayDomestic,
-};
+// The sheet's column of the CSV column of that name: in the items sheet the EU-language licence's
+// columns stand only under the licence, and those after them move left without it. Raises
+// std::logic_error for a name the sheet does not show.
+int ItemSheetColumn(const char *csvName, bool euLicence);
+int PlaysSheetColumn(const char *csvName);
 } // namespace evidence_layout

@@ -3,6 +3,7 @@
 #include "engine/DateTime.h"
 #include "report/Quota.h"
 #include "spreadsheet/EvidenceSheets.h"
+#include "spreadsheet/SheetStyle.h"
 
 #include <algorithm>
 #include <array>
@@ -17,11 +18,10 @@ using namespace summary_layout;
 
 namespace {
 
-constexpr int kGrey = 15;        // light grey, the report's header fill
 constexpr int kRose = 38;        // a light fill that prints as a light grey
 constexpr int kDarkRed = 30;     // the text of a missed quota
 constexpr int kLightYellow = 36; // a near miss: met, with less than the margin to spare
-constexpr double kFontSize = 9;
+using sheet_style::kFontSize;
 
 // Whether the sheet shows the column under the rule's licence.
 bool Shown(const SummaryColumn &column, bool euLicence) {
@@ -242,12 +242,7 @@ void WriteColumnHeader(Sheet &sheet, const QuotaRule &rule, int lastColumn) {
     const auto head = [&](int r, int c, const QString &text) {
         Cell &cell = sheet.framed(r, c);
         cell.value = CellValue::makeText(text);
-        cell.style.bold = true;
-        cell.style.wrap = true;
-        cell.style.horizontal = xl::Center;
-        cell.style.vertical = xl::Center;
-        cell.style.pattern = xl::Solid;
-        cell.style.interiorColorIndex = kGrey;
+        sheet_style::StyleAsHeading(cell.style);
     };
     for (int c = 1; c <= lastColumn; ++c) {
         head(kHeaderRow, c, QString());

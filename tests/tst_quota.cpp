@@ -6,6 +6,7 @@
 #include "office/XlsxWriter.h"
 #include "report/Quota.h"
 #include "report/QuotaKeys.h"
+#include "report/SummaryColumns.h"
 #include "seams/Seam.h"
 #include "settings/IniFile.h"
 #include "settings/StationParms.h"

@@ -213,31 +213,49 @@ private slots:
         QCOMPARE(itemsSheet.root.value(QStringLiteral("max_row")).toInt(), items.size() + 1);
         const bool eu = !quota.isEmpty();
         using namespace evidence_layout;
-        const auto at = [eu](ItemColumn column, int row) {
+        const auto at = [eu](const char *column, int row) {
             return Sheet(ItemSheetColumn(column, eu)) + QString::number(row);
         };
-        QCOMPARE(itemsSheet.value(at(kKind, kHeaderRow)).toString(),
+        QCOMPARE(itemsSheet.value(at("kind", kHeaderRow)).toString(),
                  QStringLiteral("Як враховано"));
         for (const qsizetype i : {qsizetype(0), items.size() / 2, items.size() - 1}) {
             const auto &item = items[i];
             const int row = kFirstRow + int(i);
-            QCOMPARE(itemsSheet.value(at(kTitle, row)).toString(), item[QStringLiteral("title")]);
-            QCOMPARE(itemsSheet.value(at(kSeconds, row)).toInt(),
+            QCOMPARE(itemsSheet.value(at("title", row)).toString(), item[QStringLiteral("title")]);
+            QCOMPARE(itemsSheet.value(at("seconds", row)).toInt(),
                      item[QStringLiteral("seconds")].toInt());
-            QCOMPARE(itemsSheet.value(at(kIntervals, row)).toString(),
+            QCOMPARE(itemsSheet.value(at("intervals", row)).toString(),
                      item[QStringLiteral("intervals")]);
-            QCOMPARE(itemsSheet.type(at(kDate, row)), QStringLiteral("date"));
-            QCOMPARE(itemsSheet.value(at(kDate, row)).toString().left(10),
+            QCOMPARE(itemsSheet.type(at("date", row)), QStringLiteral("date"));
+            QCOMPARE(itemsSheet.value(at("date", row)).toString().left(10),
                      item[QStringLiteral("date")]);
+        }
+        // The flags stand where the CSV has them, the EU one only under the licence: each
+        // sheet cell says in words what its CSV field says, on every row.
+        QStringList flags{QStringLiteral("domestic"), QStringLiteral("listed")};
+        if (eu)
+            flags.append(QStringLiteral("eu"));
+        const QHash<QString, QString> words{{QStringLiteral("true"), QStringLiteral("так")},
+                                            {QStringLiteral("false"), QStringLiteral("ні")},
+                                            {QString(), QString()}};
+        for (const QString &flag : std::as_const(flags)) {
+            for (qsizetype i = 0; i < items.size(); ++i) {
+                const QString cell = at(flag.toLatin1().constData(), kFirstRow + int(i));
+                QCOMPARE(itemsSheet.value(cell).toString(), words.value(items[i][flag]));
+            }
         }
         const WorkbookDump playsSheet = DumpWorkbook(base + QStringLiteral(".xlsx"), 2);
         QVERIFY2(playsSheet.ok(), qPrintable(playsSheet.error));
         const int totals = kFirstRow + int(plays.size());
         QCOMPARE(playsSheet.root.value(QStringLiteral("max_row")).toInt(), totals);
-        QCOMPARE(playsSheet.value(Sheet(kPlays) + QString::number(totals)).toInt(), airings);
-        QCOMPARE(playsSheet.value(Sheet(kPlayTitle) + QString::number(kFirstRow)).toString(),
+        QCOMPARE(
+            playsSheet.value(Sheet(PlaysSheetColumn("plays")) + QString::number(totals)).toInt(),
+            airings);
+        QCOMPARE(playsSheet.value(Sheet(PlaysSheetColumn("title")) + QString::number(kFirstRow))
+                     .toString(),
                  plays.first()[QStringLiteral("title")]);
-        QCOMPARE(playsSheet.value(Sheet(kFirst) + QString::number(kFirstRow)).toString(),
+        QCOMPARE(playsSheet.value(Sheet(PlaysSheetColumn("first")) + QString::number(kFirstRow))
+                     .toString(),
                  plays.first()[QStringLiteral("first")]);
 
         // Both sheets, their rows streamed: the header row frozen, a filter on every column
@@ -247,10 +265,12 @@ private slots:
         const int lastItem = kFirstRow + int(items.size()) - 1;
         const QString itemsFilter = QStringLiteral("A%1:%2%3")
                                         .arg(kHeaderRow)
-                                        .arg(Sheet(ItemSheetColumn(kIntervals, eu)))
+                                        .arg(Sheet(ItemSheetColumn("intervals", eu)))
                                         .arg(lastItem);
-        const QString playsFilter =
-            QStringLiteral("A%1:%2%3").arg(kHeaderRow).arg(Sheet(kPlayDomestic)).arg(totals - 1);
+        const QString playsFilter = QStringLiteral("A%1:%2%3")
+                                        .arg(kHeaderRow)
+                                        .arg(Sheet(PlaysSheetColumn("domestic")))
+                                        .arg(totals - 1);
         for (const auto &[sheet, filter] :
              {std::pair{&itemsSheet, itemsFilter}, std::pair{&playsSheet, playsFilter}}) {
             QCOMPARE(sheet->root.value(QStringLiteral("freeze")).toString(),

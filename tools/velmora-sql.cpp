@@ -3,6 +3,7 @@
 
 #include "engine/ParadoxTable.h"
 #include "engine/Query.h"
+#include "report/Csv.h"
 #include "seams/Result.h"
 
 #include <QCoreApplication>
@@ -41,17 +42,7 @@ const char kUsage[] =
     "size or field list outside the format) fails at once.\n"
     "On an error: one line on standard error and exit status 1.\n";
 
-QString CsvField(const QString &text) {
-    if (!text.contains(QLatin1Char(',')) && !text.contains(QLatin1Char('"')) &&
-        !text.contains(QLatin1Char('\n')) && !text.contains(QLatin1Char('\r')))
-        return text;
-    QString quoted = text;
-    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
-}
-
-void Write(const QString &text) {
-    const QByteArray bytes = text.toUtf8();
+void Write(const QByteArray &bytes) {
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
 }
 
@@ -65,21 +56,17 @@ Result<QString> ReadStatement(const QStringList &arguments) {
     return QString::fromUtf8(in.readAll());
 }
 
-QString CsvLine(const QStringList &fields) {
-    return fields.join(QLatin1Char(',')) + QLatin1Char('\n');
-}
-
 // The header row and every result row, written in pieces of about 1 MiB. Throws DbError when a
 // value cannot be read.
 void PrintResult(Query &query) {
     QStringList line;
     for (int i = 0; i < query.FieldCount(); ++i)
-        line << CsvField(query.Fields(i).Name());
-    QString out = CsvLine(line);
+        line << query.Fields(i).Name();
+    QByteArray out = CsvLine(line);
     for (; !query.Eof(); query.Next()) {
         line.clear();
         for (int i = 0; i < query.FieldCount(); ++i)
-            line << CsvField(query.Fields(i).CsvText());
+            line << query.Fields(i).CsvText();
         out += CsvLine(line);
         if (out.size() > (1 << 20)) {
             Write(out);

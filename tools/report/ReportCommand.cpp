@@ -189,15 +189,22 @@ Result<Plan> MakePlan(const ReportOptions &options) {
     return plan;
 }
 
+// The range's summary and evidence: its songs' languages told by the plan's lists.
+QuotaPeriod QuotaPeriodOf(const Plan &plan, const ReportOptions &options) {
+    const LanguageList &languages = plan.languages;
+    return {plan.playList,
+            options.from,
+            options.to,
+            *plan.rule,
+            [&languages](const QString &l) { return languages.IsDomestic(l); },
+            plan.listed};
+}
+
 // The summary of the range, from one statement over all its hours, with a warning line on err for
 // each date whose songs lack a listed language.
 Result<QuotaSummary> Summarise(const Plan &plan, const ReportOptions &options, FILE *err) {
-    const Result<QuotaSummary> summary = Attempt([&] {
-        const LanguageList &languages = plan.languages;
-        return SummarisePlaylist(
-            plan.playList, options.from, options.to, *plan.rule,
-            [&languages](const QString &l) { return languages.IsDomestic(l); }, plan.listed);
-    });
+    const Result<QuotaSummary> summary =
+        Attempt([&] { return SummarisePlaylist(QuotaPeriodOf(plan, options)); });
     if (summary) {
         for (const QString &warning : UnlistedWarnings(*summary))
             Say(err, QStringLiteral("velmora-report: ") + warning);
@@ -331,10 +338,7 @@ private:
 Result<viewer::PdfSource> WriteSummary(const Plan &plan, const ReportOptions &options,
                                        const QuotaSummary &summary, const QString &scratch,
                                        FILE *out) {
-    const LanguageList &languages = plan.languages;
-    const QuotaEvidence evidence = PlaylistEvidence(
-        plan.playList, options.from, options.to, *plan.rule,
-        [&languages](const QString &l) { return languages.IsDomestic(l); }, plan.listed);
+    const QuotaEvidence evidence = PlaylistEvidence(QuotaPeriodOf(plan, options));
     const Result<SummaryFiles> files =
         WriteSummaryFiles(summary, evidence, plan.settings, plan.domestic, plan.outDir);
     if (!files)

@@ -3,6 +3,8 @@
 #include "office/FileBeside.h"
 #include "office/Workbook.h"
 #include "office/XlsxWriter.h"
+#include "report/EvidenceColumns.h"
+#include "report/SummaryColumns.h"
 #include "settings/StationParms.h"
 #include "spreadsheet/SummaryWorkbook.h"
 #include "viewer/WorkbookViewer.h"
@@ -79,26 +81,6 @@ QStringList UnlistedWarnings(const QuotaSummary &summary) {
 
 namespace {
 
-// A file of its own for the CSV: made only when no file of that name is there, and removed
-// again when it cannot be written whole.
-// The failure carries the system's reason alone; the caller names the file.
-Result<void> WriteNewFile(const QString &path, const QByteArray &bytes) {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return Failure{file.errorString()};
-    if (file.write(bytes) != bytes.size() || !file.flush()) {
-        const QString reason = file.errorString();
-        file.close();
-        file.remove();
-        return Failure{reason};
-    }
-    return {};
-}
-
-} // namespace
-
-namespace {
-
 // The evidence's two CSV files, made beside the names they are meant for from what the evidence's
 // sheets are written with (EvidenceTaps): the items as the items sheet is written, the plays as
 // the plays sheet counted them. Raises the core's errors and FileError.
@@ -125,7 +107,7 @@ public:
             plays.fail(playsFile.errorString());
         write(plays, playsFile, PlaysCsvHeader());
         songs.forEachSorted(
-            [&](const SongPlays &song) { write(plays, playsFile, PlaysCsvLine(song)); });
+            [&](const SongPlays &song) { write(plays, playsFile, PlaysCsvLine(m_rule, song)); });
         if (!playsFile.flush())
             plays.fail(playsFile.errorString());
         m_playsWritten = true;
@@ -164,6 +146,62 @@ bool Taken(const QString &path) {
     return info.exists() || info.isSymLink();
 }
 
+// A file made whole beside the name it is meant for, and how it takes that name (false: taken).
+struct Unplaced {
+    std::function<bool(const QString &)> placeAs;
+    QString name;
+};
+
+// Places every file under its name, or none: true once all are placed, false when the first
+// name is taken (nothing placed, the next name may be tried), a failure when a later one was
+// taken meanwhile or the system refuses (those placed are removed again).
+Result<bool> PlaceAll(const QList<Unplaced> &files,
+                      const std::function<QString(QString)> &failure) {
+    for (const Unplaced &file : files) {
+        if (Taken(file.name))
+            return false;
+    }
+    QStringList placed;
+    const auto undo = [&placed] {
+        for (const QString &path : std::as_const(placed))
+            QFile::remove(path);
+    };
+    try {
+        for (const Unplaced &file : files) {
+            if (!file.placeAs(file.name)) {
+                if (placed.isEmpty())
+                    return false;
+                undo();
+                return Failure{QStringLiteral("%1: made meanwhile by another program")
+                                   .arg(failure(file.name))};
+            }
+            placed.append(file.name);
+        }
+    } catch (const office::FileError &error) {
+        undo();
+        return Failure{error.message()};
+    }
+    return true;
+}
+
+// The files of a summary named after its workbook.
+QString Beside(const QString &xlsx, const char *suffix) {
+    return xlsx.chopped(5) + QLatin1String(suffix);
+}
+QString CsvOf(const QString &xlsx) {
+    return Beside(xlsx, ".csv");
+}
+QString ItemsOf(const QString &xlsx) {
+    return Beside(xlsx, " - items.csv");
+}
+QString PlaysOf(const QString &xlsx) {
+    return Beside(xlsx, " - plays.csv");
+}
+
+QString CsvFailure(const QString &path) {
+    return QStringLiteral("Cannot write the CSV file \"%1\"").arg(QDir::toNativeSeparators(path));
+}
+
 } // namespace
 
 Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaEvidence &evidence,
@@ -181,84 +219,46 @@ Result<SummaryFiles> WriteSummaryFiles(const QuotaSummary &summary, const QuotaE
     });
     if (!workbook)
         return workbook.failure();
-    const QByteArray csv = QuotaCsv(summary);
     const QString base =
         folder + QLatin1Char('/') + viewer::FileNameForSheet(SummaryFileBase(summary));
-    const auto named = [](const QString &xlsx, const char *suffix) {
-        return xlsx.chopped(5) + QLatin1String(suffix);
-    };
-    const auto csvOf = [&](const QString &xlsx) { return named(xlsx, ".csv"); };
-    const auto itemsOf = [&](const QString &xlsx) { return named(xlsx, " - items.csv"); };
-    const auto playsOf = [&](const QString &xlsx) { return named(xlsx, " - plays.csv"); };
-    const auto failure = [](const QString &path) {
-        return QStringLiteral("Cannot write the CSV file \"%1\"")
-            .arg(QDir::toNativeSeparators(path));
-    };
 
-    // The workbook and the evidence's files are made whole before a name is chosen, holding a
-    // row at a time: a year's items run to some 150,000 rows, read from the playlist as they are
-    // written.
+    // Every file is made whole before a name is chosen, the workbook holding a row at a time: a
+    // year's items run to some 150,000 rows, read from the playlist as they are written.
+    std::optional<office::FileBeside> csv;
     std::optional<office::XlsxStream> stream;
     const Result<void> made = Attempt([&] {
         const QString xlsx = base + QStringLiteral(".xlsx");
-        evidenceCsvs.emplace(evidence.rule(), itemsOf(xlsx), failure(itemsOf(xlsx)), playsOf(xlsx),
-                             failure(playsOf(xlsx)));
+        evidenceCsvs.emplace(evidence.rule(), ItemsOf(xlsx), CsvFailure(ItemsOf(xlsx)),
+                             PlaysOf(xlsx), CsvFailure(PlaysOf(xlsx)));
         stream.emplace(xlsx, office::XlsxStream::Holding::Row);
         for (int i = 1; i <= (*workbook)->sheetCount(); ++i)
             stream->addSheet(*(*workbook)->sheet(i), i == (*workbook)->activeIndex());
         stream->close();
         evidenceCsvs->finish();
+        csv.emplace(CsvOf(xlsx), CsvFailure(CsvOf(xlsx)));
+        csv->write(QuotaCsv(summary));
     });
     if (!made)
         return made.failure();
-    office::FileBeside &items = evidenceCsvs->items;
-    office::FileBeside &plays = evidenceCsvs->plays;
 
     // Every file under one name: a name any of whose files is taken is passed over.
+    const auto placer = [](auto &file) {
+        return [&file](const QString &n) { return file.placeAs(n); };
+    };
     const Result<QString> placed = viewer::PlaceUnderFreeName(
         base, QStringLiteral(".xlsx"),
-        [&](const QString &file) -> Result<bool> {
-            if (Taken(csvOf(file)) || Taken(itemsOf(file)) || Taken(playsOf(file)))
-                return false;
-            try {
-                if (!stream->placeAs(file))
-                    return false;
-            } catch (const office::FileError &error) {
-                return Failure{error.message()};
-            }
-            QStringList placedFiles{file};
-            const auto undo = [&placedFiles] {
-                for (const QString &path : std::as_const(placedFiles))
-                    QFile::remove(path);
-            };
-            const Result<void> csvWritten = WriteNewFile(csvOf(file), csv);
-            if (!csvWritten) {
-                undo();
-                return Failure{
-                    QStringLiteral("%1: %2").arg(failure(csvOf(file)), csvWritten.error())};
-            }
-            placedFiles.append(csvOf(file));
-            try {
-                for (const auto &[beside, path] :
-                     {std::pair{&items, itemsOf(file)}, std::pair{&plays, playsOf(file)}}) {
-                    if (!beside->placeAs(path)) {
-                        undo();
-                        return Failure{QStringLiteral("%1: made meanwhile by another program")
-                                           .arg(failure(path))};
-                    }
-                    placedFiles.append(path);
-                }
-            } catch (const office::FileError &error) {
-                undo();
-                return Failure{error.message()};
-            }
-            return true;
+        [&](const QString &xlsx) {
+            return PlaceAll({{placer(*stream), xlsx},
+                             {placer(*csv), CsvOf(xlsx)},
+                             {placer(evidenceCsvs->items), ItemsOf(xlsx)},
+                             {placer(evidenceCsvs->plays), PlaysOf(xlsx)}},
+                            CsvFailure);
         },
         QStringLiteral("Cannot find a free file name for \"%1\"")
             .arg(QDir::toNativeSeparators(base)));
     if (!placed)
         return placed.failure();
-    return SummaryFiles{*placed, csvOf(*placed), itemsOf(*placed), playsOf(*placed)};
+    return SummaryFiles{*placed, CsvOf(*placed), ItemsOf(*placed), PlaysOf(*placed)};
 }
 
 Result<QString> WritePrintedSummary(const QuotaSummary &summary, const StationParms &settings,
