@@ -16,7 +16,8 @@ list=$out.files.nsh
         */*) dir=${file%/*} ;;
         *) dir=. ;;
         esac
-        printf '${VelmoraEntry} "%s" "%s"\n' "$dir" "${file##*/}"
+        # NSIS takes Windows' separator only.
+        printf '${VelmoraEntry} "%s" "%s"\n' "$(echo "$dir" | tr / '\\')" "${file##*/}"
     done) >"$list.new"
 # Every folder a file lies in, with the folders above it, the deepest first.
 (cd "$folder" && find . -type f ! -name velmora.ini | sed -n 's|^\./\(.*\)/[^/]*$|\1|p' |
@@ -28,7 +29,7 @@ list=$out.files.nsh
             *) break ;;
             esac
         done
-    done | sort -u -r | sed 's|.*|${VelmoraFolder} "&"|') >>"$list.new"
+    done | sort -u -r | tr / '\\' | sed 's|.*|${VelmoraFolder} "&"|') >>"$list.new"
 mv "$list.new" "$list"
 makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DFILES="$list" \
     -DSIZE_KB="$(du -sk --exclude=velmora.ini "$folder" | cut -f1)" -DOUTFILE="$out" "$nsi"

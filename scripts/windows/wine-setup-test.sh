@@ -53,9 +53,10 @@ version=$(sed -n 's/^project(Velmora VERSION \([0-9.]*\).*/\1/p' "$top/CMakeList
 real=no
 [ "$(stat -c %s "$folder/velmora.exe")" -gt 200000 ] && real=yes
 
-# Little Windows programs: a command line run as Windows' list of programs runs one, waited for;
-# a program that only waits, to be "velmora.exe running"; one that writes down its command line
-# (a stand-in for Excel or LibreOffice); one that prints an exe's version and icon count.
+# Little Windows programs, one file: a command line run as Windows' list of programs runs one,
+# waited for; a program that only waits (given VELMORA_RUNNING_MARK), to be "velmora.exe
+# running"; one that writes down its command line (a stand-in for Excel or LibreOffice); one
+# that prints an exe's version and icon count.
 tools=$work/tools
 mkdir -p "$tools"
 cat >"$tools/tools.c" <<'EOF'
@@ -106,11 +107,11 @@ static int version(const wchar_t *file) {
 int wmain(int argc, wchar_t **argv) {
     wchar_t name[MAX_PATH];
     GetModuleFileNameW(NULL, name, MAX_PATH);
-    if (wcsstr(name, L"wait")) {
-        const wchar_t *mark = _wgetenv(L"VELMORA_RUNNING_MARK");
-        FILE *out = mark ? _wfopen(mark, L"wb") : NULL;
+    const wchar_t *mark = _wgetenv(L"VELMORA_RUNNING_MARK");
+    if (mark) {
+        FILE *out = _wfopen(mark, L"wb");
         if (out)
-            fclose(out);
+            fputs("running\n", out), fclose(out);
         Sleep(600000);
         return 0;
     }
@@ -126,7 +127,7 @@ EOF
 x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$tools/tools.exe" "$tools/tools.c" -lversion -lshell32
 cp "$tools/tools.exe" "$tools/record.exe"
 mkdir -p "$tools/running"
-cp "$tools/tools.exe" "$tools/running/wait.exe"
+cp "$tools/tools.exe" "$tools/running/velmora.exe"
 
 until_file() { # FILE: waits for it, at most 30 s
     for _ in $(seq 30); do
@@ -191,7 +192,6 @@ mkdir -p "$(dirname "$settings_file")"
 printf '[Parms]\r\nTRK=Mine\r\n' >"$settings_file"
 
 # A running Velmora holds its files: the setup program does not go on.
-cp "$tools/running/wait.exe" "$tools/running/velmora.exe"
 VELMORA_RUNNING_MARK="$(winepath -w "$work/running")" win "$tools/running/velmora.exe" &
 waiter=$!
 until_file "$work/running" || fail "the stand-in velmora.exe did not start"
