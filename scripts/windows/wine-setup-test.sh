@@ -73,16 +73,16 @@ static int run(wchar_t *line) {
     GetExitCodeProcess(pi.hProcess, &code);
     return (int)code;
 }
-static int record(void) {
-    char line[8192];
-    const wchar_t *log = _wgetenv(L"VELMORA_STANDIN_LOG");
-    WideCharToMultiByte(CP_UTF8, 0, GetCommandLineW(), -1, line, sizeof line, NULL, NULL);
-    FILE *out = log ? _wfopen(log, L"ab") : NULL;
-    if (!out)
-        return 1;
-    fprintf(out, "%s\n", line);
-    fclose(out);
-    return 0;
+/* Its own name and its arguments as Windows split them, in UTF-8, a tab between each. */
+static int record(int argc, wchar_t **argv) {
+    FILE *log = _wgetenv(L"VELMORA_STANDIN_LOG") ? _wfopen(_wgetenv(L"VELMORA_STANDIN_LOG"), L"ab") : NULL;
+    for (int i = 0; log && i < argc; ++i) {
+        char text[4096];
+        const wchar_t *name = i ? argv[i] : wcsrchr(argv[0], L'\\') ? wcsrchr(argv[0], L'\\') + 1 : argv[0];
+        WideCharToMultiByte(CP_UTF8, 0, name, -1, text, sizeof text, NULL, NULL);
+        fprintf(log, i + 1 < argc ? "%s\t" : "%s\n", text);
+    }
+    return log ? fclose(log) : 1;
 }
 static int version(const wchar_t *file) {
     DWORD ignored, size = GetFileVersionInfoSizeW(file, &ignored);
@@ -116,7 +116,7 @@ int wmain(int argc, wchar_t **argv) {
         return 0;
     }
     if (wcsstr(name, L"record"))
-        return record();
+        return record(argc, argv);
     if (argc == 3 && !wcscmp(argv[1], L"run"))
         return run(argv[2]);
     if (argc == 3 && !wcscmp(argv[1], L"version"))
@@ -137,6 +137,28 @@ until_file() { # FILE: waits for it, at most 30 s
     return 1
 }
 
+# The window's geometry as wine-test.sh measures it: the page below the tab bar, inside Wine's
+# frame. click X Y clicks at a point of the page.
+click() {
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    frame=$(((WIDTH - 381) / 2))
+    top=$((HEIGHT - frame - 533 + 22))
+    xdotool mousemove --window "$window" $((frame + $1)) $((top + $2)) click 1
+}
+open_window() { # TITLE COMMAND...: starts the command and waits for its window
+    title=$1
+    shift
+    "$@" >/dev/null 2>&1 &
+    window=""
+    for _ in $(seq 60); do
+        window=$(xdotool search --name "^$title\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
+        sleep 1
+    done
+    sleep 3
+    [ -n "$window" ]
+}
+
+ru_title="Вывод информации из плейлиста"
 key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora'
 regvalue() { # NAME: the value of the uninstall key
     win reg query "$key" /v "$1" 2>/dev/null | sed -n "s/^ *$1 *REG_[A-Z]* *//p" | tr -d '\r'
@@ -247,14 +269,7 @@ done
 if [ "$real" = yes ]; then
     # The installed program opens its window, reading the user's settings from %APPDATA%.
     restart
-    lang=en_US.UTF-8 win "$programs/velmora.exe" >"$work/installed.log" 2>&1 &
-    window=""
-    for _ in $(seq 60); do
-        window=$(xdotool search --name '^(Playlist information|Вывод информации из плейлиста)$' 2>/dev/null | head -n 1) &&
-            [ -n "$window" ] && break
-        sleep 1
-    done
-    if [ -n "$window" ]; then
+    if lang=en_US.UTF-8 open_window 'Playlist information' win "$programs/velmora.exe"; then
         pass "the installed velmora.exe opened its window"
     else
         fail "the installed velmora.exe opened no window"
@@ -284,26 +299,6 @@ fi
 restart
 fi
 
-# The window's geometry as wine-test.sh measures it: the page below the tab bar, inside Wine's
-# frame. click X Y clicks at a point of the page.
-click() {
-    eval "$(xdotool getwindowgeometry --shell "$window")"
-    frame=$(((WIDTH - 381) / 2))
-    top=$((HEIGHT - frame - 533 + 22))
-    xdotool mousemove --window "$window" $((frame + $1)) $((top + $2)) click 1
-}
-open_window() { # EXE TITLE: starts it and waits for its window
-    "$@" >/dev/null 2>&1 &
-    window=""
-    for _ in $(seq 60); do
-        window=$(xdotool search --name "^Вывод информации из плейлиста\$" 2>/dev/null | head -n 1) &&
-            [ -n "$window" ] && break
-        sleep 1
-    done
-    sleep 3
-    [ -n "$window" ]
-}
-
 if part first && [ "$real" = yes ]; then
 echo "== the first start of the unpacked zip"
 restart
@@ -320,7 +315,7 @@ for case in orvantis demo; do
     fi
     cp -r "$folder" "$work/first"
     rm -f "$work/first/velmora.ini"
-    if ! open_window win "$work/first/velmora.exe"; then
+    if ! open_window "$ru_title" win "$work/first/velmora.exe"; then
         fail "first start ($case): no window"
         continue
     fi
@@ -363,8 +358,10 @@ for case in excel libreoffice; do
         win reg delete 'HKLM\Software\Classes\Velmora.TestTemplate' /f >/dev/null
     fi
     restart
-    if ! WINEPATH="$(winepath -w "$tools/path")" VELMORA_STANDIN_LOG="$(winepath -w "$log")" \
-        open_window win "$app/velmora.exe"; then
+    WINEPATH=$(winepath -w "$tools/path")
+    VELMORA_STANDIN_LOG=$(winepath -w "$log")
+    export WINEPATH VELMORA_STANDIN_LOG
+    if ! open_window "$ru_title" win "$app/velmora.exe"; then
         fail "$case: no window"
         continue
     fi
@@ -375,17 +372,18 @@ for case in excel libreoffice; do
     if until_file "$log"; then
         handed=$(head -n 1 "$log")
         case "$case|$handed" in
-        excel*record.exe*.xltx*) pass "with a program for .xltx: it got the template ($handed)" ;;
-        libreoffice*soffice.exe*-n*.xlsx*) pass "with none: LibreOffice got -n and the workbook ($handed)" ;;
+        excel"|record.exe	"*.xltx) pass "with a program for .xltx: it got the template ($handed)" ;;
+        libreoffice"|soffice.exe	-n	"*.xlsx) pass "with none: LibreOffice got -n and the workbook ($handed)" ;;
         *) fail "$case: handed over $handed" ;;
         esac
-        file=$(winepath -u "$(echo "$handed" | sed 's/.*"\([^"]*\.xl[st]x\)".*/\1/; s/.* \([^ "]*\.xl[st]x\)$/\1/')")
+        file=$(winepath -u "${handed##*	}")
         [ -s "$file" ] || fail "$case: the file handed over is not there: $file"
     else
         fail "$case: nothing handed over"
     fi
     restart
 done
+unset WINEPATH VELMORA_STANDIN_LOG
 fi
 
 if part qttexts && [ "$real" = yes ]; then
