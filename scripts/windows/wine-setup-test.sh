@@ -142,8 +142,8 @@ until_file() { # FILE: waits for it, at most 30 s
 click() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     frame=$(((WIDTH - 381) / 2))
-    top=$((HEIGHT - frame - 533 + 22))
-    xdotool mousemove --window "$window" $((frame + $1)) $((top + $2)) click 1
+    page=$((HEIGHT - frame - 533 + 22))
+    xdotool mousemove --window "$window" $((frame + $1)) $((page + $2)) click 1
 }
 open_window() { # TITLE COMMAND...: starts the command and waits for its window
     title=$1
@@ -324,11 +324,11 @@ for case in orvantis demo; do
     click 164 244
     if until_file "$work/first/velmora.ini"; then
         saved=$(iconv -f WINDOWS-1251 -t UTF-8 "$work/first/velmora.ini" | tr -d '\r')
-        station=$(echo "$saved" | sed -n 's/^\(TRK\|Freq\|Town\|FIO\)=\(..*\)$/\1=\2/p')
-        if echo "$saved" | grep -qxF "Path=$expected" && [ -z "$station" ]; then
+        station=$(printf '%s\n' "$saved" | sed -n 's/^\(TRK\|Freq\|Town\|FIO\)=\(..*\)$/\1=\2/p')
+        if printf '%s\n' "$saved" | grep -qxF "Path=$expected" && [ -z "$station" ]; then
             pass "first start ($case): the settings tab, on $expected, the station's fields empty"
         else
-            fail "first start ($case): saved $(echo "$saved" | tr '\n' ' ')"
+            fail "first start ($case): saved $(printf '%s' "$saved" | tr '\n' ' ')"
         fi
     else
         fail "first start ($case): not on the settings tab (\"Save\" wrote no settings file)"
