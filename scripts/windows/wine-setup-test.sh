@@ -115,7 +115,7 @@ int wmain(int argc, wchar_t **argv) {
         Sleep(600000);
         return 0;
     }
-    if (wcsstr(name, L"record"))
+    if (_wgetenv(L"VELMORA_STANDIN_LOG"))
         return record(argc, argv);
     if (argc == 3 && !wcscmp(argv[1], L"run"))
         return run(argv[2]);
