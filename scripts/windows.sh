@@ -36,7 +36,7 @@ say() { printf '== %s\n' "$*" >&2; }
 packages="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
     libz-mingw-w64-dev nsis ninja-build cmake pkg-config dpkg-dev xz-utils
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev pxlib-dev libxlsxwriter-dev libzip-dev
-    librsvg2-bin help2man g++ make"
+    librsvg2-bin help2man g++ make qt6-translations-l10n python3"
 if [ "$mode" = --test ]; then
     packages="$packages wine wine64 xvfb xdotool locales python3-openpyxl imagemagick"
 fi
@@ -160,11 +160,13 @@ cp "$build/bin/velmora.exe" "$build/bin/velmora-report.exe" "$build/bin/velmora-
 cp "$prefix/plugins/platforms/qwindows.dll" "$folder/platforms/"
 cp "$prefix/plugins/styles/qwindowsvistastyle.dll" "$folder/styles/"
 cp "$top/build/demo/PlayList.db" "$top/build/demo/UseStyle.db" "$folder/demo/"
-# The settings file beside the program, as the original kept it: the demo's station and hours,
-# and no folder, so that the window opens on C:\Orvantis where the suite keeps its tables there,
-# else on the demo beside it (settings/SettingsPath.cpp).
-printf '[Parms]\r\nTRK=Радіо Хвиля\r\nFreq=104.5\r\nTown=Львів\r\nFIO=Петренко О.І.\r\nStartHour=6\r\nEndHour=9\r\n[Language]\r\nL1=Українська\r\n' |
-    iconv -f UTF-8 -t WINDOWS-1251 >"$folder/velmora.ini"
+# Qt's own texts (a box's buttons, the folder picker) in Russian and Ukrainian, from Debian's Qt
+# translations of the same Qt version: app/Languages.cpp looks for them in translations\.
+mkdir -p "$folder/translations"
+cp /usr/share/qt6/translations/qtbase_ru.qm /usr/share/qt6/translations/qtbase_uk.qm "$folder/translations/"
+# No settings file: the first start opens on the settings tab with the station's fields empty,
+# on C:\Orvantis where the suite keeps its tables there, else on the demo beside the programs
+# (settings/SettingsPath.cpp). A station never reports under a name it did not enter.
 # Every DLL that the programs and the plug-ins load, and what those load in turn.
 "$top/scripts/windows/dlls.sh" "$folder" "$prefix/bin" \
     "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")" \
@@ -178,13 +180,7 @@ size=$(stat -c %s "$build/$name.zip")
 [ "$size" -lt $((60 * 1024 * 1024)) ] || { echo "$name.zip is $size bytes, over 60 MB" >&2; exit 1; }
 
 say "making velmora-$version-setup.exe"
-# The files it installs and its uninstaller removes: the zip's, less the settings file, which an
-# install in Program Files keeps in each user's %APPDATA%\Velmora instead.
-(cd "$folder" && find . -type f ! -name velmora.ini | sort |
-    sed 's|^\./||; s|^\([^/]*\)$|./\1|; s|^\(.*\)/\([^/]*\)$|${VelmoraEntry} "\1" "\2"|') >"$build/files.nsh"
-makensis -V2 -DVERSION="$version" -DSOURCE="$folder" -DFILES="$build/files.nsh" \
-    -DSIZE_KB="$(du -sk "$folder" | cut -f1)" -DOUTFILE="$build/velmora-$version-setup.exe" \
-    "$top/scripts/windows/velmora.nsi"
+"$top/scripts/windows/make-setup.sh" "$folder" "$version" "$build/velmora-$version-setup.exe"
 
 echo "$build/$name.zip ($((size / 1024)) KiB)"
 echo "$build/velmora-$version-setup.exe"

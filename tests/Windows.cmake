@@ -13,3 +13,9 @@ foreach(name ${VELMORA_WINDOWS_TESTS_BUILT})
   add_executable(${name} ${CMAKE_SOURCE_DIR}/tests/${name}.cpp)
   target_link_libraries(${name} PRIVATE velmora_wintestsupport)
 endforeach()
+
+# A window's test: it needs a screen and Qt's translations beside it (translations\), so it is
+# kept apart from those above and run by scripts/windows/wine-setup-test.sh.
+add_executable(tst_qttexts ${CMAKE_SOURCE_DIR}/tests/tst_qttexts.cpp)
+target_link_libraries(tst_qttexts PRIVATE velmora_app Qt6::Test)
+set_target_properties(tst_qttexts PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin/window-tests)

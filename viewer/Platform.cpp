@@ -12,8 +12,14 @@
 #include <locale.h>
 #include <unistd.h>
 #else
+#include "viewer/Template.h"
+
+#include <QDir>
+
 #include <windows.h>
-// After windows.h, which it needs.
+// After windows.h, which they need.
+#include <shellapi.h>
+#include <shlwapi.h>
 #include <tlhelp32.h>
 #endif
 
@@ -85,6 +91,10 @@ QProcessEnvironment WithUtf8CharacterType(QProcessEnvironment environment) {
 
 QStringList ProgramFolders() {
     return {};
+}
+
+bool StartTemplateProgram(const QString &) {
+    return false;
 }
 
 void LeadOwnGroup(QProcess &process) {
@@ -167,6 +177,24 @@ QStringList ProgramFolders() {
             folders.append(folder);
     }
     return folders;
+}
+
+bool StartTemplateProgram(const QString &file) {
+    // The program behind the type's default verb; the "Unknown" type, which only asks the user,
+    // does not count.
+    wchar_t program[MAX_PATH];
+    DWORD size = MAX_PATH;
+    if (FAILED(AssocQueryStringW(ASSOCF_INIT_IGNOREUNKNOWN, ASSOCSTR_EXECUTABLE, L".xltx", nullptr,
+                                 program, &size)))
+        return false;
+    const Result<QString> shown = WriteTemplateBeside(file);
+    if (!shown)
+        return false;
+    // The default verb: Excel registers "New" for its templates, a new workbook made from one.
+    const std::wstring path = QDir::toNativeSeparators(*shown).toStdWString();
+    const HINSTANCE started =
+        ShellExecuteW(nullptr, nullptr, path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(started) > 32;
 }
 
 namespace {

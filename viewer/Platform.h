@@ -27,6 +27,12 @@ QProcessEnvironment WithUtf8CharacterType(QProcessEnvironment environment);
 // its installer puts it (it does not add itself to PATH). Empty elsewhere.
 QStringList ProgramFolders();
 
+// Windows: hands the workbook file to the program Windows has for a spreadsheet template, as a
+// template (.xltx) written beside it: Excel makes a new, untitled workbook of it. False, nothing
+// started, when no program is registered for .xltx, the template cannot be written or the program
+// does not start. Elsewhere false: the desktop names no such program.
+bool StartTemplateProgram(const QString &file);
+
 // A child that starts children of its own (LibreOffice's launcher runs its program proper, and
 // that restarts itself on a new profile) is ended together with them: a process group of its
 // own, on Windows a job object. Call before start().

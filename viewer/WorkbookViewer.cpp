@@ -2,7 +2,6 @@
 
 #include "office/XlsxWriter.h"
 #include "viewer/Platform.h"
-#include "viewer/Template.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -20,6 +19,9 @@ namespace viewer {
 namespace {
 
 bool StartRealViewer(const QString &file) {
+    // Windows: the program it has for a template first (Excel), as the original's report came up.
+    if (platform::StartTemplateProgram(file))
+        return true;
     const ViewerCommand command = SpreadsheetCommand(file);
     if (!command.program.isEmpty()) {
         QProcess process;
@@ -32,12 +34,6 @@ bool StartRealViewer(const QString &file) {
     // The desktop's own choice for .xlsx needs a GUI application to ask through.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
-#ifdef Q_OS_WIN
-    // Excel opens a template as a new, untitled workbook made from it, as LibreOffice's -n does;
-    // handed the workbook itself, it would open the written file.
-    if (const Result<QString> shown = WriteTemplateBeside(file))
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(*shown));
-#endif
     return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
 }
 

@@ -18,8 +18,9 @@
 namespace viewer {
 
 // Starts something that shows the file, without waiting for it; returns whether something was
-// started. The real one starts the spreadsheet application with the file as a new untitled
-// document, failing that the desktop's default application for .xlsx. Tests receive the file.
+// started. The real one hands it, on Windows, to the program Windows has for a template (Excel);
+// otherwise, or failing that, starts the spreadsheet application with the file as a new untitled
+// document; failing that, the desktop's default application for .xlsx. Tests receive the file.
 extern seams::Seam<bool(const QString &file)> StartViewer;
 
 // The per-user folder that shown workbooks are written into (made owner-only on first use); a

@@ -9,8 +9,7 @@
 # - the window on a virtual screen in Russian, Ukrainian and English, chosen by the locale Wine
 #   is given: it lists the demo's dates and makes a report, which a stand-in viewer records and
 #   which is compared with the Linux build's; the Ukrainian window's picture is kept;
-# - the setup program: a silent install, the installed program started, a silent uninstall that
-#   leaves no installed file and keeps the user's settings.
+# - the setup program and the first start: scripts/windows/wine-setup-test.sh.
 # Usage: scripts/windows/wine-test.sh BUILD-WIN64 ZIP-FOLDER SETUP.EXE
 # VELMORA_WINE_PARTS, when set, names the parts to run: tests sql report window setup.
 set -eu
@@ -285,66 +284,7 @@ done
 [ -s "$work/window-uk_UA.UTF-8.png" ] && cp "$work/window-uk_UA.UTF-8.png" "$work/window.png"
 fi
 
-if part setup; then
-echo "== the setup program"
-wineserver -k 2>/dev/null || true
-wine_lang=""
-installed="$WINEPREFIX/drive_c/Program Files/Velmora"
-appdata=$(winerun C.UTF-8 cmd /c echo %APPDATA% 2>/dev/null | tr -d '\r')
-appdata_unix=$(winepath -u "$appdata" 2>/dev/null)
-winerun C.UTF-8 "$setup" /S
-wineserver -w
-expected=$( (cd "$folder" && find . -type f ! -name velmora.ini | sort))
-got=$( (cd "$installed" 2>/dev/null && find . -type f ! -name uninstall.exe | sort))
-if [ "$expected" = "$got" ]; then
-    pass "setup /S installed $(echo "$got" | wc -l) files into C:\\Program Files\\Velmora"
-else
-    fail "setup /S installed other files than the zip holds"
-fi
-[ -f "$installed/uninstall.exe" ] || fail "no uninstaller installed"
-winerun C.UTF-8 reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora' /v UninstallString \
-    >"$work/uninstall-key.txt" 2>&1 || fail "the uninstaller is not registered with Windows' list of programs"
-find "$WINEPREFIX/drive_c" -iname 'Velmora.lnk' | grep -q . || fail "no Start-menu entry"
-# The installed program starts, opens its window and keeps its settings in %APPDATA%.
-mkdir -p "$appdata_unix/Velmora"
-settings "$appdata_unix/Velmora/velmora.ini" "$(winepath -w "$top/build/demo" 2>/dev/null)"
-screen
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-DISPLAY=$display LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8 wine "$installed/velmora.exe" >"$work/installed.log" 2>&1 &
-window=""
-for _ in $(seq 60); do
-    window=$(DISPLAY=$display xdotool search --name "^(Playlist information|Вывод информации из плейлиста|Виведення інформації з плейлиста)\$" 2>/dev/null | head -n 1) && [ -n "$window" ] && break
-    sleep 1
-done
-if [ -n "$window" ]; then
-    pass "the installed velmora.exe started and opened its window"
-    DISPLAY=$display xdotool windowclose "$window" 2>/dev/null || true
-else
-    fail "the installed velmora.exe opened no window"
-fi
-wineserver -k 2>/dev/null || true
-wineserver -w 2>/dev/null || true
-wine_lang=""
-winerun C.UTF-8 "$installed/uninstall.exe" /S
-wineserver -w
-sleep 2
-wineserver -w
-if [ -e "$installed" ]; then
-    fail "the uninstaller left: $(cd "$installed" && find . | tr '\n' ' ')"
-else
-    pass "the uninstaller removed every installed file and the folder"
-fi
-find "$WINEPREFIX/drive_c" -iname 'Velmora.lnk' | grep -q . && fail "the Start-menu entry stayed"
-winerun C.UTF-8 reg query 'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Velmora' \
-    >/dev/null 2>&1 && fail "the uninstaller's entry stayed in Windows' list of programs"
-if [ -f "$appdata_unix/Velmora/velmora.ini" ]; then
-    pass "the user's settings in %APPDATA%\\Velmora stayed"
-else
-    fail "the uninstaller removed the user's settings"
-fi
-wineserver -k 2>/dev/null || true
-fi
+part setup && { "$top/scripts/windows/wine-setup-test.sh" "$build" "$folder" "$setup" || fail "the setup program or the first start (above)"; }
 
 if [ "$failures" -gt 0 ]; then
     echo "$failures checks failed under Wine" >&2
