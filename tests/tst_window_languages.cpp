@@ -581,7 +581,7 @@ private:
         // The quota tab's box for a value it cannot use, and the status bar's verdict after a
         // report (the one song is not ticked as domestic: a miss, with what it lacks).
         m_seam->clear();
-        w->TabSheet3->EdThreshold->setText(QStringLiteral("x"));
+        w->TabSheet3->FieldOf<QLineEdit>(QuotaKeyId::Threshold)->setText(QStringLiteral("x"));
         QTest::mouseClick(w->TabSheet3->BtnQuotaSave, Qt::LeftButton);
         for (int i = 0; i < m_seam->errorBoxes.size(); ++i)
             texts.insert(QStringLiteral("composed quota box %1").arg(i + 1),

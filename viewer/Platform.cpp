@@ -1,5 +1,8 @@
 #include "viewer/Platform.h"
 
+#include "settings/SettingsPath.h"
+#include "viewer/Template.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -87,6 +90,10 @@ QStringList ProgramFolders() {
     return {};
 }
 
+QString DesktopDocument(const QString &file) {
+    return file;
+}
+
 void LeadOwnGroup(QProcess &process) {
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
 }
@@ -160,13 +167,16 @@ QProcessEnvironment WithUtf8CharacterType(QProcessEnvironment environment) {
 
 QStringList ProgramFolders() {
     QStringList folders;
-    for (const char *variable : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
-        const QString base = qEnvironmentVariable(variable);
-        const QString folder = base + QStringLiteral("/LibreOffice/program");
-        if (!base.isEmpty() && !folders.contains(folder))
-            folders.append(folder);
-    }
+    for (const QString &programs : settings::ProgramFilesFolders())
+        folders.append(programs + QStringLiteral("/LibreOffice/program"));
     return folders;
+}
+
+QString DesktopDocument(const QString &file) {
+    // Excel opens a template as a new, untitled workbook made from it, as LibreOffice's -n does;
+    // handed the workbook itself, it would open the written file.
+    const Result<QString> shown = WriteTemplateBeside(file);
+    return shown ? *shown : file;
 }
 
 namespace {

@@ -27,6 +27,11 @@ QProcessEnvironment WithUtf8CharacterType(QProcessEnvironment environment);
 // its installer puts it (it does not add itself to PATH). Empty elsewhere.
 QStringList ProgramFolders();
 
+// The file the desktop's own application for .xlsx is handed to show the workbook file as a new,
+// untitled document: on Windows a template written beside it (the file itself where that
+// could not be written); elsewhere the file.
+QString DesktopDocument(const QString &file);
+
 // A child that starts children of its own (LibreOffice's launcher runs its program proper, and
 // that restarts itself on a new profile) is ended together with them: a process group of its
 // own, on Windows a job object. Call before start().

@@ -2,7 +2,6 @@
 
 #include "office/XlsxWriter.h"
 #include "viewer/Platform.h"
-#include "viewer/Template.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -32,13 +31,7 @@ bool StartRealViewer(const QString &file) {
     // The desktop's own choice for .xlsx needs a GUI application to ask through.
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         return false;
-#ifdef Q_OS_WIN
-    // Excel opens a template as a new, untitled workbook made from it, as LibreOffice's -n does;
-    // handed the workbook itself, it would open the written file.
-    if (const Result<QString> shown = WriteTemplateBeside(file))
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(*shown));
-#endif
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(file));
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(platform::DesktopDocument(file)));
 }
 
 QString userNameForFolder() {

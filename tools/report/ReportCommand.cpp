@@ -324,6 +324,25 @@ private:
     QStringList m_written;
 };
 
+// The summary's workbook and its CSV files with the evidence, each named on out; the workbook's
+// path, for a PDF.
+Result<QString> WriteSummary(const Plan &plan, const ReportOptions &options,
+                             const QuotaSummary &summary, std::FILE *out) {
+    const LanguageList &languages = plan.languages;
+    const QuotaEvidence evidence = PlaylistEvidence(
+        plan.playList, options.from, options.to, *plan.rule,
+        [&languages](const QString &l) { return languages.IsDomestic(l); }, plan.listed);
+    const Result<SummaryFiles> files =
+        WriteSummaryFiles(summary, evidence, plan.settings, plan.domestic, plan.outDir);
+    if (!files)
+        return Failure{files.error()};
+    Say(out, QStringLiteral("summary: %1").arg(Native(files->workbook)));
+    Say(out, QStringLiteral("csv: %1").arg(Native(files->csv)));
+    Say(out, QStringLiteral("items: %1").arg(Native(files->itemsCsv)));
+    Say(out, QStringLiteral("plays: %1").arg(Native(files->playsCsv)));
+    return files->workbook;
+}
+
 } // namespace
 
 int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *err) {
@@ -364,19 +383,10 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
         written = *reports;
     }
     if (summary) {
-        const LanguageList &languages = plan->languages;
-        const QuotaEvidence evidence = PlaylistEvidence(
-            plan->playList, options.from, options.to, *plan->rule,
-            [&languages](const QString &l) { return languages.IsDomestic(l); }, plan->listed);
-        const Result<SummaryFiles> files =
-            WriteSummaryFiles(*summary, evidence, plan->settings, plan->domestic, plan->outDir);
-        if (!files)
-            return Error(files.error());
-        written.append(files->workbook);
-        Say(out, QStringLiteral("summary: %1").arg(Native(files->workbook)));
-        Say(out, QStringLiteral("csv: %1").arg(Native(files->csv)));
-        Say(out, QStringLiteral("items: %1").arg(Native(files->itemsCsv)));
-        Say(out, QStringLiteral("plays: %1").arg(Native(files->playsCsv)));
+        const Result<QString> workbook = WriteSummary(*plan, options, *summary, out);
+        if (!workbook)
+            return Error(workbook.error());
+        written.append(*workbook);
     }
     if (options.pdf) {
         const Result<void> pdfs = viewer::ConvertToPdf(written, [out](const QString &pdf) {
