@@ -128,20 +128,13 @@ class TestWindow : public WindowTestCase {
 
 private slots:
     void init() {
-        startWindowTest();
-        if (QTest::currentTestFailed())
+        if (!startWindowTest())
             return;
         m_ini = m_tmp->filePath(QStringLiteral("velmora.ini"));
         PlayListPath.clear();
         PlaylistDates.clear();
         StyleLanguages.clear();
         DomesticLanguages.clear();
-        m_picked.clear();
-        FolderPicker.set([this](QWidget *, const QString &start) {
-            m_pickerStarts << start;
-            return m_picked;
-        });
-        m_pickerStarts.clear();
         m_oldCurrent = QDir::currentPath();
     }
 
@@ -735,14 +728,8 @@ private slots:
     // ticked and the demo's hours, and the first report has the whole station row and footer.
     void demoStart() {
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
-        QProcess tool;
-        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
-        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, demo});
-        QVERIFY(script.waitForFinished(60000));
-        QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+        const QString made = MakeDemo(demo, m_ini);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
 
         Create();
         QVERIFY(m_seam->errorBoxes.isEmpty());
@@ -886,7 +873,7 @@ private slots:
         WriteBytes(m_ini, Settings(db, {"Українська"}) +
                               "[Quota]\r\nThreshold=35\r\nBasis=time\r\nNote=kept\r\n");
         Create();
-        Edit(QuotaKeyId::Threshold)->setText("40");  // back to the default: the key goes
+        Edit(QuotaKeyId::Threshold)->setText("40");    // back to the default: the key goes
         Choice(QuotaKeyId::Basis)->setCurrentIndex(0); // songs, the default: the key goes
         Edit(QuotaKeyId::MinSongSeconds)->setText("60");
         Edit(QuotaKeyId::Intervals)->setText("7-13,15-21");
@@ -969,8 +956,8 @@ private slots:
         const QByteArray before = Settings(db) + "[Quota]\r\nThreshold=35\r\n";
         WriteBytes(m_ini, before);
         Create();
-        Edit(QuotaKeyId::MinSongSeconds)->setText(
-            "60"); // a good change beside the bad one is not written either
+        Edit(QuotaKeyId::MinSongSeconds)
+            ->setText("60"); // a good change beside the bad one is not written either
         W()->findChild<QLineEdit *>(field)->setText(value);
         ViewerRecorder viewer;
         const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
@@ -990,13 +977,8 @@ private slots:
     // and rule; the tab's rule, saved, is the one the command reads.
     void summaryEqualsTheCommands() {
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
-        QProcess tool;
-        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
-        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, demo});
-        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        const QString made = MakeDemo(demo, m_ini);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
         Create();
         QCOMPARE(W()->TabSheet3->CBFrom->currentData().toDate(), QDate(2006, 6, 13));
         W()->TabSheet3->CBTo->setCurrentIndex(W()->TabSheet3->CBTo->findData(QDate(2006, 6, 17)));
@@ -1248,7 +1230,8 @@ private slots:
             QVERIFY(!button->autoDefault() && !button->isDefault());
             QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
         }
-        QCOMPARE(quota->BtnSummary->geometry().center().x(), quota->LBDays->geometry().center().x());
+        QCOMPARE(quota->BtnSummary->geometry().center().x(),
+                 quota->LBDays->geometry().center().x());
         W()->PC->setCurrentWidget(W()->TabSheet1);
 
         // Resizing moves nothing but the page control's size.
@@ -1295,8 +1278,6 @@ private:
     QListWidget *List(QuotaKeyId id) const { return W()->TabSheet3->FieldOf<QListWidget>(id); }
 
     QString m_ini;
-    QString m_picked;
-    QStringList m_pickerStarts;
     QString m_oldCurrent;
 };
 

@@ -123,12 +123,7 @@ class TestWindowLanguages : public WindowTestCase {
     Q_OBJECT
 
 private slots:
-    void init() {
-        startWindowTest();
-        if (QTest::currentTestFailed())
-            return;
-        FolderPicker.set([](QWidget *, const QString &) { return QString(); });
-    }
+    void init() { startWindowTest(); }
 
     void cleanup() {
         finishWindowTest();
@@ -316,16 +311,8 @@ private slots:
         QFETCH(QString, missedWord);
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
         const QString ini = m_tmp->filePath(QStringLiteral("demo-%1.ini").arg(language));
-        if (!QFileInfo::exists(demo)) {
-            QProcess tool;
-            tool.start(BinDir() + QStringLiteral("/velmora-demo-db"),
-                       {QStringLiteral("--out"), demo});
-            QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
-        }
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, demo});
-        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        const QString made = MakeDemo(demo, ini);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
         InstallWindowLanguage({language});
         m_window.open(ini, true);
         TUVELMORA *w = m_window.get();
