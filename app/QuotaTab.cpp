@@ -100,7 +100,7 @@ QuotaTab::QuotaTab(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet3"));
     auto *page = new QVBoxLayout(this);
     // The original's margins: the fields from 12 pixels in, 333 wide.
-    page->setContentsMargins(12, 8, 32, 8);
+    page->setContentsMargins(12, 8, 32, 0);
     page->setSpacing(7);
     page->addLayout(CreateFields());
     page->addLayout(CreatePeriod());

@@ -977,8 +977,8 @@ private slots:
     // and rule; the tab's rule, saved, is the one the command reads.
     void summaryEqualsTheCommands() {
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
-        const QString made = MakeDemo(demo, m_ini);
-        QVERIFY2(made.isEmpty(), qPrintable(made));
+        const QString demoMade = MakeDemo(demo, m_ini);
+        QVERIFY2(demoMade.isEmpty(), qPrintable(demoMade));
         Create();
         QCOMPARE(W()->TabSheet3->CBFrom->currentData().toDate(), QDate(2006, 6, 13));
         W()->TabSheet3->CBTo->setCurrentIndex(W()->TabSheet3->CBTo->findData(QDate(2006, 6, 17)));
