@@ -8,6 +8,7 @@
 #include "seams/Messages.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
@@ -235,6 +236,7 @@ QLayout *QuotaTab::CreatePeriod() {
     LBDays->setFixedHeight(102);
     LBDays->setSelectionMode(QAbstractItemView::NoSelection);
     LBDays->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LBDays->installEventFilter(this);
     period->addSpacing(2);
     period->addWidget(LBDays);
     BtnSummary = new QPushButton(tr("Сводка"), this);
@@ -357,16 +359,29 @@ void QuotaTab::Changed() {
 }
 
 void QuotaTab::ShowDays(const QList<DayLine> &days) {
+    m_days = days;
+    FillDays();
+}
+
+void QuotaTab::FillDays() {
     LBDays->clear();
     // Each line as long as the list shows it without scrolling sideways.
     int room = LBDays->width() - 2 * LBDays->frameWidth() - 8;
-    if (days.size() > kDaysShown)
+    if (m_days.size() > kDaysShown)
         room -= LBDays->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LBDays);
     const QFontMetrics metrics(LBDays->font());
-    for (const DayLine &day : days) {
+    for (const DayLine &day : std::as_const(m_days)) {
         auto *item = new QListWidgetItem(FirstThatFits(metrics, room, day.texts), LBDays);
         item->setToolTip(day.hint);
     }
+}
+
+bool QuotaTab::eventFilter(QObject *watched, QEvent *event) {
+    // The layout gives the list its width once the tab is laid out, and again when the window
+    // changes: the lines are fitted to it anew.
+    if (watched == LBDays && event->type() == QEvent::Resize)
+        FillDays();
+    return QWidget::eventFilter(watched, event);
 }
 
 void QuotaTab::ListsChanged() {

@@ -86,6 +86,10 @@ private:
     QLayout *CreatePeriod();
     void SetTabOrder();
     void ConnectChanges();
+    // The period's days in the list, each line fitted to the list's width.
+    void FillDays();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QList<DayLine> m_days;
     // One per key, in the keys' order.
     QList<Field> m_fields;
     // Every key's default as the fields stand: the threshold's follows the ticked EU languages.
