@@ -49,14 +49,19 @@ inline QLabel *PlaceLabel(QWidget *parent, const char *name, int left, int top, 
     return label;
 }
 
+// A button as the window's buttons are: no default button (Enter and Esc start nothing), and the
+// hand over it.
+inline void SetUpButton(QPushButton *button) {
+    button->setAutoDefault(false);
+    button->setDefault(false);
+    button->setCursor(Qt::PointingHandCursor);
+}
+
 inline QPushButton *PlaceButton(QWidget *parent, const char *name, int left, int top, int width,
                                 int height, const QString &caption) {
     auto *button = Place<QPushButton>(parent, name, left, top, width, height);
     button->setText(caption);
-    // Neither button is a default button: Enter and Esc start nothing.
-    button->setAutoDefault(false);
-    button->setDefault(false);
-    button->setCursor(Qt::PointingHandCursor);
+    SetUpButton(button);
     return button;
 }
 

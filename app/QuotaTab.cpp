@@ -9,13 +9,20 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStyle>
+#include <QVBoxLayout>
 
 #include <algorithm>
+#include <tuple>
 
 namespace {
 
@@ -93,106 +100,200 @@ std::optional<QuotaRule> Parsed(const QuotaKey &key, const QString &text, QuotaR
 
 QuotaTab::QuotaTab(QWidget *parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TabSheet3"));
-    CreateControls();
+    auto *page = new QVBoxLayout(this);
+    // The original's margins: the fields from 12 pixels in, 333 wide.
+    page->setContentsMargins(12, 8, 32, 0);
+    page->setSpacing(7);
+    page->addLayout(CreateFields());
+    page->addLayout(CreatePeriod());
+    page->addStretch();
+    SetTabOrder();
+    ConnectChanges();
 }
 
-void QuotaTab::CreateControls() {
-    PlaceFields();
-    CreatePeriod();
-    CBBasis->addItem(tr("по песням"), BasisText(QuotaBasis::Songs));
-    CBBasis->addItem(tr("по времени звучания"), BasisText(QuotaBasis::Time));
-    for (QListWidget *list : {CLBWithoutWords, CLBEu}) {
+QuotaTab::Field QuotaTab::CreateField(const QuotaKey &key) {
+    const QString name = key.nameText();
+    auto *label = new QLabel(tr(key.caption), this);
+    label->setObjectName(QStringLiteral("Label") + name);
+    label->setTextFormat(Qt::PlainText);
+    QWidget *widget = nullptr;
+    switch (key.value) {
+    case QuotaValue::Percent:
+    case QuotaValue::Seconds:
+    case QuotaValue::Intervals: {
+        auto *edit = new QLineEdit(this);
+        edit->setObjectName(QStringLiteral("Ed") + name);
+        // A number takes the room of its digits; a list the rest of its line.
+        if (key.value == QuotaValue::Intervals)
+            edit->setMinimumWidth(150);
+        else
+            edit->setFixedWidth(key.value == QuotaValue::Percent ? 60 : 89);
+        widget = edit;
+        break;
+    }
+    case QuotaValue::Basis: {
+        auto *choice = new QComboBox(this);
+        choice->setObjectName(QStringLiteral("CB") + name);
+        choice->addItem(tr("по песням"), BasisText(QuotaBasis::Songs));
+        choice->addItem(tr("по времени звучания"), BasisText(QuotaBasis::Time));
+        widget = choice;
+        break;
+    }
+    case QuotaValue::Languages: {
+        auto *list = new QListWidget(this);
+        list->setObjectName(QStringLiteral("CLB") + name);
         list->setSelectionMode(QAbstractItemView::SingleSelection);
         list->setCursor(Qt::PointingHandCursor);
-        connect(list, &QListWidget::itemChanged, this, [this]() {
-            ListsChanged();
-            Changed();
-        });
+        list->setFixedHeight(100);
+        list->setMinimumWidth(120);
+        widget = list;
+        break;
     }
-    for (QLineEdit *edit : {EdThreshold, EdMargin, EdIntervals, EdMinSong, EdEuShare})
-        connect(edit, &QLineEdit::editingFinished, this, [this]() { Changed(); });
-    for (QComboBox *choice : {CBBasis, CBFrom, CBTo})
-        connect(choice, &QComboBox::currentIndexChanged, this, [this]() { Changed(); });
-    QWidget::setTabOrder(EdThreshold, EdMargin);
-    QWidget::setTabOrder(EdMargin, CBBasis);
-    QWidget::setTabOrder(CBBasis, EdIntervals);
-    QWidget::setTabOrder(EdIntervals, EdMinSong);
-    QWidget::setTabOrder(EdMinSong, CLBWithoutWords);
-    QWidget::setTabOrder(CLBWithoutWords, CLBEu);
-    QWidget::setTabOrder(CLBEu, BtnQuotaSave);
-    QWidget::setTabOrder(BtnQuotaSave, EdEuShare);
-    QWidget::setTabOrder(EdEuShare, CBFrom);
-    QWidget::setTabOrder(CBFrom, CBTo);
-    QWidget::setTabOrder(CBTo, LBDays);
-    QWidget::setTabOrder(LBDays, CBEvidence);
-    QWidget::setTabOrder(CBEvidence, BtnSummary);
+    }
+    if (!qobject_cast<QListWidget *>(widget))
+        widget->setFixedHeight(21);
+    label->setBuddy(widget);
+    return Field{&key, label, widget};
 }
 
-// Each key's caption and widget; the captions are the keys' own (QuotaKeys).
-void QuotaTab::PlaceFields() {
-    const auto caption = [](QuotaKeyId id) { return tr(QuotaKeyOf(id).caption); };
-    using Id = QuotaKeyId;
-    // The margin's caption is the longest of the first row's: it starts left of its field's
-    // room, so that it ends before the basis's caption in every language.
-    LabelThreshold = PlaceLabel(this, "LabelThreshold", 12, 8, 60, 13, caption(Id::Threshold));
-    EdThreshold = Place<QLineEdit>(this, "EdThreshold", 12, 24, 60, 21);
-    LabelMargin = PlaceLabel(this, "LabelMargin", 84, 8, 110, 13, caption(Id::Margin));
-    EdMargin = Place<QLineEdit>(this, "EdMargin", 84, 24, 60, 21);
-    LabelBasis = PlaceLabel(this, "LabelBasis", 204, 8, 80, 13, caption(Id::Basis));
-    CBBasis = Place<QComboBox>(this, "CBBasis", 204, 24, 141, 21);
-    LabelIntervals = PlaceLabel(this, "LabelIntervals", 12, 56, 150, 13, caption(Id::Intervals));
-    EdIntervals = Place<QLineEdit>(this, "EdIntervals", 12, 72, 225, 21);
-    LabelMinSong = PlaceLabel(this, "LabelMinSong", 256, 56, 90, 13, caption(Id::MinSongSeconds));
-    EdMinSong = Place<QLineEdit>(this, "EdMinSong", 256, 72, 89, 21);
-    LabelWithoutWords =
-        PlaceLabel(this, "LabelWithoutWords", 12, 104, 120, 13, caption(Id::WithoutWords));
-    CLBWithoutWords = Place<QListWidget>(this, "CLBWithoutWords", 12, 120, 160, 100);
-    LabelEu = PlaceLabel(this, "LabelEu", 185, 104, 120, 13, caption(Id::EuLanguages));
-    CLBEu = Place<QListWidget>(this, "CLBEu", 185, 120, 160, 100);
-    LabelEuShare = PlaceLabel(this, "LabelEuShare", 185, 228, 100, 13, caption(Id::EuShare));
-    EdEuShare = Place<QLineEdit>(this, "EdEuShare", 185, 244, 89, 21);
+QLayout *QuotaTab::CreateFields() {
+    // Lines, each of columns, each of fields one above the other: a caption over its widget. A
+    // column of numbers alone stays as narrow as its fields; the others share the rest of the line.
+    struct Column {
+        QVBoxLayout *fields = nullptr;
+        bool numbers = true;
+    };
+    QMap<int, QMap<int, Column>> lines;
+    for (const QuotaKey &key : QuotaKeys()) {
+        m_fields.append(CreateField(key));
+        Column &column = lines[key.field.line][key.field.column];
+        if (!column.fields) {
+            column.fields = new QVBoxLayout;
+            column.fields->setSpacing(8);
+        }
+        column.numbers = column.numbers && qobject_cast<QLineEdit *>(m_fields.constLast().widget) &&
+                         key.value != QuotaValue::Intervals;
+        auto *cell = new QVBoxLayout;
+        cell->setSpacing(3);
+        cell->addWidget(m_fields.constLast().label);
+        cell->addWidget(m_fields.constLast().widget);
+        column.fields->addLayout(cell);
+    }
+    auto *layout = new QVBoxLayout;
+    layout->setSpacing(11);
+    for (const QMap<int, Column> &line : std::as_const(lines)) {
+        auto *row = new QHBoxLayout;
+        row->setSpacing(12);
+        bool stretched = false;
+        for (const Column &column : line) {
+            row->addLayout(column.fields, column.numbers ? 0 : 1);
+            stretched = stretched || !column.numbers;
+        }
+        if (!stretched)
+            row->addStretch();
+        layout->addLayout(row);
+    }
+    BtnQuotaSave = new QPushButton(tr("Сохранить"), this);
+    BtnQuotaSave->setObjectName(QStringLiteral("BtnQuotaSave"));
+    BtnQuotaSave->setFixedSize(105, 25);
+    SetUpButton(BtnQuotaSave);
+    QVBoxLayout *first = lines.last().first().fields;
+    first->addStretch();
+    first->addWidget(BtnQuotaSave, 0, Qt::AlignLeft);
+    return layout;
 }
 
-void QuotaTab::CreatePeriod() {
-    BtnQuotaSave = PlaceButton(this, "BtnQuotaSave", 12, 240, 105, 25, tr("Сохранить"));
+QLayout *QuotaTab::CreatePeriod() {
+    auto *period = new QVBoxLayout;
+    period->setSpacing(3);
     Bevel2 = new BevelLine(this);
     Bevel2->setObjectName(QStringLiteral("Bevel2"));
-    Bevel2->setGeometry(16, 272, 337, 9);
-    LabelPeriod = PlaceLabel(this, "LabelPeriod", 12, 284, 100, 13, tr("Сводка за период с"));
-    CBFrom = Place<QComboBox>(this, "CBFrom", 12, 300, 120, 21);
-    LabelTo = PlaceLabel(this, "LabelTo", 150, 284, 20, 13, tr("по"));
-    CBTo = Place<QComboBox>(this, "CBTo", 150, 300, 120, 21);
+    Bevel2->setFixedHeight(9);
+    period->addWidget(Bevel2);
+    LabelPeriod = new QLabel(tr("Сводка за период с"), this);
+    CBFrom = new QComboBox(this);
+    LabelTo = new QLabel(tr("по"), this);
+    CBTo = new QComboBox(this);
+    auto *dates = new QGridLayout;
+    dates->setHorizontalSpacing(18);
+    dates->setVerticalSpacing(3);
+    int column = 0;
+    for (const auto &[label, choice, name] :
+         {std::tuple(LabelPeriod, CBFrom, "Period"), std::tuple(LabelTo, CBTo, "To")}) {
+        label->setObjectName(QStringLiteral("Label") + QLatin1String(name));
+        label->setTextFormat(Qt::PlainText);
+        choice->setFixedSize(120, 21);
+        dates->addWidget(label, 0, column);
+        dates->addWidget(choice, 1, column++);
+    }
+    CBFrom->setObjectName(QStringLiteral("CBFrom"));
+    CBTo->setObjectName(QStringLiteral("CBTo"));
+    dates->setColumnStretch(column, 1);
+    period->addLayout(dates);
     // The period's days judged as the fields stand: a planned day before it airs.
     // A week's days whole, one above the other, in the window's font.
-    LBDays = Place<QListWidget>(this, "LBDays", 12, 326, 333, 102);
+    LBDays = new QListWidget(this);
+    LBDays->setObjectName(QStringLiteral("LBDays"));
+    LBDays->setFixedHeight(102);
     LBDays->setSelectionMode(QAbstractItemView::NoSelection);
     LBDays->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    BtnSummary = PlaceButton(this, "BtnSummary", 184, 436, 161, 41, tr("Сводка"));
+    LBDays->installEventFilter(this);
+    period->addSpacing(2);
+    period->addWidget(LBDays);
     // Off unless asked: a year's items run to thousands of printed pages.
-    CBEvidence = Place<QCheckBox>(this, "CBEvidence", 12, 448, 165, 17);
-    CBEvidence->setText(tr("С записями и песнями"));
+    CBEvidence = new QCheckBox(tr("С записями и песнями"), this);
+    CBEvidence->setObjectName(QStringLiteral("CBEvidence"));
+    period->addSpacing(5);
+    period->addWidget(CBEvidence);
+    BtnSummary = new QPushButton(tr("Сводка"), this);
+    BtnSummary->setObjectName(QStringLiteral("BtnSummary"));
+    BtnSummary->setFixedSize(265, 41);
+    SetUpButton(BtnSummary);
+    period->addSpacing(5);
+    period->addWidget(BtnSummary, 0, Qt::AlignHCenter);
+    return period;
 }
 
-QList<QuotaTab::Field> QuotaTab::Fields() const {
-    const auto field = [](QuotaKeyId id, QLabel *label, QWidget *widget) {
-        return Field{&QuotaKeyOf(id), label, widget};
-    };
-    using Id = QuotaKeyId;
-    return {
-        field(Id::Threshold, LabelThreshold, EdThreshold),
-        field(Id::Intervals, LabelIntervals, EdIntervals),
-        field(Id::Basis, LabelBasis, CBBasis),
-        field(Id::MinSongSeconds, LabelMinSong, EdMinSong),
-        field(Id::WithoutWords, LabelWithoutWords, CLBWithoutWords),
-        field(Id::EuLanguages, LabelEu, CLBEu),
-        field(Id::EuShare, LabelEuShare, EdEuShare),
-        field(Id::Margin, LabelMargin, EdMargin),
-    };
+// The fields in their lines and columns, then the save, the period and the summary.
+void QuotaTab::SetTabOrder() {
+    QList<Field> fields = m_fields;
+    std::stable_sort(fields.begin(), fields.end(), [](const Field &a, const Field &b) {
+        return std::pair(a.key->field.line, a.key->field.column) <
+               std::pair(b.key->field.line, b.key->field.column);
+    });
+    QList<QWidget *> order;
+    for (const Field &field : std::as_const(fields))
+        order.append(field.widget);
+    order << BtnQuotaSave << CBFrom << CBTo << LBDays << CBEvidence << BtnSummary;
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order.at(i - 1), order.at(i));
+}
+
+void QuotaTab::ConnectChanges() {
+    for (const Field &field : std::as_const(m_fields)) {
+        const bool refresh = field.key->field.refreshesDays;
+        if (auto *list = qobject_cast<QListWidget *>(field.widget)) {
+            // A list's ticks move the defaults that follow them, whether or not the days do.
+            connect(list, &QListWidget::itemChanged, this, [this, refresh]() {
+                ListsChanged();
+                if (refresh)
+                    Changed();
+            });
+        } else if (!refresh) {
+            continue;
+        } else if (auto *edit = qobject_cast<QLineEdit *>(field.widget)) {
+            connect(edit, &QLineEdit::editingFinished, this, [this]() { Changed(); });
+        } else if (auto *choice = qobject_cast<QComboBox *>(field.widget)) {
+            connect(choice, &QComboBox::currentIndexChanged, this, [this]() { Changed(); });
+        }
+    }
+    for (QComboBox *choice : {CBFrom, CBTo})
+        connect(choice, &QComboBox::currentIndexChanged, this, [this]() { Changed(); });
 }
 
 QuotaRule QuotaTab::Defaults() const {
     QuotaRule rule;
-    const QList<Field> fields = Fields();
+    const QList<Field> &fields = m_fields;
     for (const Field &field : fields) {
         if (const auto *list = qobject_cast<const QListWidget *>(field.widget))
             rule = Parsed(*field.key, Ticked(list).join(u','), rule).value_or(rule);
@@ -231,7 +332,7 @@ void QuotaTab::ShowText(const Field &field, const QString &text, const QuotaRule
 void QuotaTab::Show(const KeyTexts &quota, const QStringList &languages,
                     const QList<double> &dates) {
     m_showing = true;
-    const QList<Field> fields = Fields();
+    const QList<Field> &fields = m_fields;
     for (const Field &field : fields) {
         if (auto *list = qobject_cast<QListWidget *>(field.widget)) {
             const QSignalBlocker block(list);
@@ -264,22 +365,35 @@ void QuotaTab::Changed() {
 }
 
 void QuotaTab::ShowDays(const QList<DayLine> &days) {
+    m_days = days;
+    FillDays();
+}
+
+void QuotaTab::FillDays() {
     LBDays->clear();
     // Each line as long as the list shows it without scrolling sideways.
     int room = LBDays->width() - 2 * LBDays->frameWidth() - 8;
-    if (days.size() > kDaysShown)
+    if (m_days.size() > kDaysShown)
         room -= LBDays->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, LBDays);
     const QFontMetrics metrics(LBDays->font());
-    for (const DayLine &day : days) {
+    for (const DayLine &day : std::as_const(m_days)) {
         auto *item = new QListWidgetItem(FirstThatFits(metrics, room, day.texts), LBDays);
         item->setToolTip(day.hint);
     }
 }
 
+bool QuotaTab::eventFilter(QObject *watched, QEvent *event) {
+    // The layout gives the list its width once the tab is laid out, and again when the window
+    // changes: the lines are fitted to it anew.
+    if (watched == LBDays && event->type() == QEvent::Resize)
+        FillDays();
+    return QWidget::eventFilter(watched, event);
+}
+
 void QuotaTab::ListsChanged() {
     const QuotaRule defaults = Defaults();
     // A value never chosen follows its default; one the user typed stays.
-    for (const Field &field : Fields()) {
+    for (const Field &field : m_fields) {
         auto *edit = qobject_cast<QLineEdit *>(field.widget);
         if (!edit || field.key->same(defaults, m_defaults))
             continue;
@@ -325,7 +439,7 @@ std::optional<QuotaRule> QuotaTab::Rule() const {
 std::optional<KeyTexts> QuotaTab::CheckedKeys(QString *unusable) const {
     const QuotaRule defaults = Defaults();
     KeyTexts keys;
-    for (const Field &field : Fields()) {
+    for (const Field &field : m_fields) {
         const std::optional<QString> typed = Typed(field);
         const std::optional<QuotaRule> parsed =
             typed ? (typed->isEmpty() ? defaults : Parsed(*field.key, *typed, defaults))

@@ -16,6 +16,7 @@ class QCheckBox;
 class QComboBox;
 class QFrame;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -54,23 +55,14 @@ public:
     std::pair<QDate, QDate> Period() const;
     void SelectPeriod(const QDate &from, const QDate &to);
 
+    // The key's caption and field: a line edit, a choice of the values (QComboBox) or a list of
+    // language names to tick (QListWidget), as the key's kind of value has it. Object names are
+    // "Label", and "Ed", "CB" or "CLB", followed by the key's name.
+    QLabel *Caption(QuotaKeyId id) const { return m_fields.at(int(id)).label; }
+    QWidget *FieldOf(QuotaKeyId id) const { return m_fields.at(int(id)).widget; }
+    template <class T> T *FieldOf(QuotaKeyId id) const { return qobject_cast<T *>(FieldOf(id)); }
+
     // Controls, in the order the tab declares them. Object names equal these names.
-    QLabel *LabelThreshold = nullptr;
-    QLineEdit *EdThreshold = nullptr;
-    QLabel *LabelMargin = nullptr;
-    QLineEdit *EdMargin = nullptr;
-    QLabel *LabelBasis = nullptr;
-    QComboBox *CBBasis = nullptr;
-    QLabel *LabelIntervals = nullptr;
-    QLineEdit *EdIntervals = nullptr;
-    QLabel *LabelMinSong = nullptr;
-    QLineEdit *EdMinSong = nullptr;
-    QLabel *LabelWithoutWords = nullptr;
-    QListWidget *CLBWithoutWords = nullptr;
-    QLabel *LabelEu = nullptr;
-    QListWidget *CLBEu = nullptr;
-    QLabel *LabelEuShare = nullptr;
-    QLineEdit *EdEuShare = nullptr;
     QPushButton *BtnQuotaSave = nullptr;
     QFrame *Bevel2 = nullptr;
     QLabel *LabelPeriod = nullptr;
@@ -89,11 +81,19 @@ private:
         QLabel *label;
         QWidget *widget;
     };
-    void CreateControls();
-    void PlaceFields();
-    void CreatePeriod();
-    // The fields' widgets, one per key of the declaration.
-    QList<Field> Fields() const;
+    // Each key's caption and field, laid out as the keys' rows place them, the save button closing
+    // the first column of the last line; then the period.
+    QLayout *CreateFields();
+    Field CreateField(const QuotaKey &key);
+    QLayout *CreatePeriod();
+    void SetTabOrder();
+    void ConnectChanges();
+    // The period's days in the list, each line fitted to the list's width.
+    void FillDays();
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    QList<DayLine> m_days;
+    // One per key, in the keys' order.
+    QList<Field> m_fields;
     // Every key's default as the fields stand: the threshold's follows the ticked EU languages.
     QuotaRule Defaults() const;
     // The field's value as typed or chosen, or nothing for a choice the rule does not know.

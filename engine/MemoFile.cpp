@@ -90,35 +90,35 @@ QByteArray MemoFile::readAttempt(const uchar *field, int length, const QString &
     return readOnce(reference, size, fieldName);
 }
 
-QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fieldName) {
-    if (!m_file) {
-        // A statement reads every value its rows refer to: the folder is looked into once.
-        if (!m_unavailable.isEmpty())
-            refuse(fieldName, m_unavailable);
-        const QString found = FindFileIgnoringCase(m_path);
-        if (found.isEmpty()) {
-            m_unavailable = QStringLiteral("does not exist");
-            refuse(fieldName, m_unavailable);
-        }
-        m_path = found;
-        auto file = std::make_unique<QFile>(found);
-        switch (OpenForReading(*file)) {
-        case Opened::Yes:
-            break;
-        case Opened::Held:
-            // Read again within the wait, as a memo file caught in the middle of a write is.
-            fail(fieldName, QStringLiteral("cannot be opened: another program holds it open"));
-            break;
-        case Opened::Failed:
-            m_unavailable = QStringLiteral("cannot be opened: %1").arg(file->errorString());
-            refuse(fieldName, m_unavailable);
-        }
-        m_file = std::move(file);
+void MemoFile::open(const QString &fieldName) {
+    // A statement reads every value its rows refer to: the folder is looked into once.
+    if (!m_unavailable.isEmpty())
+        refuse(fieldName, m_unavailable);
+    const QString found = FindFileIgnoringCase(m_path);
+    if (found.isEmpty()) {
+        m_unavailable = QStringLiteral("does not exist");
+        refuse(fieldName, m_unavailable);
     }
-    const qint64 fileSize = m_file->size();
+    m_path = found;
+    auto file = std::make_unique<QFile>(found);
+    switch (OpenForReading(*file)) {
+    case Opened::Yes:
+        break;
+    case Opened::Held:
+        // Read again within the wait, as a memo file caught in the middle of a write is.
+        fail(fieldName, QStringLiteral("cannot be opened: another program holds it open"));
+        break;
+    case Opened::Failed:
+        m_unavailable = QStringLiteral("cannot be opened: %1").arg(file->errorString());
+        refuse(fieldName, m_unavailable);
+    }
+    m_file = std::move(file);
+}
+
+qint64 MemoFile::valueStart(quint32 reference, quint32 size, const QString &fieldName) {
     const qint64 block = reference & ~quint32(0xff);
     const int index = int(reference & 0xff);
-    if (block < kBlock || block + kBlock > fileSize)
+    if (block < kBlock || block + kBlock > m_file->size())
         fail(fieldName, QStringLiteral("is damaged: a reference points outside it"));
     // The whole block, so that no index entry is read from outside it.
     uchar head[kBlock];
@@ -126,28 +126,30 @@ QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fi
         m_file->read(reinterpret_cast<char *>(head), sizeof head) != qint64(sizeof head))
         fail(fieldName, QStringLiteral("cannot be read: %1").arg(m_file->errorString()));
 
-    qint64 start = 0;
-    if (index == kWholeBlocks) {
-        if (head[0] != kSingleType)
-            fail(fieldName, QStringLiteral("is damaged: a reference points to a block of "
-                                           "another kind"));
+    const bool single = index == kWholeBlocks;
+    if (head[0] != (single ? kSingleType : kSuballocatedType) ||
+        (!single && index >= kIndexEntries))
+        fail(fieldName, QStringLiteral("is damaged: a reference points to a block of "
+                                       "another kind"));
+    if (single) {
         const qint64 room = ReadWord(head + 1) * kBlock - kSingleHeader;
         if (size > ReadDWord(head + 3) || size > room)
             fail(fieldName, QStringLiteral("is damaged: a value is longer than its blocks"));
-        start = block + kSingleHeader;
-    } else {
-        if (head[0] != kSuballocatedType || index >= kIndexEntries)
-            fail(fieldName, QStringLiteral("is damaged: a reference points to a block of "
-                                           "another kind"));
-        const uchar *entry = head + kIndexStart + index * kIndexEntry;
-        const qint64 offset = entry[0] * qint64(16);
-        const qint64 room = entry[1] * qint64(16);
-        if (offset < kIndexStart + kIndexEntries * kIndexEntry || size > room ||
-            offset + size > kBlock)
-            fail(fieldName, QStringLiteral("is damaged: a value does not fit its place"));
-        start = block + offset;
+        return block + kSingleHeader;
     }
-    if (start + size > fileSize)
+    const uchar *entry = head + kIndexStart + index * kIndexEntry;
+    const qint64 offset = entry[0] * qint64(16);
+    const qint64 room = entry[1] * qint64(16);
+    if (offset < kIndexStart + kIndexEntries * kIndexEntry || size > room || offset + size > kBlock)
+        fail(fieldName, QStringLiteral("is damaged: a value does not fit its place"));
+    return block + offset;
+}
+
+QByteArray MemoFile::readOnce(quint32 reference, quint32 size, const QString &fieldName) {
+    if (!m_file)
+        open(fieldName);
+    const qint64 start = valueStart(reference, size, fieldName);
+    if (start + size > m_file->size())
         fail(fieldName, QStringLiteral("is damaged: a value runs past its end"));
     QByteArray bytes(qsizetype(size), Qt::Uninitialized);
     if (!m_file->seek(start) || m_file->read(bytes.data(), size) != qint64(size))

@@ -46,6 +46,12 @@ public:
 
 private:
     QByteArray readOnce(quint32 reference, quint32 size, const QString &fieldName);
+    // Opens the memo file found beside the table, or refuses (at once where it is missing or
+    // cannot be opened, again within the wait where another program holds it).
+    void open(const QString &fieldName);
+    // Where the value the reference points to starts in the file, its place checked against the
+    // block that holds it.
+    qint64 valueStart(quint32 reference, quint32 size, const QString &fieldName);
     QString message(const QString &fieldName, const QString &why) const;
     [[noreturn]] void refuse(const QString &fieldName, const QString &why) const; // at once
     [[noreturn]] void fail(const QString &fieldName, const QString &why) const;   // maybe mid-write

@@ -1,11 +1,9 @@
 #pragma once
 
+#include "settings/SuiteTables.h"
+
 #include <QString>
 #include <QStringList>
-
-// The suite's two tables, by their file names in the database folder.
-inline const QString kPlayListTable = QStringLiteral("PlayList.db");
-inline const QString kUseStyleTable = QStringLiteral("UseStyle.db");
 
 // The folder prefix of a folder text: empty stays empty (the result keeps what it held), and
 // otherwise it ends in the platform's separator (a backslash on Windows, '/' elsewhere).

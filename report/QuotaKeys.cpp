@@ -39,6 +39,7 @@ struct Texts {
     const char *optionHelp = nullptr;
     const char *caption = nullptr;
     const char *takes = nullptr;
+    QuotaField field;
 };
 
 // The row of a key whose value the member holds, parsed by parse and written by write.
@@ -55,6 +56,7 @@ QuotaKey Row(QuotaKeyId id, const char *name, QuotaValue value, const Texts &tex
     key.optionHelp = texts.optionHelp;
     key.caption = texts.caption;
     key.takes = texts.takes;
+    key.field = texts.field;
     key.read = [member, parse](QuotaRule &rule, const QString &text) {
         rule.*member = parse(text);
     };
@@ -111,64 +113,132 @@ const char *const kPercentTakes =
 // The defaults are the media law's: 40% of the songs, over the day and in each of 07:00-14:00
 // and 15:00-22:00, a song being a work with words of at least 90 seconds; 25% for a station whose
 // licence makes songs in official EU languages at least 60% of its songs.
+QuotaKey ThresholdRow() {
+    return PercentKey(QuotaKeyId::Threshold, "Threshold",
+                      {"threshold",
+                       "N",
+                       "the quota of songs in the state language in percent, 0 to 100,\n"
+                       "instead of the settings file's (section Quota, key %1;\n"
+                       "default %2 as the media law sets it, or 25 when the key EuLanguages\n"
+                       "names the languages of an EU-language licence).\n",
+                       QT_TRANSLATE_NOOP("TUVELMORA", "Порог, %"),
+                       kPercentTakes,
+                       {0, 0}},
+                      &QuotaRule::thresholdTenths,
+                      [](const QuotaRule &rule) { return rule.hasEuLicence() ? 250 : 400; });
+}
+
+QuotaKey IntervalsRow() {
+    return IntervalsKey(
+        QuotaKeyId::Intervals, "Intervals",
+        {"interval",
+         "H-H",
+         "an interval of start hours, both included, 0 to 23: a later hour is\n"
+         "refused (where --hours takes it as 23). Repeat it for more. Replaces\n"
+         "the settings file's list (%1; default %2). The whole day\n"
+         "is always the first interval.\n",
+         QT_TRANSLATE_NOOP("TUVELMORA", "Интервалы, часы"),
+         QT_TRANSLATE_NOOP("TUVELMORA",
+                           "часы от 0 до 23 через дефис, интервалы через запятую: 7-13,15-21"),
+         {1, 0}},
+        &QuotaRule::intervals, {{7, 13}, {15, 21}});
+}
+
+QuotaKey BasisRow() {
+    return BasisKey(QuotaKeyId::Basis, "Basis",
+                    {"basis",
+                     "B",
+                     "songs or time: the share that decides whether the quota is met\n"
+                     "(%1; default %2).\n",
+                     QT_TRANSLATE_NOOP("TUVELMORA", "Считать долю"),
+                     QT_TRANSLATE_NOOP("TUVELMORA", "по песням или по времени звучания"),
+                     {0, 2}},
+                    &QuotaRule::basis, QuotaBasis::Songs);
+}
+
+QuotaKey MinSongSecondsRow() {
+    return SecondsKey(QuotaKeyId::MinSongSeconds, "MinSongSeconds",
+                      {"min-song-seconds",
+                       "N",
+                       "the shortest song in whole seconds, 0 to 3600: a shorter item is no\n"
+                       "song for the quota and is counted apart (%1; default %2).\n",
+                       QT_TRANSLATE_NOOP("TUVELMORA", "Песня от, секунд"),
+                       QT_TRANSLATE_NOOP("TUVELMORA", "целое число секунд от 0 до %1"),
+                       {1, 1}},
+                      &QuotaRule::minSongSeconds, 90);
+}
+
+QuotaKey WithoutWordsRow() {
+    return LanguagesKey(
+        QuotaKeyId::WithoutWords, "WithoutWords",
+        {.caption = QT_TRANSLATE_NOOP("TUVELMORA", "Языки записей без слов"), .field = {2, 0}},
+        &QuotaRule::withoutWords);
+}
+
+QuotaKey EuLanguagesRow() {
+    return LanguagesKey(
+        QuotaKeyId::EuLanguages, "EuLanguages",
+        {.caption = QT_TRANSLATE_NOOP("TUVELMORA", "Языки ЕС (лицензия)"), .field = {2, 1}},
+        &QuotaRule::euLanguages);
+}
+
+QuotaKey EuShareRow() {
+    return PercentKey(QuotaKeyId::EuShare, "EuShare",
+                      {.caption = QT_TRANSLATE_NOOP("TUVELMORA", "Доля языков ЕС, %"),
+                       .takes = kPercentTakes,
+                       .field = {2, 1}},
+                      &QuotaRule::euShareTenths, Fixed(600));
+}
+
+// Regulators have fined misses of a point or two: a share met by less is worth a look.
+QuotaKey MarginRow() {
+    return PercentKey(QuotaKeyId::Margin, "Margin",
+                      {"margin",
+                       "N",
+                       "percentage points: a share that meets the quota by less is a near\n"
+                       "miss, marked in the summary and its verdict, 0 to 100 (%1;\n"
+                       "default %2).\n",
+                       QT_TRANSLATE_NOOP("TUVELMORA", "На грани, пунктов"),
+                       kPercentTakes,
+                       {0, 1}},
+                      &QuotaRule::marginTenths, Fixed(20));
+}
+
+// Each key's row. The switch names every key, so that a key without its row fails the build
+// (-Werror=switch).
+QuotaKey RowOf(QuotaKeyId id) {
+    switch (id) {
+    case QuotaKeyId::Threshold:
+        return ThresholdRow();
+    case QuotaKeyId::Intervals:
+        return IntervalsRow();
+    case QuotaKeyId::Basis:
+        return BasisRow();
+    case QuotaKeyId::MinSongSeconds:
+        return MinSongSecondsRow();
+    case QuotaKeyId::WithoutWords:
+        return WithoutWordsRow();
+    case QuotaKeyId::EuLanguages:
+        return EuLanguagesRow();
+    case QuotaKeyId::EuShare:
+        return EuShareRow();
+    case QuotaKeyId::Margin:
+        return MarginRow();
+    case QuotaKeyId::Count:
+        break;
+    }
+    throw std::logic_error("no quota key");
+}
+
 QList<QuotaKey> MakeQuotaKeys() {
-    using Id = QuotaKeyId;
-    return {
-        PercentKey(Id::Threshold, "Threshold",
-                   {"threshold", "N",
-                    "the quota of songs in the state language in percent, 0 to 100,\n"
-                    "instead of the settings file's (section Quota, key %1;\n"
-                    "default %2 as the media law sets it, or 25 when the key EuLanguages\n"
-                    "names the languages of an EU-language licence).\n",
-                    QT_TRANSLATE_NOOP("TUVELMORA", "Порог, %"), kPercentTakes},
-                   &QuotaRule::thresholdTenths,
-                   [](const QuotaRule &rule) { return rule.hasEuLicence() ? 250 : 400; }),
-        IntervalsKey(
-            Id::Intervals, "Intervals",
-            {"interval", "H-H",
-             "an interval of start hours, both included, 0 to 23: a later hour is\n"
-             "refused (where --hours takes it as 23). Repeat it for more. Replaces\n"
-             "the settings file's list (%1; default %2). The whole day\n"
-             "is always the first interval.\n",
-             QT_TRANSLATE_NOOP("TUVELMORA", "Интервалы, часы"),
-             QT_TRANSLATE_NOOP("TUVELMORA",
-                               "часы от 0 до 23 через дефис, интервалы через запятую: 7-13,15-21")},
-            &QuotaRule::intervals, {{7, 13}, {15, 21}}),
-        BasisKey(Id::Basis, "Basis",
-                 {"basis", "B",
-                  "songs or time: the share that decides whether the quota is met\n"
-                  "(%1; default %2).\n",
-                  QT_TRANSLATE_NOOP("TUVELMORA", "Считать долю"),
-                  QT_TRANSLATE_NOOP("TUVELMORA", "по песням или по времени звучания")},
-                 &QuotaRule::basis, QuotaBasis::Songs),
-        SecondsKey(Id::MinSongSeconds, "MinSongSeconds",
-                   {"min-song-seconds", "N",
-                    "the shortest song in whole seconds, 0 to 3600: a shorter item is no\n"
-                    "song for the quota and is counted apart (%1; default %2).\n",
-                    QT_TRANSLATE_NOOP("TUVELMORA", "Песня от, секунд"),
-                    QT_TRANSLATE_NOOP("TUVELMORA", "целое число секунд от 0 до %1")},
-                   &QuotaRule::minSongSeconds, 90),
-        LanguagesKey(
-            Id::WithoutWords, "WithoutWords",
-            {nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TUVELMORA", "Языки записей без слов")},
-            &QuotaRule::withoutWords),
-        LanguagesKey(
-            Id::EuLanguages, "EuLanguages",
-            {nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TUVELMORA", "Языки ЕС (лицензия)")},
-            &QuotaRule::euLanguages),
-        PercentKey(Id::EuShare, "EuShare",
-                   {nullptr, nullptr, nullptr, QT_TRANSLATE_NOOP("TUVELMORA", "Доля языков ЕС, %"),
-                    kPercentTakes},
-                   &QuotaRule::euShareTenths, Fixed(600)),
-        // Regulators have fined misses of a point or two: a share met by less is worth a look.
-        PercentKey(Id::Margin, "Margin",
-                   {"margin", "N",
-                    "percentage points: a share that meets the quota by less is a near\n"
-                    "miss, marked in the summary and its verdict, 0 to 100 (%1;\n"
-                    "default %2).\n",
-                    QT_TRANSLATE_NOOP("TUVELMORA", "На грани, пунктов"), kPercentTakes},
-                   &QuotaRule::marginTenths, Fixed(20)),
-    };
+    QList<QuotaKey> keys;
+    for (int id = 0; id < kQuotaKeyCount; ++id) {
+        keys.append(RowOf(QuotaKeyId(id)));
+        // A row made for another key would be found under the wrong id.
+        if (keys.constLast().id != QuotaKeyId(id))
+            throw std::logic_error("a quota key's row under another key");
+    }
+    return keys;
 }
 
 QString Quoted(const QString &text) {
@@ -211,11 +281,7 @@ const QList<QuotaKey> &QuotaKeys() {
 }
 
 const QuotaKey &QuotaKeyOf(QuotaKeyId id) {
-    for (const QuotaKey &key : QuotaKeys()) {
-        if (key.id == id)
-            return key;
-    }
-    throw std::logic_error("a quota key without its row");
+    return QuotaKeys().at(int(id));
 }
 
 QuotaRule::QuotaRule() {

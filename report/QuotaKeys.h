@@ -13,11 +13,12 @@ struct StationParms;
 
 // Every key of the settings file's section Quota, declared once, in QuotaKeys.cpp: its name, the
 // kind of value it holds (which decides how it is parsed and written, and so its range), its
-// default, the velmora-report option that stands in for it and the quota tab's caption. Reading
-// (ReadQuotaRule), the command's options and help, and the tab's show and save all go through
-// this table; a new key is a value of QuotaKeyId, its row, the QuotaRule member it sets and
-// where that member is used, and its widget on the tab.
+// default, the velmora-report option that stands in for it and the quota tab's caption and place.
+// Reading (ReadQuotaRule), the command's options and help, and the tab's fields, show and save all
+// go through this table; a new key is a value of QuotaKeyId, its row, the QuotaRule member it sets
+// and where that member is used.
 
+// In the order a save writes the keys.
 enum class QuotaKeyId {
     Threshold,
     Intervals,
@@ -26,8 +27,10 @@ enum class QuotaKeyId {
     WithoutWords,
     EuLanguages,
     EuShare,
-    Margin
+    Margin,
+    Count // no key: how many there are
 };
+inline constexpr int kQuotaKeyCount = int(QuotaKeyId::Count);
 
 // What a key's text holds.
 enum class QuotaValue {
@@ -36,6 +39,16 @@ enum class QuotaValue {
     Basis,     // "songs" or "time" (ParseQuotaBasis)
     Seconds,   // a whole number of seconds from 0 to kMaxMinSongSeconds (ParseMinSongSeconds)
     Languages, // language names separated by commas (ParseLanguageNames)
+};
+
+// Where a key's field stands on the window's quota tab. The fields stand in lines from the top,
+// each line in columns from the left, the fields of one column one above the other in the keys'
+// order; the tab order goes the same way. Its widget follows from the kind of value.
+struct QuotaField {
+    int line = 0;
+    int column = 0;
+    // Whether an edit of the field judges the period's days again: a key the day's verdict uses.
+    bool refreshesDays = true;
 };
 
 struct QuotaKey {
@@ -54,6 +67,7 @@ struct QuotaKey {
     // be used), in the window's words: translated in the context "TUVELMORA".
     const char *caption = nullptr;
     const char *takes = nullptr;
+    QuotaField field;
 
     // The key's text put into the rule; raises QuotaRuleError with the reason alone.
     std::function<void(QuotaRule &rule, const QString &text)> read;

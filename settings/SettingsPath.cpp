@@ -1,5 +1,7 @@
 #include "settings/SettingsPath.h"
 
+#include "settings/SuiteTables.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -18,13 +20,24 @@ bool IsAtOrBelow(const QString &path, const QString &folder) {
 } // namespace
 
 UserFolders CurrentUserFolders() {
-    return {qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath()};
+    return {qEnvironmentVariable("XDG_CONFIG_HOME"), QDir::homePath(),
+            qEnvironmentVariable("APPDATA")};
+}
+
+QStringList ProgramFilesFolders() {
+    QStringList folders;
+    for (const char *variable : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
+        const QString folder = QDir::fromNativeSeparators(qEnvironmentVariable(variable));
+        if (!folder.isEmpty() && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
 }
 
 QString UserConfigFolder(const UserFolders &user) {
 #ifdef Q_OS_WIN
     // The user's roaming application data, where Windows programs keep their settings.
-    QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
+    QString appData = QDir::fromNativeSeparators(user.appData);
     if (!QDir::isAbsolutePath(appData))
         appData = user.home + QStringLiteral("/AppData/Roaming");
     return QDir::cleanPath(appData + QStringLiteral("/Velmora"));
@@ -41,9 +54,8 @@ bool IsSystemFolder(const QString &folder) {
     // Program Files, where an installer puts programs and a user may not write. A folder of the
     // user's own (the unpacked zip) keeps the file beside the program, as the original did.
     const QString clean = QDir::cleanPath(QDir::fromNativeSeparators(folder));
-    for (const char *variable : {"ProgramFiles", "ProgramFiles(x86)", "ProgramW6432"}) {
-        const QString tree =
-            QDir::cleanPath(QDir::fromNativeSeparators(qEnvironmentVariable(variable)));
+    for (const QString &programs : ProgramFilesFolders()) {
+        const QString tree = QDir::cleanPath(programs);
         // Windows names files without regard to letter case.
         if (QDir::isAbsolutePath(tree) && IsAtOrBelow(clean.toLower(), tree.toLower()))
             return true;
@@ -132,7 +144,7 @@ QString DemoFolderFor(const QString &programFolder) {
 seams::Seam<QString()> WindowDefaultFolder([] {
 #ifdef Q_OS_WIN
     // The suite's folder where the program is installed beside the suite.
-    if (QFileInfo::exists(kSuiteFolder + QStringLiteral("\\PlayList.db")))
+    if (QFileInfo::exists(kSuiteFolder + QLatin1Char('\\') + kPlayListTable))
         return kSuiteFolder;
 #endif
     const QString demo = DemoFolderFor(QCoreApplication::applicationDirPath());

@@ -3,6 +3,7 @@
 #include "seams/Seam.h"
 
 #include <QString>
+#include <QStringList>
 
 // Where the settings file is. One decision for the window and the commands: beside the program,
 // as the window has always kept it, unless the program lies in a folder of the system's, which
@@ -14,8 +15,14 @@ namespace settings {
 struct UserFolders {
     QString xdgConfigHome; // $XDG_CONFIG_HOME as set, possibly empty
     QString home;          // the user's home folder
+    QString appData;       // %APPDATA% as set, possibly empty (Windows keeps settings there)
 };
 UserFolders CurrentUserFolders();
+
+// The folders Windows installs programs into, as the environment names them (%ProgramFiles%,
+// %ProgramW6432%, %ProgramFiles(x86)%, in that order), with forward slashes, each once; those
+// not set are left out. Elsewhere these are normally unset, and nothing asks for them.
+QStringList ProgramFilesFolders();
 
 // The program's own folder under the user's configuration folder: $XDG_CONFIG_HOME/velmora, or
 // ~/.config/velmora when that is unset, empty or relative (a relative one names no fixed place).

@@ -164,10 +164,8 @@ private slots:
     // The installed program runs from its folder, on its settings file there.
     void installedProgramStarts() {
         QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        const QString prefix = tmp.filePath(QStringLiteral("v"));
-        InstallInto(prefix);
-        if (QTest::currentTestFailed())
+        const QString prefix = InstallInto(tmp);
+        if (prefix.isEmpty())
             return;
         const QString demo = QDir(BuildDir()).absoluteFilePath(QStringLiteral("demo"));
         WriteBytes(prefix + QStringLiteral("/bin/velmora.ini"),
@@ -193,10 +191,8 @@ private slots:
     // the report command does not take it, and names the settings file it looked for.
     void firstStartWithoutSettingsFile() {
         QTemporaryDir tmp;
-        QVERIFY(tmp.isValid());
-        const QString prefix = tmp.filePath(QStringLiteral("v"));
-        InstallInto(prefix);
-        if (QTest::currentTestFailed())
+        const QString prefix = InstallInto(tmp);
+        if (prefix.isEmpty())
             return;
         const QString demo = settings::DemoFolderFor(prefix + QStringLiteral("/bin"));
         QCOMPARE(demo, QDir::toNativeSeparators(prefix + QStringLiteral("/share/velmora/demo")));
@@ -217,13 +213,22 @@ private slots:
 
 private:
     // This build, installed as a user installs it.
-    void InstallInto(const QString &prefix) {
+    // Installs the build into a folder of tmp's and answers its path; empty when that failed,
+    // and the running test has failed then.
+    QString InstallInto(const QTemporaryDir &tmp) {
+        const QString prefix = tmp.filePath(QStringLiteral("v"));
         int exitCode = 0;
         const QString output =
-            Run(QStringLiteral(VELMORA_CMAKE_COMMAND),
-                {QStringLiteral("--install"), BuildDir(), QStringLiteral("--prefix"), prefix},
-                &exitCode);
-        QVERIFY2(exitCode == 0, qPrintable(output));
+            tmp.isValid()
+                ? Run(QStringLiteral(VELMORA_CMAKE_COMMAND),
+                      {QStringLiteral("--install"), BuildDir(), QStringLiteral("--prefix"), prefix},
+                      &exitCode)
+                : QStringLiteral("no temporary folder");
+        if (!tmp.isValid() || exitCode != 0) {
+            QTest::qFail(qPrintable(output), __FILE__, __LINE__);
+            return QString();
+        }
+        return prefix;
     }
 };
 

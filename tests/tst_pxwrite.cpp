@@ -89,25 +89,23 @@ bool IsNull(const QByteArray &raw) {
     return raw.count('\0') == raw.size();
 }
 
-qint64 PxLong(QByteArray raw) {
-    long value = 0;
-    PX_get_data_long(nullptr, raw.data(), raw.size(), &value);
+// A field's bytes decoded by pxlib's own getter of its type.
+template <typename T> T PxGet(int (*get)(pxdoc_t *, char *, int, T *), QByteArray raw) {
+    T value{};
+    get(nullptr, raw.data(), int(raw.size()), &value);
     return value;
 }
-qint64 PxShort(QByteArray raw) {
-    short value = 0;
-    PX_get_data_short(nullptr, raw.data(), raw.size(), &value);
-    return value;
+qint64 PxLong(const QByteArray &raw) {
+    return PxGet<long>(PX_get_data_long, raw);
 }
-double PxDouble(QByteArray raw) {
-    double value = 0;
-    PX_get_data_double(nullptr, raw.data(), raw.size(), &value);
-    return value;
+qint64 PxShort(const QByteArray &raw) {
+    return PxGet<short>(PX_get_data_short, raw);
 }
-bool PxBool(QByteArray raw) {
-    char value = 0;
-    PX_get_data_byte(nullptr, raw.data(), raw.size(), &value);
-    return value != 0;
+double PxDouble(const QByteArray &raw) {
+    return PxGet<double>(PX_get_data_double, raw);
+}
+bool PxBool(const QByteArray &raw) {
+    return PxGet<char>(PX_get_data_byte, raw) != 0;
 }
 QString Text(const QByteArray &raw, const char *encoding = "windows-1251") {
     QStringDecoder decode(encoding);

@@ -10,6 +10,7 @@
 #include "tests/support/OwnProcessGroup.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/SmallStation.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/StationSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
@@ -45,32 +46,11 @@ const QDate First(2006, 6, 29), Quiet(2006, 6, 30), Last(2006, 7, 1);
 // Songs that last no time at all: no music time to take a share of.
 const QDate Soundless(2006, 7, 4);
 
-struct Run {
-    int status = -1;
-    QStringList out; // lines
-    QString err;
-};
+using Run = ProgramRun;
 
 Run RunCommand(const QStringList &arguments,
                const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment()) {
-    QProcess process;
-    process.setProcessEnvironment(env);
-    process.start(BinDir() + QStringLiteral("/velmora-report"), arguments);
-    Run run;
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
-        run.err = QStringLiteral("did not finish: ") + process.errorString();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
-
-QString Describe(const Run &run) {
-    return QStringLiteral("status %1\nout: %2\nerr: %3")
-        .arg(run.status)
-        .arg(run.out.join(u'\n'), run.err);
+    return RunProgram(BinDir() + QStringLiteral("/velmora-report"), arguments, env);
 }
 
 // A date as sheet and file names spell it: in the system's short date format, with dots under

@@ -3,6 +3,7 @@
 // file system refuses them. Tables written by pxlib, workbooks read back by openpyxl.
 
 #include "tests/support/PlaylistItem.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/StationSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tools/pxwrite/PxWriter.h"
@@ -26,34 +27,10 @@ const QString Ukrainian = QStringLiteral("Українська");
 const QString English = QStringLiteral("English");
 const QDate YearStart(2005, 1, 1), YearEnd(2005, 12, 31);
 
-struct Run {
-    int status = -1;
-    QStringList out;
-    QString err;
-};
-
-Run RunProgram(const QString &program, const QStringList &arguments) {
-    QProcess process;
-    process.start(program, arguments);
-    Run run;
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
-        run.err = QStringLiteral("did not finish: ") + process.errorString();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
-}
+using Run = ProgramRun;
 
 QString Report() {
     return BinDir() + QStringLiteral("/velmora-report");
-}
-
-QString Describe(const Run &run) {
-    return QStringLiteral("status %1\nout: %2\nerr: %3")
-        .arg(run.status)
-        .arg(run.out.join(u'\n'), run.err);
 }
 
 // The files the lines of a run name, in their order.

@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <optional>
+
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -565,9 +567,41 @@ private slots:
         QFETCH(QString, programFolder);
         QFETCH(QString, xdgConfigHome);
         QFETCH(QString, expected);
-        const settings::UserFolders user{xdgConfigHome, QStringLiteral("/home/anna")};
+        const settings::UserFolders user{xdgConfigHome, QStringLiteral("/home/anna"), QString()};
         QCOMPARE(settings::SettingsFileFor(programFolder, QStringLiteral("velmora.ini"), user),
                  expected);
+    }
+
+    // Windows' program folders, read from the environment in one place for the settings file and
+    // the viewer: in the order the viewer searches them, with forward slashes, each once, an unset
+    // one left out.
+    void programFilesFolders_data() {
+        QTest::addColumn<QStringList>("values"); // ProgramFiles, ProgramW6432, ProgramFiles(x86)
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("64-bit Windows")
+            << QStringList{"C:\\Program Files", "C:\\Program Files", "C:\\Program Files (x86)"}
+            << QStringList{"C:/Program Files", "C:/Program Files (x86)"};
+        QTest::newRow("32-bit Windows")
+            << QStringList{"C:\\Programme", "", ""} << QStringList{"C:/Programme"};
+        QTest::newRow("none set") << QStringList{"", "", ""} << QStringList();
+        QTest::newRow("only the 32-bit one")
+            << QStringList{"", "", "D:\\x86"} << QStringList{"D:/x86"};
+    }
+    void programFilesFolders() {
+        QFETCH(QStringList, values);
+        QFETCH(QStringList, expected);
+        const char *const names[] = {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"};
+        QList<std::optional<QByteArray>> saved;
+        for (const char *name : names)
+            saved.append(qEnvironmentVariableIsSet(name) ? std::optional(qgetenv(name))
+                                                         : std::nullopt);
+        const auto restore = qScopeGuard([&] {
+            for (int i = 0; i < 3; ++i)
+                saved[i] ? qputenv(names[i], *saved[i]) : qunsetenv(names[i]);
+        });
+        for (int i = 0; i < 3; ++i)
+            values[i].isEmpty() ? qunsetenv(names[i]) : qputenv(names[i], values[i].toUtf8());
+        QCOMPARE(settings::ProgramFilesFolders(), expected);
     }
 
     // The running program (here in the build folder) keeps its file beside itself, and finds the

@@ -36,6 +36,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <tuple>
 
 namespace {
 
@@ -128,20 +129,13 @@ class TestWindow : public WindowTestCase {
 
 private slots:
     void init() {
-        startWindowTest();
-        if (QTest::currentTestFailed())
+        if (!startWindowTest())
             return;
         m_ini = m_tmp->filePath(QStringLiteral("velmora.ini"));
         PlayListPath.clear();
         PlaylistDates.clear();
         StyleLanguages.clear();
         DomesticLanguages.clear();
-        m_picked.clear();
-        FolderPicker.set([this](QWidget *, const QString &start) {
-            m_pickerStarts << start;
-            return m_picked;
-        });
-        m_pickerStarts.clear();
         m_oldCurrent = QDir::currentPath();
     }
 
@@ -735,14 +729,8 @@ private slots:
     // ticked and the demo's hours, and the first report has the whole station row and footer.
     void demoStart() {
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
-        QProcess tool;
-        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
-        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, demo});
-        QVERIFY(script.waitForFinished(60000));
-        QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+        const QString made = MakeDemo(demo, m_ini);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
 
         Create();
         QVERIFY(m_seam->errorBoxes.isEmpty());
@@ -843,9 +831,9 @@ private slots:
         WriteBytes(m_ini, Settings(db, {"Українська"}) + quota);
         Create();
         QCOMPARE(QStringList(
-                     {W()->TabSheet3->EdThreshold->text(), W()->TabSheet3->CBBasis->currentText(),
-                      W()->TabSheet3->EdIntervals->text(), W()->TabSheet3->EdMinSong->text(),
-                      W()->TabSheet3->EdEuShare->text()}),
+                     {Edit(QuotaKeyId::Threshold)->text(), Choice(QuotaKeyId::Basis)->currentText(),
+                      Edit(QuotaKeyId::Intervals)->text(), Edit(QuotaKeyId::MinSongSeconds)->text(),
+                      Edit(QuotaKeyId::EuShare)->text()}),
                  shown);
         const auto ticked = [](const QListWidget *list) {
             QStringList names;
@@ -855,10 +843,10 @@ private slots:
             }
             return names;
         };
-        QCOMPARE(ticked(W()->TabSheet3->CLBWithoutWords), withoutWords);
-        QCOMPARE(ticked(W()->TabSheet3->CLBEu), eu);
+        QCOMPARE(ticked(List(QuotaKeyId::WithoutWords)), withoutWords);
+        QCOMPARE(ticked(List(QuotaKeyId::EuLanguages)), eu);
         // The language list's names first; a name the list lacks after them.
-        QCOMPARE(Items(W()->TabSheet3->CLBEu).mid(0, 3),
+        QCOMPARE(Items(List(QuotaKeyId::EuLanguages)).mid(0, 3),
                  QStringList({"Українська", "English", "Без слів"}));
         QCOMPARE(W()->TabSheet3->CBFrom->count(), 2);
         QCOMPARE(W()->TabSheet3->CBFrom->currentText(), ShortDateText(kJan1));
@@ -886,11 +874,11 @@ private slots:
         WriteBytes(m_ini, Settings(db, {"Українська"}) +
                               "[Quota]\r\nThreshold=35\r\nBasis=time\r\nNote=kept\r\n");
         Create();
-        W()->TabSheet3->EdThreshold->setText("40");  // back to the default: the key goes
-        W()->TabSheet3->CBBasis->setCurrentIndex(0); // songs, the default: the key goes
-        W()->TabSheet3->EdMinSong->setText("60");
-        W()->TabSheet3->EdIntervals->setText("7-13,15-21");
-        W()->TabSheet3->CLBWithoutWords->item(2)->setCheckState(Qt::Checked);
+        Edit(QuotaKeyId::Threshold)->setText("40");    // back to the default: the key goes
+        Choice(QuotaKeyId::Basis)->setCurrentIndex(0); // songs, the default: the key goes
+        Edit(QuotaKeyId::MinSongSeconds)->setText("60");
+        Edit(QuotaKeyId::Intervals)->setText("7-13,15-21");
+        List(QuotaKeyId::WithoutWords)->item(2)->setCheckState(Qt::Checked);
         W()->TabSheet3->BtnQuotaSave->click();
         QVERIFY2(m_seam->errorBoxes.isEmpty(), qPrintable(m_seam->errorBoxes.join('\n')));
         QVERIFY(m_seam->applicationErrors.isEmpty());
@@ -903,16 +891,16 @@ private slots:
         // Ticking an EU language moves a threshold that shows the default along with it, and
         // unticking it before a save moves it back: a station without the licence gets no
         // threshold of 25 written.
-        W()->TabSheet3->CLBEu->item(1)->setCheckState(Qt::Checked);
-        QCOMPARE(W()->TabSheet3->EdThreshold->text(), QStringLiteral("25"));
-        W()->TabSheet3->CLBEu->item(1)->setCheckState(Qt::Unchecked);
-        QCOMPARE(W()->TabSheet3->EdThreshold->text(), QStringLiteral("40"));
+        List(QuotaKeyId::EuLanguages)->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(Edit(QuotaKeyId::Threshold)->text(), QStringLiteral("25"));
+        List(QuotaKeyId::EuLanguages)->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(Edit(QuotaKeyId::Threshold)->text(), QStringLiteral("40"));
         W()->TabSheet3->BtnQuotaSave->click();
         QVERIFY(!ReadBytes(m_ini).contains("Threshold"));
         QCOMPARE(ReadQuotaRule(LoadParms(m_ini)).thresholdTenths, 400);
         // So that the key stays unwritten and follows the licence.
-        W()->TabSheet3->CLBEu->item(1)->setCheckState(Qt::Checked);
-        QCOMPARE(W()->TabSheet3->EdThreshold->text(), QStringLiteral("25"));
+        List(QuotaKeyId::EuLanguages)->item(1)->setCheckState(Qt::Checked);
+        QCOMPARE(Edit(QuotaKeyId::Threshold)->text(), QStringLiteral("25"));
         W()->TabSheet3->BtnQuotaSave->click();
         const QuotaRule rule = ReadQuotaRule(LoadParms(m_ini));
         QCOMPARE(rule.thresholdTenths, 250);
@@ -922,9 +910,9 @@ private slots:
         QCOMPARE(rule.basis, QuotaBasis::Songs);
         QVERIFY(!ReadBytes(m_ini).contains("Threshold"));
         // A threshold typed by the user is written, and stays when the licence goes.
-        W()->TabSheet3->EdThreshold->setText("30,5");
-        W()->TabSheet3->CLBEu->item(1)->setCheckState(Qt::Unchecked);
-        QCOMPARE(W()->TabSheet3->EdThreshold->text(), QStringLiteral("30,5"));
+        Edit(QuotaKeyId::Threshold)->setText("30,5");
+        List(QuotaKeyId::EuLanguages)->item(1)->setCheckState(Qt::Unchecked);
+        QCOMPARE(Edit(QuotaKeyId::Threshold)->text(), QStringLiteral("30,5"));
         W()->TabSheet3->BtnQuotaSave->click();
         QCOMPARE(ReadQuotaRule(LoadParms(m_ini)).thresholdTenths, 305);
         QVERIFY(ReadBytes(m_ini).contains("Threshold=30.5\r\n"));
@@ -949,10 +937,10 @@ private slots:
         QTest::newRow("an interval backwards") << "EdIntervals"
                                                << "13-7"
                                                << "Интервалы, часы";
-        QTest::newRow("seconds with a fraction") << "EdMinSong"
+        QTest::newRow("seconds with a fraction") << "EdMinSongSeconds"
                                                  << "1.5"
                                                  << "Песня от, секунд";
-        QTest::newRow("seconds past an hour") << "EdMinSong"
+        QTest::newRow("seconds past an hour") << "EdMinSongSeconds"
                                               << "3601"
                                               << "Песня от, секунд";
         QTest::newRow("EU share") << "EdEuShare"
@@ -969,8 +957,8 @@ private slots:
         const QByteArray before = Settings(db) + "[Quota]\r\nThreshold=35\r\n";
         WriteBytes(m_ini, before);
         Create();
-        W()->TabSheet3->EdMinSong->setText(
-            "60"); // a good change beside the bad one is not written either
+        Edit(QuotaKeyId::MinSongSeconds)
+            ->setText("60"); // a good change beside the bad one is not written either
         W()->findChild<QLineEdit *>(field)->setText(value);
         ViewerRecorder viewer;
         const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
@@ -990,18 +978,13 @@ private slots:
     // and rule; the tab's rule, saved, is the one the command reads.
     void summaryEqualsTheCommands() {
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
-        QProcess tool;
-        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
-        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, demo});
-        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        const QString demoMade = MakeDemo(demo, m_ini);
+        QVERIFY2(demoMade.isEmpty(), qPrintable(demoMade));
         Create();
         QCOMPARE(W()->TabSheet3->CBFrom->currentData().toDate(), QDate(2006, 6, 13));
         W()->TabSheet3->CBTo->setCurrentIndex(W()->TabSheet3->CBTo->findData(QDate(2006, 6, 17)));
-        W()->TabSheet3->EdIntervals->setText("6-9,18-21");
-        W()->TabSheet3->EdMinSong->setText("120");
+        Edit(QuotaKeyId::Intervals)->setText("6-9,18-21");
+        Edit(QuotaKeyId::MinSongSeconds)->setText("120");
         W()->TabSheet3->BtnQuotaSave->click();
 
         ViewerRecorder viewer;
@@ -1192,9 +1175,6 @@ private slots:
             {"FIO", W()->TabSheet2, {12, 184, 333, 21}, {}},
             {"BtnSave", W()->TabSheet2, {112, 232, 105, 25}, "Сохранить"},
             {"Bevel1", W()->TabSheet2, {16, 272, 337, 9}, {}},
-            {"BtnQuotaSave", W()->TabSheet3, {12, 240, 105, 25}, "Сохранить"},
-            {"BtnSummary", W()->TabSheet3, {184, 436, 161, 41}, "Сводка"},
-            {"CBEvidence", W()->TabSheet3, {12, 448, 165, 17}, "С записями и песнями"},
         };
         for (const Placement &placement : placements) {
             auto *widget = W()->findChild<QWidget *>(QLatin1String(placement.name));
@@ -1248,6 +1228,50 @@ private slots:
         QCOMPARE(chain(W()->DEPath, 6),
                  QStringList({"DEPath", "TRK", "Freq", "Town", "FIO", "BtnSave"}));
 
+        // The quota tab is laid out from its keys' rows: the fields line by line, each caption
+        // over its field, the save under the first column, then the period and the summary.
+        QuotaTab *quota = W()->TabSheet3;
+        W()->PC->setCurrentWidget(quota);
+        QCOMPARE(chain(quota->FieldOf(QuotaKeyId::Threshold), 13),
+                 QStringList({"EdThreshold", "EdMargin", "CBBasis", "EdIntervals",
+                              "EdMinSongSeconds", "CLBWithoutWords", "CLBEuLanguages", "EdEuShare",
+                              "BtnQuotaSave", "CBFrom", "CBTo", "LBDays", "BtnSummary"}));
+        QTRY_VERIFY(quota->BtnSummary->geometry().bottom() > 400);
+        for (const QuotaKey &key : QuotaKeys()) {
+            const QRect caption = quota->Caption(key.id)->geometry();
+            const QRect field = quota->FieldOf(key.id)->geometry();
+            QCOMPARE(quota->Caption(key.id)->text(), QString::fromUtf8(key.caption));
+            QVERIFY2(caption.left() == field.left() && caption.bottom() < field.top() &&
+                         field.top() - caption.bottom() < 8,
+                     key.name);
+            QVERIFY2(field.right() <= quota->LBDays->geometry().right(), key.name);
+        }
+        const auto right = [quota](QuotaKeyId a, QuotaKeyId b) {
+            return quota->FieldOf(a)->geometry().right() < quota->FieldOf(b)->x();
+        };
+        QVERIFY(right(QuotaKeyId::Threshold, QuotaKeyId::Margin));
+        QVERIFY(right(QuotaKeyId::Margin, QuotaKeyId::Basis));
+        QVERIFY(right(QuotaKeyId::Intervals, QuotaKeyId::MinSongSeconds));
+        QVERIFY(right(QuotaKeyId::WithoutWords, QuotaKeyId::EuLanguages));
+        QCOMPARE(quota->FieldOf(QuotaKeyId::EuShare)->x(),
+                 quota->FieldOf(QuotaKeyId::EuLanguages)->x());
+        QCOMPARE(quota->BtnQuotaSave->x(), quota->FieldOf(QuotaKeyId::WithoutWords)->x());
+        QCOMPARE(quota->BtnQuotaSave->geometry().bottom(),
+                 quota->FieldOf(QuotaKeyId::EuShare)->geometry().bottom());
+        QVERIFY(quota->Bevel2->y() > quota->BtnQuotaSave->geometry().bottom());
+        QVERIFY(quota->LBDays->geometry().bottom() < quota->BtnSummary->y());
+        for (auto [button, size, text] :
+             {std::tuple(quota->BtnQuotaSave, QSize(105, 25), "Сохранить"),
+              std::tuple(quota->BtnSummary, QSize(265, 41), "Сводка")}) {
+            QCOMPARE(button->size(), size);
+            QCOMPARE(button->text(), QString::fromUtf8(text));
+            QVERIFY(!button->autoDefault() && !button->isDefault());
+            QCOMPARE(button->cursor().shape(), Qt::PointingHandCursor);
+        }
+        QCOMPARE(quota->BtnSummary->geometry().center().x(),
+                 quota->LBDays->geometry().center().x());
+        W()->PC->setCurrentWidget(W()->TabSheet1);
+
         // Resizing moves nothing but the page control's size.
         W()->resize(600, 700 + status);
         QTRY_COMPARE(W()->PC->geometry(), QRect(0, 0, 600, 700));
@@ -1287,10 +1311,11 @@ private:
         QVERIFY(QTest::qWaitForWindowActive(W()));
     }
     TUVELMORA *W() const { return m_window.get(); }
+    QLineEdit *Edit(QuotaKeyId id) const { return W()->TabSheet3->FieldOf<QLineEdit>(id); }
+    QComboBox *Choice(QuotaKeyId id) const { return W()->TabSheet3->FieldOf<QComboBox>(id); }
+    QListWidget *List(QuotaKeyId id) const { return W()->TabSheet3->FieldOf<QListWidget>(id); }
 
     QString m_ini;
-    QString m_picked;
-    QStringList m_pickerStarts;
     QString m_oldCurrent;
 };
 

@@ -188,12 +188,7 @@ class TestWindowLanguages : public WindowTestCase {
     Q_OBJECT
 
 private slots:
-    void init() {
-        startWindowTest();
-        if (QTest::currentTestFailed())
-            return;
-        FolderPicker.set([](QWidget *, const QString &) { return QString(); });
-    }
+    void init() { startWindowTest(); }
 
     void cleanup() {
         finishWindowTest();
@@ -391,16 +386,8 @@ private slots:
         const QRegularExpression shortMiss(missedShort);
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
         const QString ini = m_tmp->filePath(QStringLiteral("demo-%1.ini").arg(language));
-        if (!QFileInfo::exists(demo)) {
-            QProcess tool;
-            tool.start(BinDir() + QStringLiteral("/velmora-demo-db"),
-                       {QStringLiteral("--out"), demo});
-            QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
-        }
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, demo});
-        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        const QString made = MakeDemo(demo, ini);
+        QVERIFY2(made.isEmpty(), qPrintable(made));
         InstallWindowLanguage({language});
         m_window.open(ini, true);
         TUVELMORA *w = m_window.get();
@@ -792,7 +779,7 @@ private:
         // The quota tab's box for a value it cannot use, and the status bar's verdict after a
         // report (the one song is not ticked as domestic: a miss, with what it lacks).
         m_seam->clear();
-        w->TabSheet3->EdThreshold->setText(QStringLiteral("x"));
+        w->TabSheet3->FieldOf<QLineEdit>(QuotaKeyId::Threshold)->setText(QStringLiteral("x"));
         QTest::mouseClick(w->TabSheet3->BtnQuotaSave, Qt::LeftButton);
         for (int i = 0; i < m_seam->errorBoxes.size(); ++i)
             texts.insert(QStringLiteral("composed quota box %1").arg(i + 1),

@@ -5,12 +5,9 @@
 #include "engine/Query.h"
 #include "report/Csv.h"
 #include "seams/Result.h"
+#include "tools/BinaryStreams.h"
 
 #include <QCoreApplication>
-#ifdef Q_OS_WIN
-#include <fcntl.h>
-#include <io.h>
-#endif
 #include <QFile>
 
 #include <cstdio>
@@ -79,11 +76,7 @@ void PrintResult(Query &query) {
 } // namespace
 
 int main(int argc, char *argv[]) {
-#ifdef Q_OS_WIN
-    // UTF-8 with LF line ends, as on every platform: the C runtime's text mode would write CR LF.
-    _setmode(_fileno(stdout), _O_BINARY);
-    _setmode(_fileno(stderr), _O_BINARY);
-#endif
+    UseBinaryStandardStreams();
     QCoreApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     if (arguments.contains(QLatin1String("--help")) || arguments.contains(QLatin1String("-h"))) {

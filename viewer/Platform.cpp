@@ -1,5 +1,8 @@
 #include "viewer/Platform.h"
 
+#include "settings/SettingsPath.h"
+#include "viewer/Template.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
@@ -170,12 +173,8 @@ QProcessEnvironment WithUtf8CharacterType(QProcessEnvironment environment) {
 
 QStringList ProgramFolders() {
     QStringList folders;
-    for (const char *variable : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
-        const QString base = qEnvironmentVariable(variable);
-        const QString folder = base + QStringLiteral("/LibreOffice/program");
-        if (!base.isEmpty() && !folders.contains(folder))
-            folders.append(folder);
-    }
+    for (const QString &programs : settings::ProgramFilesFolders())
+        folders.append(programs + QStringLiteral("/LibreOffice/program"));
     return folders;
 }
 

@@ -1,5 +1,6 @@
 #include "tests/support/WindowDriver.h"
 
+#include "app/DirectoryEdit.h"
 #include "app/SpinEdit.h"
 #include "engine/DateTime.h"
 
@@ -89,11 +90,18 @@ void WindowDriver::checkCaptionsFit(bool intendedFace) const {
         QCOMPARE(w->Memo1->font().pointSizeF(), 8.0);
 }
 
-void WindowTestCase::startWindowTest() {
+bool WindowTestCase::startWindowTest() {
     seams::ResetAll();
     m_tmp = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_tmp->isValid());
     m_seam = std::make_unique<SeamRecorder>();
+    m_picked.clear();
+    m_pickerStarts.clear();
+    FolderPicker.set([this](QWidget *, const QString &start) {
+        m_pickerStarts << start;
+        return m_picked;
+    });
+    [this] { QVERIFY(m_tmp->isValid()); }();
+    return !QTest::currentTestFailed();
 }
 
 void WindowTestCase::finishWindowTest() {

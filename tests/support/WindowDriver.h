@@ -39,15 +39,18 @@ private:
 };
 
 // What each test of the window starts from: the seams as they are outside the tests, a
-// temporary folder of its own, a recorder of the boxes the window would show, no window yet.
+// temporary folder of its own, a recorder of the boxes the window would show, a folder picker
+// that answers m_picked (nothing: cancelled) and records where it was opened, no window yet.
 class WindowTestCase : public QObject {
 protected:
-    // From init(); fails the running test when the folder cannot be made.
-    void startWindowTest();
+    // From init(); fails the running test when the folder cannot be made, and then answers false.
+    bool startWindowTest();
     // From cleanup().
     void finishWindowTest();
 
     std::unique_ptr<QTemporaryDir> m_tmp;
     std::unique_ptr<SeamRecorder> m_seam;
     WindowDriver m_window;
+    QString m_picked;
+    QStringList m_pickerStarts;
 };

@@ -86,17 +86,24 @@ struct HybridStream {
         return pos < head.size() ? std::min<size_t>(len, size_t(head.size() - pos)) : 0;
     }
 
+    // Past the n bytes of len taken from the head: whether the rest is for the file, which is
+    // then sought to it (a failure marks the stream failed).
+    bool restInFile(size_t n, size_t len) {
+        pos += long(n);
+        if (n == len)
+            return false;
+        if (std::fseek(file, pos, SEEK_SET) == 0)
+            return true;
+        failed = true;
+        return false;
+    }
+
     size_t read(size_t len, char *buffer) {
         const size_t n = inHead(len);
         if (n > 0)
             std::memcpy(buffer, head.constData() + pos, n);
-        pos += long(n);
-        if (n == len)
+        if (!restInFile(n, len))
             return n;
-        if (std::fseek(file, pos, SEEK_SET) != 0) {
-            failed = true;
-            return n;
-        }
         const size_t got = std::fread(buffer + n, 1, len - n, file);
         pos += long(got);
         if (std::ferror(file))
@@ -108,13 +115,8 @@ struct HybridStream {
         const size_t n = inHead(len);
         if (n > 0)
             std::memcpy(head.data() + pos, buffer, n);
-        pos += long(n);
-        if (n == len)
+        if (!restInFile(n, len))
             return n;
-        if (std::fseek(file, pos, SEEK_SET) != 0) {
-            failed = true;
-            return n;
-        }
         const size_t put = std::fwrite(buffer + n, 1, len - n, file);
         pos += long(put);
         if (put != len - n)
