@@ -15,6 +15,7 @@
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
 #include "spreadsheet/UExcel.h"
+#include "tools/report/ArchiveCommand.h"
 #include "tools/report/ReportOptions.h"
 #include "tools/report/SummaryCommand.h"
 #include "viewer/PdfConversion.h"
@@ -35,6 +36,8 @@ namespace {
 // A line at a time, flushed, so a long range shows its progress and a scheduled job's log
 // keeps what was done before a failure.
 void Say(FILE *stream, const QString &line) {
+    if (!stream)
+        return;
     std::fputs(line.toUtf8().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
@@ -326,8 +329,11 @@ private:
 
 } // namespace
 
-int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *err) {
-    const auto Error = [err](const QString &line) {
+int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *err,
+                     ReportRecord *record) {
+    const auto Error = [err, record](const QString &line) {
+        if (record)
+            record->error = line;
         Say(err, QStringLiteral("velmora-report: ") + QString(line).replace(u'\n', u' '));
         return 1;
     };
@@ -362,6 +368,8 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
         if (!reports)
             return Error(reports.error());
         written = *reports;
+        if (record)
+            record->reports = written;
     }
     if (summary) {
         const LanguageList &languages = plan->languages;
@@ -373,6 +381,10 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
         if (!files)
             return Error(files.error());
         written.append(files->workbook);
+        if (record) {
+            record->summaryFiles = *files;
+            record->summary = *summary;
+        }
         Say(out, QStringLiteral("summary: %1").arg(Native(files->workbook)));
         Say(out, QStringLiteral("csv: %1").arg(Native(files->csv)));
         Say(out, QStringLiteral("items: %1").arg(Native(files->itemsCsv)));
@@ -399,5 +411,7 @@ int RunReportProgram(const QStringList &arguments, std::FILE *out, std::FILE *er
         std::fputs(ReportUsage().toUtf8().constData(), out);
         return 0;
     }
+    if (options->archiving())
+        return RunArchiveCommand(*options, out, err);
     return RunReportCommand(*options, out, err);
 }
