@@ -100,9 +100,8 @@ void ArchivePanel::Start(const QString &settingsFile) {
     m_settingsFile = settingsFile;
     const QString folder = LoadParms(settingsFile).ArchiveFolder;
     DEArchive->setText(folder);
-    m_folder = folder.isEmpty()
-                   ? QString()
-                   : QFileInfo(settingsFile).absoluteDir().absoluteFilePath(folder);
+    m_folder = folder.isEmpty() ? QString()
+                                : QFileInfo(settingsFile).absoluteDir().absoluteFilePath(folder);
     ShowArchive();
     // The morning view with an archive; the rule's fields as they were without one.
     setVisible(!m_folder.isEmpty());
@@ -149,8 +148,8 @@ void ArchivePanel::CatchUp() {
     PBArchive->setRange(0, 0);
     PBArchive->setVisible(true);
     LabelArchiveState->setText(tr("Архив проверяется..."));
-    m_process->start(program, {QStringLiteral("--catch-up"), QStringLiteral("--ini"),
-                               m_settingsFile});
+    m_process->start(program,
+                     {QStringLiteral("--catch-up"), QStringLiteral("--ini"), m_settingsFile});
 }
 
 // The command's lines as they come: "to make: N", a line per day, the files changed or gone.
@@ -218,10 +217,9 @@ QString DayText(const ArchiveEntry &entry) {
         text = ArchivePanel::tr("%1: квота выполнена").arg(date);
     } else {
         const QString share = QLocale().toString(entry.worstShare.toDouble(), 'f', 1);
-        const QString lacking =
-            entry.basis == QLatin1String("time")
-                ? ArchivePanel::tr("не хватает секунд: %1").arg(entry.lacking)
-                : ArchivePanel::tr("не хватает песен: %1").arg(entry.lacking);
+        const QString lacking = entry.basis == QLatin1String("time")
+                                    ? ArchivePanel::tr("не хватает секунд: %1").arg(entry.lacking)
+                                    : ArchivePanel::tr("не хватает песен: %1").arg(entry.lacking);
         text = ArchivePanel::tr("%1: квота не выполнена в %2; хуже всего %3: %4%, %5")
                    .arg(date, entry.missed, entry.worstInterval, share, lacking);
     }

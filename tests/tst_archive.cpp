@@ -4,6 +4,7 @@
 // view catching up on start.
 
 #include "app/ArchivePanel.h"
+#include "app/DirectoryEdit.h"
 #include "app/Main.h"
 #include "engine/DateTime.h"
 #include "seams/Seam.h"
@@ -18,8 +19,10 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QListWidget>
 #include <QLockFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -166,7 +169,8 @@ private slots:
     // its files' hashes; the second makes nothing and touches nothing.
     void twiceOverTheDemo() {
         const QString archive = Path(QStringLiteral("demo archive"));
-        const QStringList args{QStringLiteral("--ini"), m_ini, QStringLiteral("--archive"), archive};
+        const QStringList args{QStringLiteral("--ini"), m_ini, QStringLiteral("--archive"),
+                               archive};
         const QDateTime now = Noon(QDate(2006, 6, 21));
         const Said first = Report(args, now);
         QVERIFY2(first.status == 0, qPrintable(first.all()));
@@ -237,9 +241,10 @@ private slots:
             for (const QString &interval : row.at(Missed).split(u' ', Qt::SkipEmptyParts))
                 QVERIFY2(line.contains(interval + QStringLiteral(" (")), qPrintable(line));
             if (!met)
-                QVERIFY2(line.contains(QStringLiteral("%1 (%2%, %3 song")
-                                           .arg(row.at(Worst), row.at(WorstShare), row.at(Lacking))),
-                         qPrintable(line + QStringLiteral("\n") + row.join(u',')));
+                QVERIFY2(
+                    line.contains(QStringLiteral("%1 (%2%, %3 song")
+                                      .arg(row.at(Worst), row.at(WorstShare), row.at(Lacking))),
+                    qPrintable(line + QStringLiteral("\n") + row.join(u',')));
         }
         QCOMPARE(filed.size(), 7);
         for (qsizetype i = 0; i < filed.size(); ++i) {
@@ -256,7 +261,8 @@ private slots:
         const QString one = Path(QStringLiteral("one day"));
         const Said summary = Report({"--ini", m_ini, "--out", one, "--summary-only", day}, now);
         QVERIFY2(summary.status == 0, qPrintable(summary.all()));
-        const QString base = summary.out.filter(QStringLiteral("summary: ")).first().mid(9).chopped(5);
+        const QString base =
+            summary.out.filter(QStringLiteral("summary: ")).first().mid(9).chopped(5);
         const QStringList &row = rows[day];
         QCOMPARE(ReadBytes(QDir(archive).filePath(row.at(FirstFile + 4))),
                  ReadBytes(base + QStringLiteral(".csv")));
@@ -275,15 +281,18 @@ private slots:
         QVERIFY(Report(args, now).status == 0);
         const QString changed = QStringLiteral("2006-06/2006-06-15 summary.csv");
         const QString missing = QStringLiteral("2006-06/2006-06-16 plays.csv");
-        const QByteArray edited = ReadBytes(QDir(archive).filePath(changed)) + "2006-06-15,edited\n";
+        const QByteArray edited =
+            ReadBytes(QDir(archive).filePath(changed)) + "2006-06-15,edited\n";
         WriteBytes(QDir(archive).filePath(changed), edited);
         QVERIFY(QFile::remove(QDir(archive).filePath(missing)));
 
         for (int run = 0; run < 2; ++run) {
             const Said said = Report(args, now);
             QVERIFY2(said.status == 0, qPrintable(said.all()));
-            QVERIFY2(said.out.contains(QStringLiteral("changed: ") + changed), qPrintable(said.all()));
-            QVERIFY2(said.out.contains(QStringLiteral("missing: ") + missing), qPrintable(said.all()));
+            QVERIFY2(said.out.contains(QStringLiteral("changed: ") + changed),
+                     qPrintable(said.all()));
+            QVERIFY2(said.out.contains(QStringLiteral("missing: ") + missing),
+                     qPrintable(said.all()));
             QVERIFY(said.out.contains(QStringLiteral("to make: 0")));
             QCOMPARE(ReadBytes(QDir(archive).filePath(changed)), edited);
         }
@@ -291,7 +300,8 @@ private slots:
         QVERIFY2(rebuilt.status == 0, qPrintable(rebuilt.all()));
         QCOMPARE(Made(rebuilt), (QStringList{"2006-06-15", "2006-06-16"}));
         const Said after = Report(args, now);
-        QVERIFY(after.out.filter(QRegularExpression(QStringLiteral("^(changed|missing): "))).isEmpty());
+        QVERIFY(
+            after.out.filter(QRegularExpression(QStringLiteral("^(changed|missing): "))).isEmpty());
         QVERIFY(QFileInfo::exists(QDir(archive).filePath(missing)));
     }
 
@@ -307,7 +317,8 @@ private slots:
         QCOMPARE(Made(first), (QStringList{"2006-06-01", "2006-06-02", "2006-06-04"}));
         QVERIFY(first.out.contains(QStringLiteral("2006-06-03  gap: no rows in the table")));
         QMap<QString, QStringList> rows = IndexRows(archive);
-        QCOMPARE(rows.keys(), (QStringList{"2006-06-01", "2006-06-02", "2006-06-03", "2006-06-04"}));
+        QCOMPARE(rows.keys(),
+                 (QStringList{"2006-06-01", "2006-06-02", "2006-06-03", "2006-06-04"}));
         QCOMPARE(rows["2006-06-03"].at(State), QStringLiteral("gap"));
         QCOMPARE(rows["2006-06-03"].mid(Verdict).join(QString()), QString());
         QCOMPARE(rows["2006-06-04"].at(State), QStringLiteral("archived"));
@@ -342,9 +353,10 @@ private slots:
         const Said failed = Report(args, Noon(d2.addDays(1)));
         QCOMPARE(failed.status, 1);
         QCOMPARE(Made(failed), QStringList{"2006-06-30"});
-        QVERIFY2(!failed.out.filter(QRegularExpression(QStringLiteral("^2006-07-01  FAILED  .*2006-07")))
-                      .isEmpty(),
-                 qPrintable(failed.all()));
+        QVERIFY2(
+            !failed.out.filter(QRegularExpression(QStringLiteral("^2006-07-01  FAILED  .*2006-07")))
+                 .isEmpty(),
+            qPrintable(failed.all()));
         QCOMPARE(IndexRows(archive).keys(), QStringList{"2006-06-30"});
         QVERIFY(QFile::remove(QDir(archive).filePath(QStringLiteral("2006-07"))));
         const Said retried = Report(args, Noon(d2.addDays(1)));
@@ -371,10 +383,12 @@ private slots:
 
         const QString damaged = Path(QStringLiteral("damaged archive"));
         QVERIFY(QDir().mkpath(damaged));
-        WriteBytes(QDir(damaged).filePath(QStringLiteral("index.csv")), "date,what\n2006-06-13,x\n");
+        WriteBytes(QDir(damaged).filePath(QStringLiteral("index.csv")),
+                   "date,what\n2006-06-13,x\n");
         const Said refused = Report({"--ini", m_ini, "--archive", damaged}, now);
         QCOMPARE(refused.status, 1);
-        QVERIFY2(refused.err.join(u' ').contains(QLatin1String("line 1")), qPrintable(refused.all()));
+        QVERIFY2(refused.err.join(u' ').contains(QLatin1String("line 1")),
+                 qPrintable(refused.all()));
         QCOMPARE(FilesBelow(damaged), QStringList{"index.csv"});
 
         const QString ini = Path(QStringLiteral("catch-up/velmora.ini"));
@@ -394,20 +408,91 @@ private slots:
         QVERIFY(QFileInfo::exists(Path(QStringLiteral("catch-up/Архів/index.csv"))));
     }
 
+    // The morning view: with an archive folder in the settings file the window catches up as it
+    // starts, in a process of its own while its event loop runs, and the quota tab opens on the
+    // archive's days, the newest first, each with the intervals that missed; a file changed by
+    // hand since is named there on the next start.
+    void windowCatchesUpOnStart() {
+        const QString folder = Path(QStringLiteral("window"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString ini = folder + QStringLiteral("/velmora.ini");
+        QVERIFY(QFile::copy(m_ini, ini));
+        IniFile(ini).WriteString(QStringLiteral("Archive"), QStringLiteral("Folder"),
+                                 QStringLiteral("архів"));
+        const QString archive = folder + QStringLiteral("/архів");
+        {
+            TUVELMORA window(ini);
+            window.show();
+            QSignalSpy caught(window.Archive, &ArchivePanel::caughtUp);
+            QVERIFY(window.Archive->Running());
+            QVERIFY(caught.wait(600000));
+            QVERIFY(!window.Archive->Running());
+            QVERIFY(!window.Archive->isHidden());
+            QCOMPARE(window.Archive->DEArchive->text(), QStringLiteral("архів"));
+            const QMap<QString, QStringList> rows = IndexRows(archive);
+            QCOMPARE(rows.size(), 7);
+            QListWidget *days = window.Archive->LBArchive;
+            QCOMPARE(days->count(), 7);
+            for (int i = 0; i < days->count(); ++i) {
+                const QDate date = QDate(2006, 6, 19).addDays(-i);
+                const QString text = days->item(i)->text();
+                QVERIFY2(text.startsWith(ShortDateText(date) + QStringLiteral(": квота ")),
+                         qPrintable(text));
+                const QStringList &row = rows[date.toString(Qt::ISODate)];
+                for (const QString &interval : row.at(Missed).split(u' ', Qt::SkipEmptyParts))
+                    QVERIFY2(text.contains(interval), qPrintable(text));
+                for (const QString &interval : row.at(Near).split(u' ', Qt::SkipEmptyParts))
+                    QVERIFY2(text.contains(interval), qPrintable(text));
+            }
+        }
+        const QString changed = QStringLiteral("2006-06/2006-06-17 items.csv");
+        WriteBytes(QDir(archive).filePath(changed), "edited\n");
+        TUVELMORA window(ini);
+        QSignalSpy caught(window.Archive, &ArchivePanel::caughtUp);
+        QVERIFY(caught.wait(600000));
+        QListWidget *days = window.Archive->LBArchive;
+        QCOMPARE(days->count(), 8);
+        QVERIFY2(days->item(7)->text().endsWith(changed), qPrintable(days->item(7)->text()));
+    }
+
+    // A window closed while it catches up ends the run and leaves an archive the next run
+    // completes: every day indexed, every indexed file as made.
+    void windowClosedWhileCatchingUp() {
+        const QString folder = Path(QStringLiteral("closed"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString ini = folder + QStringLiteral("/velmora.ini");
+        QVERIFY(QFile::copy(m_ini, ini));
+        IniFile(ini).WriteString(QStringLiteral("Archive"), QStringLiteral("Folder"),
+                                 QStringLiteral("archive"));
+        for (int wait : {0, 300, 900}) {
+            auto window = std::make_unique<TUVELMORA>(ini);
+            QVERIFY(window->Archive->Running());
+            QTest::qWait(wait);
+            window.reset();
+        }
+        const Said after = Report({"--catch-up", "--ini", ini}, Noon(QDate(2006, 6, 21)));
+        QVERIFY2(after.status == 0, qPrintable(after.all()));
+        QVERIFY(
+            after.out.filter(QRegularExpression(QStringLiteral("^(changed|missing): "))).isEmpty());
+        QCOMPARE(IndexRows(folder + QStringLiteral("/archive")).size(), 7);
+    }
+
     void usageErrors_data() {
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<QString>("error");
         QTest::newRow("a date") << QStringList{"--archive", "a", "2006-06-19"} << "takes no dates";
         QTest::newRow("rebuild alone") << QStringList{"--rebuild", "2006-06-19", "2006-06-19"}
                                        << "--rebuild goes with --archive or --catch-up";
-        QTest::newRow("both folders") << QStringList{"--archive", "a", "--catch-up"}
-                                      << "not with --archive";
-        QTest::newRow("summary") << QStringList{"--catch-up", "--summary"} << "--summary does not go";
-        QTest::newRow("hours") << QStringList{"--archive", "a", "--hours", "6-9"} << "--hours does not go";
-        QTest::newRow("a quota option") << QStringList{"--archive", "a", "--threshold", "50"}
-                                        << "quota's options";
-        QTest::newRow("bad rebuild") << QStringList{"--archive", "a", "--rebuild", "2006-13-01"}
-                                     << "--rebuild: not a date";
+        QTest::newRow("both folders")
+            << QStringList{"--archive", "a", "--catch-up"} << "not with --archive";
+        QTest::newRow("summary") << QStringList{"--catch-up", "--summary"}
+                                 << "--summary does not go";
+        QTest::newRow("hours") << QStringList{"--archive", "a", "--hours", "6-9"}
+                               << "--hours does not go";
+        QTest::newRow("a quota option")
+            << QStringList{"--archive", "a", "--threshold", "50"} << "quota's options";
+        QTest::newRow("bad rebuild")
+            << QStringList{"--archive", "a", "--rebuild", "2006-13-01"} << "--rebuild: not a date";
         QTest::newRow("empty folder") << QStringList{"--archive", ""} << "--archive needs a folder";
     }
     void usageErrors() {

@@ -180,10 +180,11 @@ private slots:
         const QString units = m_root.filePath(QStringLiteral("usr/lib/systemd/user/"));
         const QString service =
             QString::fromUtf8(ReadBytes(units + QStringLiteral("velmora-archive.service")));
-        QVERIFY2(service.contains(QLatin1String("\nExecStart=/usr/bin/velmora-report --catch-up\n")) &&
-                     service.contains(QLatin1String("\nType=oneshot\n")) &&
-                     !service.contains(QLatin1String("[Install]")),
-                 qPrintable(service));
+        QVERIFY2(
+            service.contains(QLatin1String("\nExecStart=/usr/bin/velmora-report --catch-up\n")) &&
+                service.contains(QLatin1String("\nType=oneshot\n")) &&
+                !service.contains(QLatin1String("[Install]")),
+            qPrintable(service));
         const QString timer =
             QString::fromUtf8(ReadBytes(units + QStringLiteral("velmora-archive.timer")));
         QVERIFY2(timer.contains(QLatin1String("\nOnCalendar=")) &&
@@ -196,9 +197,10 @@ private slots:
 
         const Result page = Run(QStringLiteral("gzip"),
                                 {"-dc", m_root.filePath("usr/share/man/man1/velmora-report.1.gz")});
-        QVERIFY2(page.out.contains("systemctl \\-\\-user enable \\-\\-now velmora\\-archive.timer") ||
-                     page.out.contains("systemctl --user enable --now velmora-archive.timer"),
-                 page.out.constData());
+        QVERIFY2(
+            page.out.contains("systemctl \\-\\-user enable \\-\\-now velmora\\-archive.timer") ||
+                page.out.contains("systemctl --user enable --now velmora-archive.timer"),
+            page.out.constData());
 
         const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
         if (analyze.isEmpty())

@@ -456,7 +456,8 @@ private slots:
         QCOMPARE(parms.ArchiveFolder, QString());
         parms.ArchiveFolder = QStringLiteral(" /srv/Архів ");
         SaveArchiveFolder(m_path, parms);
-        const QByteArray saved = Cp1251("[Parms]\r\nPath=/srv\r\n[Archive]\r\nFolder=/srv/Архів\r\n");
+        const QByteArray saved =
+            Cp1251("[Parms]\r\nPath=/srv\r\n[Archive]\r\nFolder=/srv/Архів\r\n");
         QCOMPARE(ReadBytes(m_path), saved);
         QCOMPARE(LoadParms(m_path).ArchiveFolder, QStringLiteral("/srv/Архів"));
         parms.ArchiveFolder = QStringLiteral("/srv/档案");

@@ -104,8 +104,8 @@ ArchiveEntry VerdictEntry(const QDate &date, const QuotaSummary &summary) {
     ArchiveEntry entry;
     entry.date = date;
     const QuotaVerdict verdict = JudgeDay(summary.rule, summary.days.first().intervals);
-    entry.basis = verdict.basis == QuotaBasis::Songs ? QStringLiteral("songs")
-                                                     : QStringLiteral("time");
+    entry.basis =
+        verdict.basis == QuotaBasis::Songs ? QStringLiteral("songs") : QStringLiteral("time");
     if (!verdict.hasSongs) {
         entry.verdict = QStringLiteral("no songs");
         return entry;
@@ -132,8 +132,8 @@ Result<ArchiveFile> File(const QString &folder, const QString &made, const QStri
     if (QFileInfo::exists(target))
         QFile::remove(target);
     if (!QFile::rename(made, target))
-        return Failure{
-            QStringLiteral("cannot file \"%1\" in the archive").arg(QDir::toNativeSeparators(target))};
+        return Failure{QStringLiteral("cannot file \"%1\" in the archive")
+                           .arg(QDir::toNativeSeparators(target))};
     const Result<QByteArray> hash = Sha256Of(target);
     if (!hash)
         return hash.failure();
@@ -193,7 +193,8 @@ QString TroubleLine(const ArchiveTrouble &trouble) {
 }
 
 QString MadeLine(const ArchiveEntry &entry) {
-    QString line = QStringLiteral("%1  made  %2").arg(entry.date.toString(Qt::ISODate), entry.verdict);
+    QString line =
+        QStringLiteral("%1  made  %2").arg(entry.date.toString(Qt::ISODate), entry.verdict);
     if (!entry.missed.isEmpty())
         line += QStringLiteral(" in ") + entry.missed;
     if (!entry.worstInterval.isEmpty())

@@ -11,11 +11,10 @@
 namespace {
 
 // The columns before the files; each file then gives its path and its hash.
-const QStringList kDayColumns{QStringLiteral("date"),          QStringLiteral("state"),
-                              QStringLiteral("verdict"),       QStringLiteral("basis"),
-                              QStringLiteral("worst_interval"), QStringLiteral("worst_share"),
-                              QStringLiteral("lacking"),       QStringLiteral("missed"),
-                              QStringLiteral("near_missed")};
+const QStringList kDayColumns{
+    QStringLiteral("date"),    QStringLiteral("state"),          QStringLiteral("verdict"),
+    QStringLiteral("basis"),   QStringLiteral("worst_interval"), QStringLiteral("worst_share"),
+    QStringLiteral("lacking"), QStringLiteral("missed"),         QStringLiteral("near_missed")};
 
 QStringList Header() {
     QStringList header = kDayColumns;
@@ -32,10 +31,14 @@ QString StateText(ArchiveState state) {
 // hours, numbers, the archive's own file names), so a line is its fields joined; a field that is
 // not (the archive's folder is no part of the index) is refused by the reader.
 QString Line(const ArchiveEntry &entry) {
-    QStringList fields{entry.date.toString(Qt::ISODate), StateText(entry.state),
-                       entry.verdict,                     entry.basis,
-                       entry.worstInterval,               entry.worstShare,
-                       entry.lacking,                     entry.missed,
+    QStringList fields{entry.date.toString(Qt::ISODate),
+                       StateText(entry.state),
+                       entry.verdict,
+                       entry.basis,
+                       entry.worstInterval,
+                       entry.worstShare,
+                       entry.lacking,
+                       entry.missed,
                        entry.nearMissed};
     for (qsizetype i = 0; i < kArchiveFileKinds.size(); ++i) {
         const ArchiveFile file = entry.files.value(i);
@@ -53,8 +56,8 @@ std::optional<ArchiveEntry> EntryOf(const QString &line) {
     if (!entry.date.isValid() || (fields.at(1) != StateText(ArchiveState::Archived) &&
                                   fields.at(1) != StateText(ArchiveState::Gap)))
         return std::nullopt;
-    entry.state = fields.at(1) == StateText(ArchiveState::Gap) ? ArchiveState::Gap
-                                                                : ArchiveState::Archived;
+    entry.state =
+        fields.at(1) == StateText(ArchiveState::Gap) ? ArchiveState::Gap : ArchiveState::Archived;
     entry.verdict = fields.at(2);
     entry.basis = fields.at(3);
     entry.worstInterval = fields.at(4);

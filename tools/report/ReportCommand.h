@@ -29,5 +29,5 @@ int RunReportProgram(const QStringList &arguments, std::FILE *out = stdout,
 // each. Returns the exit status: 0 when everything asked for was written, 1 on an error
 // (whatever was written before it stays). A null out or err says nothing there; record, when
 // given, gets what the run made.
-int RunReportCommand(const ReportOptions &options, std::FILE *out = stdout,
-                     std::FILE *err = stderr, ReportRecord *record = nullptr);
+int RunReportCommand(const ReportOptions &options, std::FILE *out = stdout, std::FILE *err = stderr,
+                     ReportRecord *record = nullptr);

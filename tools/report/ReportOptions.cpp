@@ -139,8 +139,9 @@ struct Options {
     QList<std::pair<const QuotaKey *, QCommandLineOption>> quota = QuotaOptions();
 
     QList<QCommandLineOption> all() const {
-        QList<QCommandLineOption> options{ini,     hours,   domestic, out,    oneWorkbook, pdf,
-                                          help,    summary, summaryOnly, archive, catchUp, rebuild};
+        QList<QCommandLineOption> options{ini,         hours,   domestic, out,
+                                          oneWorkbook, pdf,     help,     summary,
+                                          summaryOnly, archive, catchUp,  rebuild};
         for (const auto &[key, option] : quota)
             options.append(option);
         return options;
@@ -297,12 +298,14 @@ Result<void> ReadArchive(const QCommandLineParser &parser, const Options &o, con
                                       "with --archive")};
     if (!options.archiving())
         return parser.isSet(o.rebuild)
-                   ? Result<void>(Failure{QStringLiteral("--rebuild goes with --archive or --catch-up")})
+                   ? Result<void>(
+                         Failure{QStringLiteral("--rebuild goes with --archive or --catch-up")})
                    : Result<void>();
     for (const QCommandLineOption *option :
          {&o.hours, &o.domestic, &o.out, &o.oneWorkbook, &o.pdf, &o.summary, &o.summaryOnly}) {
         if (parser.isSet(*option))
-            return Failure{QStringLiteral("--%1 does not go with the archive").arg(option->names().first())};
+            return Failure{
+                QStringLiteral("--%1 does not go with the archive").arg(option->names().first())};
     }
     if (!o.quotaTexts(parser).isEmpty())
         return Failure{QStringLiteral("the quota's options do not go with the archive: it keeps "
