@@ -13,6 +13,7 @@
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/StationSettings.h"
 #include "tests/support/TestSupport.h"
+#include "tests/support/WorkbookDump.h"
 #include "tools/pxwrite/PxWriter.h"
 #include "tools/report/ArchiveIndex.h"
 #include "tools/report/ReportCommand.h"
@@ -213,8 +214,8 @@ private slots:
         QCOMPARE(Stamps(archive), before);
     }
 
-    // What is filed is what the command makes for that date: the report of hours 0-23 sheet for
-    // sheet (as openpyxl reads both), the summary's three CSV files byte for byte; and the index's
+    // What is filed is what the command makes for that date: the report of hours 0-23 as openpyxl reads
+    // both, the summary's three CSV files byte for byte; and the index's
     // verdict is the summary's.
     void filedDayIsTheCommandsDay() {
         const QString archive = Path(QStringLiteral("demo archive"));
@@ -248,13 +249,10 @@ private slots:
         }
         QCOMPARE(filed.size(), 7);
         for (qsizetype i = 0; i < filed.size(); ++i) {
-            QProcess same;
-            same.start(QStringLiteral("/usr/bin/python3"),
-                       {SourceDir() + QStringLiteral("/tests/support/same_sheets.py"), filed.at(i),
-                        alone.at(i)});
-            QVERIFY(same.waitForFinished(120000));
-            QCOMPARE(QString::fromUtf8(same.readAllStandardOutput()).trimmed(),
-                     QStringLiteral("same 1"));
+            const WorkbookDump archived = DumpWorkbook(filed.at(i));
+            const WorkbookDump made = DumpWorkbook(alone.at(i));
+            QVERIFY2(archived.ok() && made.ok(), qPrintable(archived.error + made.error));
+            QCOMPARE(archived.root, made.root);
         }
 
         const QString day = QStringLiteral("2006-06-16");
