@@ -130,14 +130,16 @@ origin() { # "x y" of a window's top-left corner on the screen
 mkdir -p "$work/app"
 cp "$build/bin/velmora" "$work/app/velmora"
 "$top/scripts/demo-settings.sh" "$work/app/velmora.ini" "$build/demo"
-"$work/app/velmora" >"$work/velmora.log" 2>&1 &
-app_pid=$!
-
-# The original's 381 x 513 and the status bar below it.
-window=$(find_window '381x5[0-9][0-9]\+' 60) || { echo "the window did not open" >&2; cat "$work/velmora.log" >&2; exit 1; }
-set -- $(origin "$window")
-wx=$1
-wy=$2
+# Starts the copy and finds its window: the original's 381 x 513 and the status bar below it.
+start_window() {
+    "$work/app/velmora" >"$work/velmora.log" 2>&1 &
+    app_pid=$!
+    window=$(find_window '381x5[0-9][0-9]\+' 60) || { echo "the window did not open" >&2; cat "$work/velmora.log" >&2; exit 1; }
+    set -- $(origin "$window")
+    wx=$1
+    wy=$2
+}
+start_window
 sleep 1
 
 # Places within the window: the tab bar on top, then the page; the first date of the list
@@ -206,12 +208,7 @@ done
 kill "$app_pid" 2>/dev/null || true
 cp "$build/bin/velmora-report" "$work/app/velmora-report"
 printf '[Archive]\r\nFolder=%s\r\n' "$work/archive" >>"$work/app/velmora.ini"
-"$work/app/velmora" >"$work/velmora.log" 2>&1 &
-app_pid=$!
-window=$(find_window '381x5[0-9][0-9]\+' 60) || { echo "the window did not open" >&2; cat "$work/velmora.log" >&2; exit 1; }
-set -- $(origin "$window")
-wx=$1
-wy=$2
+start_window
 for _ in $(seq 240); do
     [ "$(grep -c ',archived,' "$work/archive/index.csv" 2>/dev/null)" = 7 ] && break
     sleep 0.5

@@ -327,6 +327,24 @@ private:
     QStringList m_written;
 };
 
+// The summary's files with the evidence read from the playlist, each named on out as written.
+Result<SummaryFiles> WriteSummary(const Plan &plan, const ReportOptions &options,
+                                  const QuotaSummary &summary, FILE *out) {
+    const LanguageList &languages = plan.languages;
+    const QuotaEvidence evidence = PlaylistEvidence(
+        plan.playList, options.from, options.to, *plan.rule,
+        [&languages](const QString &l) { return languages.IsDomestic(l); }, plan.listed);
+    const Result<SummaryFiles> files =
+        WriteSummaryFiles(summary, evidence, plan.settings, plan.domestic, plan.outDir);
+    if (files) {
+        Say(out, QStringLiteral("summary: %1").arg(Native(files->workbook)));
+        Say(out, QStringLiteral("csv: %1").arg(Native(files->csv)));
+        Say(out, QStringLiteral("items: %1").arg(Native(files->itemsCsv)));
+        Say(out, QStringLiteral("plays: %1").arg(Native(files->playsCsv)));
+    }
+    return files;
+}
+
 } // namespace
 
 int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *err,
@@ -372,12 +390,7 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
             record->reports = written;
     }
     if (summary) {
-        const LanguageList &languages = plan->languages;
-        const QuotaEvidence evidence = PlaylistEvidence(
-            plan->playList, options.from, options.to, *plan->rule,
-            [&languages](const QString &l) { return languages.IsDomestic(l); }, plan->listed);
-        const Result<SummaryFiles> files =
-            WriteSummaryFiles(*summary, evidence, plan->settings, plan->domestic, plan->outDir);
+        const Result<SummaryFiles> files = WriteSummary(*plan, options, *summary, out);
         if (!files)
             return Error(files.error());
         written.append(files->workbook);
@@ -385,10 +398,6 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
             record->summaryFiles = *files;
             record->summary = *summary;
         }
-        Say(out, QStringLiteral("summary: %1").arg(Native(files->workbook)));
-        Say(out, QStringLiteral("csv: %1").arg(Native(files->csv)));
-        Say(out, QStringLiteral("items: %1").arg(Native(files->itemsCsv)));
-        Say(out, QStringLiteral("plays: %1").arg(Native(files->playsCsv)));
     }
     if (options.pdf) {
         const Result<void> pdfs = viewer::ConvertToPdf(written, [out](const QString &pdf) {
