@@ -206,11 +206,25 @@ private slots:
         if (analyze.isEmpty())
             QSKIP("systemd-analyze is not installed (Debian package systemd): the units are not "
                   "verified");
-        // Verified as installed: the service's program must be there, at the root given.
-        const Result verified = Run(analyze, {QStringLiteral("verify"), QStringLiteral("--user"),
-                                              QStringLiteral("--root=") + m_root.path(),
-                                              units + QStringLiteral("velmora-archive.timer"),
-                                              units + QStringLiteral("velmora-archive.service")});
+        // Verified as the user's systemd reads them, the service starting the unpacked command
+        // (systemd-analyze checks that its program is there); the man page is checked above.
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("units"))));
+        const QString unpacked = m_root.filePath(QStringLiteral("usr/bin/velmora-report"));
+        WriteBytes(
+            scratch.filePath(QStringLiteral("units/velmora-archive.service")),
+            QString(service).replace(QStringLiteral("/usr/bin/velmora-report"), unpacked).toUtf8());
+        WriteBytes(scratch.filePath(QStringLiteral("units/velmora-archive.timer")), timer.toUtf8());
+        QFile::setPermissions(scratch.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", scratch.path().toUtf8());
+        const Result verified =
+            Run(analyze,
+                {QStringLiteral("verify"), QStringLiteral("--user"), QStringLiteral("--man=no"),
+                 scratch.filePath(QStringLiteral("units/velmora-archive.timer")),
+                 scratch.filePath(QStringLiteral("units/velmora-archive.service"))});
+        qunsetenv("XDG_RUNTIME_DIR");
         QVERIFY2(verified.exitCode == 0 && verified.said().trimmed().isEmpty(),
                  qPrintable(verified.said()));
     }
