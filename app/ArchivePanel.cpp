@@ -61,7 +61,7 @@ ArchivePanel::ArchivePanel(QWidget *page) : QWidget(page) {
     layout->addWidget(BtnQuotaRule, 0, Qt::AlignRight);
 
     // Where the rule's fields leave room: right of their save button.
-    BtnArchive = PlaceButton(page, "BtnArchive", 122, 240, 58, 25, tr("Архив"));
+    BtnArchive = PlaceButton(page, "BtnArchive", 120, 240, 64, 25, tr("Архив"));
     for (QPushButton *button : {BtnArchiveSave, BtnQuotaRule})
         button->setAutoDefault(false);
     connect(BtnQuotaRule, &QPushButton::clicked, this, [this]() { hide(); });
