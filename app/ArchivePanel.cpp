@@ -18,6 +18,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -60,12 +61,15 @@ ArchivePanel::ArchivePanel(QWidget *page) : QWidget(page) {
     layout->addWidget(LBArchive, 1);
     layout->addWidget(BtnQuotaRule, 0, Qt::AlignRight);
 
-    // Where the rule's fields leave room: right of their save button.
-    BtnArchive = PlaceButton(page, "BtnArchive", 120, 240, 64, 25, tr("Архив"));
+    // Where the rule's fields leave room, right of their save button: narrower than a push
+    // button's least width, so a tool button as tight as its caption.
+    BtnArchive = Place<QToolButton>(page, "BtnArchive", 120, 240, 64, 25);
+    BtnArchive->setText(tr("Архив"));
+    BtnArchive->setCursor(Qt::PointingHandCursor);
     for (QPushButton *button : {BtnArchiveSave, BtnQuotaRule})
         button->setAutoDefault(false);
     connect(BtnQuotaRule, &QPushButton::clicked, this, [this]() { hide(); });
-    connect(BtnArchive, &QPushButton::clicked, this, [this]() {
+    connect(BtnArchive, &QToolButton::clicked, this, [this]() {
         show();
         raise();
     });

@@ -10,6 +10,7 @@ class QListWidget;
 class QProcess;
 class QProgressBar;
 class QPushButton;
+class QToolButton;
 
 // The quota's archive on the quota tab: its folder (saved in the settings file), the catch-up the
 // window starts with, and the morning view: the archive's last days, the newest first, each with
@@ -40,7 +41,7 @@ public:
     QLabel *LabelArchiveState = nullptr;
     QListWidget *LBArchive = nullptr; // the last days, then what is wrong with the archive
     QPushButton *BtnQuotaRule = nullptr;
-    QPushButton *BtnArchive = nullptr; // on the tab, under the panel while it shows
+    QToolButton *BtnArchive = nullptr; // on the tab, under the panel while it shows
 
 signals:
     // A catch-up ended (or could not start) and the view shows its outcome.
