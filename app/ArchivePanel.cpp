@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QProcess>
 #include <QProgressBar>
@@ -47,7 +48,6 @@ ArchivePanel::ArchivePanel(QWidget *page) : QWidget(page) {
     PBArchive->setVisible(false);
     LabelArchiveState = new QLabel(this);
     LabelArchiveState->setObjectName(QStringLiteral("LabelArchiveState"));
-    LabelArchiveState->setWordWrap(true);
     LBArchive = new QListWidget(this);
     LBArchive->setObjectName(QStringLiteral("LBArchive"));
     LBArchive->setSelectionMode(QAbstractItemView::NoSelection);
@@ -78,6 +78,8 @@ ArchivePanel::ArchivePanel(QWidget *page) : QWidget(page) {
     page->installEventFilter(this);
     setGeometry(page->rect());
     raise();
+    // Laid out while hidden too, so that its captions have their room before it first shows.
+    layout->activate();
 }
 
 ArchivePanel::~ArchivePanel() {
@@ -91,8 +93,10 @@ ArchivePanel::~ArchivePanel() {
 }
 
 bool ArchivePanel::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == parentWidget() && event->type() == QEvent::Resize)
+    if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        layout()->activate();
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -110,8 +114,7 @@ void ArchivePanel::Start(const QString &settingsFile) {
     // The morning view with an archive; the rule's fields as they were without one.
     setVisible(!m_folder.isEmpty());
     if (m_folder.isEmpty()) {
-        LabelArchiveState->setText(
-            tr("Папка архива не задана: укажите ее, и каждый день будет сохранен с его квотой."));
+        LabelArchiveState->setText(tr("Папка архива не задана."));
         emit caughtUp();
         return;
     }
@@ -197,9 +200,10 @@ void ArchivePanel::Finished() {
     ShowArchive();
     if (!started)
         LabelArchiveState->setText(tr("Не удалось запустить velmora-report."));
-    else if (!errors.isEmpty() && m_failed.isEmpty())
-        LabelArchiveState->setText(tr("Архив не проверен: %1").arg(errors));
-    else
+    else if (!errors.isEmpty() && m_failed.isEmpty()) {
+        LabelArchiveState->setText(tr("Архив не проверен: смотрите список."));
+        LBArchive->insertItem(0, errors);
+    } else
         LabelArchiveState->setText(
             m_troubles.isEmpty() && m_failed.isEmpty()
                 ? tr("Архив в порядке: новых дней %1.").arg(m_done - int(m_failed.size()))

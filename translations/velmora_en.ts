@@ -20,8 +20,8 @@
         <translation>Archive</translation>
     </message>
     <message>
-        <source>Папка архива не задана: укажите ее, и каждый день будет сохранен с его квотой.</source>
-        <translation>No archive folder set: name one, and every day will be kept with its quota.</translation>
+        <source>Папка архива не задана.</source>
+        <translation>No archive folder set.</translation>
     </message>
     <message>
         <source>Не найдена программа velmora-report рядом с этой.</source>
@@ -52,8 +52,8 @@
         <translation>Could not start velmora-report.</translation>
     </message>
     <message>
-        <source>Архив не проверен: %1</source>
-        <translation>Archive not checked: %1</translation>
+        <source>Архив не проверен: смотрите список.</source>
+        <translation>Archive not checked: see the list.</translation>
     </message>
     <message>
         <source>Архив в порядке: новых дней %1.</source>

@@ -20,8 +20,8 @@
         <translation>Архів</translation>
     </message>
     <message>
-        <source>Папка архива не задана: укажите ее, и каждый день будет сохранен с его квотой.</source>
-        <translation>Теку архіву не задано: вкажіть її, і кожен день буде збережено з його квотою.</translation>
+        <source>Папка архива не задана.</source>
+        <translation>Теку архіву не задано.</translation>
     </message>
     <message>
         <source>Не найдена программа velmora-report рядом с этой.</source>
@@ -52,8 +52,8 @@
         <translation>Не вдалося запустити velmora-report.</translation>
     </message>
     <message>
-        <source>Архив не проверен: %1</source>
-        <translation>Архів не перевірено: %1</translation>
+        <source>Архив не проверен: смотрите список.</source>
+        <translation>Архів не перевірено: дивіться список.</translation>
     </message>
     <message>
         <source>Архив в порядке: новых дней %1.</source>
