@@ -1,6 +1,7 @@
 #include "app/Main.h"
 
 #include "app/Appearance.h"
+#include "app/ArchivePanel.h"
 #include "app/DirectoryEdit.h"
 #include "app/Placing.h"
 #include "app/SpinEdit.h"
@@ -74,6 +75,7 @@ void TUVELMORA::CreateControls() {
     PC->addTab(TabSheet2, tr("Настройка"));
     TabSheet3 = new QuotaTab;
     PC->addTab(TabSheet3, tr("Квота"));
+    Archive = new ArchivePanel(TabSheet3);
     CreateReportTab();
     CreateSettingsTab();
     connect(TabSheet3->BtnQuotaSave, &QPushButton::clicked, this,
@@ -246,6 +248,7 @@ void TUVELMORA::ReadAndShow() {
 
 void TUVELMORA::FormCreate() {
     ReadAndShow();
+    Archive->Start(SettingsFile);
 }
 
 void TUVELMORA::BtnSaveClick() {

@@ -19,6 +19,7 @@ class QListWidget;
 class QPushButton;
 class QTabWidget;
 class QTextEdit;
+class ArchivePanel;
 class DirectoryEdit;
 class SpinEdit;
 
@@ -65,6 +66,8 @@ public:
 
     // The quota tab, after the original's two, and the status bar under the tabs.
     QuotaTab *TabSheet3 = nullptr;
+    // The quota's archive over the quota tab: its folder, its catch-up, its last days.
+    ArchivePanel *Archive = nullptr;
     QStatusBar *StatusBar = nullptr;
 
     // Handlers. Each runs inside RunAction, so an error ends the action with a message box.

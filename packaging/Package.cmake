@@ -66,6 +66,13 @@ install(FILES ${CMAKE_BINARY_DIR}/demo/PlayList.db ${CMAKE_BINARY_DIR}/demo/UseS
 install(FILES ${VELMORA_PACKAGING_DIR}/copyright ${VELMORA_CHANGELOG}.gz
         DESTINATION share/doc/velmora)
 
+# The archive's daily catch-up as systemd user units (packaging/systemd/Units.cmake places them
+# by the prefix given at install time). The build checks them with systemd-analyze where it is.
+set(VELMORA_UNITS_SOURCE ${VELMORA_PACKAGING_DIR}/systemd)
+set(VELMORA_UNITS_BUILD ${CMAKE_BINARY_DIR}/systemd)
+configure_file(${VELMORA_UNITS_SOURCE}/Units.cmake ${VELMORA_UNITS_BUILD}/Units.cmake @ONLY)
+install(SCRIPT ${VELMORA_UNITS_BUILD}/Units.cmake)
+
 set(VELMORA_PACKAGE_MAINTAINER "Velmora developers <velmora@example.org>"
     CACHE STRING "The Maintainer field of the Debian package")
 set(CPACK_GENERATOR DEB)
@@ -84,8 +91,10 @@ opens in LibreOffice Calc as a new workbook.
 .
 The package holds the window (velmora), the same report without a
 window for scheduled jobs (velmora-report), a command that runs a
-SELECT statement on the tables and prints CSV (velmora-sql), and a demo
-database in /usr/share/velmora/demo.")
+SELECT statement on the tables and prints CSV (velmora-sql), a demo
+database in /usr/share/velmora/demo, and a systemd user timer that
+keeps the quota's archive every day once enabled
+(systemctl --user enable --now velmora-archive.timer).")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

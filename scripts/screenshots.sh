@@ -7,6 +7,7 @@
 #   docs/summary.png          the quota summary of the demo week that velmora-report makes
 #   docs/summary-items.png    its sheet of items, as the quota counted each
 #   docs/summary-plays.png    its sheet of plays per song
+#   docs/window-archive.png   the quota tab opened on the archive, caught up as the window starts
 # The program runs as a user would run it: a settings file beside it, mouse clicks on the date,
 # the tab and the button. It runs from a copy in a temporary folder, so the settings file of
 # the build is never touched, and LibreOffice runs with a throw-away profile.
@@ -129,14 +130,16 @@ origin() { # "x y" of a window's top-left corner on the screen
 mkdir -p "$work/app"
 cp "$build/bin/velmora" "$work/app/velmora"
 "$top/scripts/demo-settings.sh" "$work/app/velmora.ini" "$build/demo"
-"$work/app/velmora" >"$work/velmora.log" 2>&1 &
-app_pid=$!
-
-# The original's 381 x 513 and the status bar below it.
-window=$(find_window '381x5[0-9][0-9]\+' 60) || { echo "the window did not open" >&2; cat "$work/velmora.log" >&2; exit 1; }
-set -- $(origin "$window")
-wx=$1
-wy=$2
+# Starts the copy and finds its window: the original's 381 x 513 and the status bar below it.
+start_window() {
+    "$work/app/velmora" >"$work/velmora.log" 2>&1 &
+    app_pid=$!
+    window=$(find_window '381x5[0-9][0-9]\+' 60) || { echo "the window did not open" >&2; cat "$work/velmora.log" >&2; exit 1; }
+    set -- $(origin "$window")
+    wx=$1
+    wy=$2
+}
+start_window
 sleep 1
 
 # Places within the window: the tab bar on top, then the page; the first date of the list
@@ -200,4 +203,18 @@ EOF
     import -window "$shown" "$top/docs/summary-${sheet%:*}.png"
 done
 
-echo "Pictures written: docs/window-report.png docs/window-settings.png docs/window-quota.png docs/report.png docs/summary.png docs/summary-items.png docs/summary-plays.png"
+# The morning view: the program again, with an archive folder in its settings file and the report
+# command beside it; it catches the archive up over the demo as it starts.
+kill "$app_pid" 2>/dev/null || true
+cp "$build/bin/velmora-report" "$work/app/velmora-report"
+printf '[Archive]\r\nFolder=%s\r\n' "$work/archive" >>"$work/app/velmora.ini"
+start_window
+for _ in $(seq 240); do
+    [ "$(grep -c ',archived,' "$work/archive/index.csv" 2>/dev/null)" = 7 ] && break
+    sleep 0.5
+done
+sleep 2
+click "$((wx + 215)),$((wy + 12))"
+import -window "$window" "$top/docs/window-archive.png"
+
+echo "Pictures written: docs/window-report.png docs/window-settings.png docs/window-quota.png docs/report.png docs/summary.png docs/summary-items.png docs/summary-plays.png docs/window-archive.png"

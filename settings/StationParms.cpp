@@ -8,7 +8,7 @@ namespace {
 // When a setting is stored: by the settings tab's save, as a report starts, or by the quota
 // tab's save (which may also be written by hand, and whose empty value removes its key so that
 // the rule's own default holds).
-enum class Group { FolderAndStation, LanguagesAndHours, Quota };
+enum class Group { FolderAndStation, LanguagesAndHours, Quota, Archive };
 
 enum class Type {
     Text,
@@ -99,6 +99,9 @@ const Setting kSettings[] = {
     IntegerSetting(u"Parms", u"StartHour", &StationParms::StartHour, 0,  Group::LanguagesAndHours),
     IntegerSetting(u"Parms", u"EndHour",   &StationParms::EndHour,   23, Group::LanguagesAndHours),
     SectionSetting(u"Quota", &StationParms::Quota, Group::Quota),
+    TextSetting(u"Archive", u"Folder", &StationParms::ArchiveFolder, u"", Group::Archive,
+                u"Папка архива не сохранена: символа «%1» (U+%2) в пути «%3» нет в кодировке "
+                u"файла настроек (Windows-1251)"),
 };
 // clang-format on
 
@@ -270,4 +273,8 @@ void SaveLanguagesAndHours(const QString &fileName, const StationParms &parms) {
 
 void SaveQuota(const QString &fileName, const StationParms &parms) {
     Save(fileName, parms, Group::Quota);
+}
+
+void SaveArchiveFolder(const QString &fileName, const StationParms &parms) {
+    Save(fileName, parms, Group::Archive);
 }

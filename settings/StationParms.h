@@ -45,6 +45,9 @@ struct StationParms {
     // (report/QuotaKeys.h), which also says whether they are usable; the other saves keep them
     // as they are.
     KeyTexts Quota;
+    // Section Archive: the folder the quota's archive is kept in (empty: no archive), written by
+    // the quota tab's archive field and read by the daily catch-up.
+    QString ArchiveFolder;
 };
 
 // A station field as it is stored and reported: every leading and trailing character with a code
@@ -77,3 +80,8 @@ void SaveQuota(const QString &fileName, const StationParms &parms);
 // one replacement of the file. Raises IniWriteError, the file untouched, when it cannot be
 // written.
 void SaveLanguagesAndHours(const QString &fileName, const StationParms &parms);
+
+// The archive's folder, trimmed, in one replacement of the file. Raises SettingsValueError, writing
+// nothing, when the folder holds a character the file cannot store, and IniWriteError, the file
+// untouched, when it cannot be written.
+void SaveArchiveFolder(const QString &fileName, const StationParms &parms);

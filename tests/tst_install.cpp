@@ -126,11 +126,22 @@ private slots:
                          << QStringLiteral("share/man/man1/%1.1.gz").arg(program);
         }
         QVERIFY(expected.contains(QStringLiteral("bin/velmora")));
+        // The daily catch-up's units, where the user's systemd finds them under this prefix.
+        const QString units = systemWide ? QStringLiteral("lib/systemd/user/")
+                                         : QStringLiteral("share/systemd/user/");
+        expected << units + QStringLiteral("velmora-archive.service")
+                 << units + QStringLiteral("velmora-archive.timer");
         for (int size : {16, 22, 24, 32, 48, 64, 128, 256})
             expected << QStringLiteral("share/icons/hicolor/%1x%1/apps/velmora.png").arg(size);
         expected.sort();
         QCOMPARE(FilesBelow(installed), expected);
         QCOMPARE(ReadBytes(ini), settings);
+        // The service starts the command this install put in place, wherever that is.
+        const QByteArray service = ReadBytes(installed + QLatin1Char('/') + units +
+                                             QStringLiteral("velmora-archive.service"));
+        QVERIFY2(
+            service.contains("\nExecStart=" + prefix.toUtf8() + "/bin/velmora-report --catch-up\n"),
+            service.constData());
         for (const QString &file : expected) {
             if (file.startsWith(QLatin1String("bin/velmora")) && !file.endsWith(".ini"))
                 QVERIFY2(QFileInfo(installed + QLatin1Char('/') + file).isExecutable(),

@@ -83,6 +83,8 @@ private slots:
             "usr/share/applications/velmora.desktop",
             "usr/share/doc/velmora/changelog.gz",
             "usr/share/doc/velmora/copyright",
+            "usr/lib/systemd/user/velmora-archive.service",
+            "usr/lib/systemd/user/velmora-archive.timer",
             "usr/share/icons/hicolor/scalable/apps/velmora.svg",
             "usr/share/man/man1/velmora-report.1.gz",
             "usr/share/man/man1/velmora-sql.1.gz",
@@ -169,6 +171,62 @@ private slots:
                                   {"--ini", ini, "--out", work.path(), "2006-06-19"});
         QVERIFY2(report.exitCode == 0 && report.out.contains("2006-06-19  songs: "),
                  qPrintable(report.said()));
+    }
+
+    // The daily catch-up: a user service running the installed command's catch-up, and its timer,
+    // enabled by nobody until the user does so as the man page says; systemd-analyze finds
+    // nothing wrong in either where it is installed.
+    void dailyRunUnits() {
+        const QString units = m_root.filePath(QStringLiteral("usr/lib/systemd/user/"));
+        const QString service =
+            QString::fromUtf8(ReadBytes(units + QStringLiteral("velmora-archive.service")));
+        QVERIFY2(
+            service.contains(QLatin1String("\nExecStart=/usr/bin/velmora-report --catch-up\n")) &&
+                service.contains(QLatin1String("\nType=oneshot\n")) &&
+                !service.contains(QLatin1String("[Install]")),
+            qPrintable(service));
+        const QString timer =
+            QString::fromUtf8(ReadBytes(units + QStringLiteral("velmora-archive.timer")));
+        QVERIFY2(timer.contains(QLatin1String("\nOnCalendar=")) &&
+                     timer.contains(QLatin1String("\nPersistent=true\n")) &&
+                     timer.contains(QLatin1String("\nWantedBy=timers.target\n")),
+                 qPrintable(timer));
+        // Nothing in the package enables it: no maintainer script, no link into timers.target.
+        const Result control = Run(QStringLiteral("dpkg-deb"), {"-I", m_package});
+        QVERIFY2(!control.out.contains("postinst"), control.out.constData());
+
+        const Result page = Run(QStringLiteral("gzip"),
+                                {"-dc", m_root.filePath("usr/share/man/man1/velmora-report.1.gz")});
+        QVERIFY2(
+            page.out.contains("systemctl \\-\\-user enable \\-\\-now velmora\\-archive.timer") ||
+                page.out.contains("systemctl --user enable --now velmora-archive.timer"),
+            page.out.constData());
+
+        const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
+        if (analyze.isEmpty())
+            QSKIP("systemd-analyze is not installed (Debian package systemd): the units are not "
+                  "verified");
+        // Verified as the user's systemd reads them, the service starting the unpacked command
+        // (systemd-analyze checks that its program is there); the man page is checked above.
+        QTemporaryDir scratch;
+        QVERIFY(scratch.isValid());
+        QVERIFY(QDir().mkpath(scratch.filePath(QStringLiteral("units"))));
+        const QString unpacked = m_root.filePath(QStringLiteral("usr/bin/velmora-report"));
+        WriteBytes(
+            scratch.filePath(QStringLiteral("units/velmora-archive.service")),
+            QString(service).replace(QStringLiteral("/usr/bin/velmora-report"), unpacked).toUtf8());
+        WriteBytes(scratch.filePath(QStringLiteral("units/velmora-archive.timer")), timer.toUtf8());
+        QFile::setPermissions(scratch.path(),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", scratch.path().toUtf8());
+        const Result verified =
+            Run(analyze,
+                {QStringLiteral("verify"), QStringLiteral("--user"), QStringLiteral("--man=no"),
+                 scratch.filePath(QStringLiteral("units/velmora-archive.timer")),
+                 scratch.filePath(QStringLiteral("units/velmora-archive.service"))});
+        qunsetenv("XDG_RUNTIME_DIR");
+        QVERIFY2(verified.exitCode == 0 && verified.said().trimmed().isEmpty(),
+                 qPrintable(verified.said()));
     }
 
     // lintian finds nothing to warn of; its informational notes are left (see the README).

@@ -470,6 +470,23 @@ private slots:
         QCOMPARE(ReadBytes(m_path), Cp1251(expected));
     }
 
+    // The archive's folder is a section of its own: saved trimmed after the rest and loaded back,
+    // the rest of the file as it was; a folder the code page cannot hold is refused, the file kept.
+    void archiveFolder() {
+        WriteBytes(m_path, "[Parms]\r\nPath=/srv\r\n");
+        StationParms parms = LoadParms(m_path);
+        QCOMPARE(parms.ArchiveFolder, QString());
+        parms.ArchiveFolder = QStringLiteral(" /srv/Архів ");
+        SaveArchiveFolder(m_path, parms);
+        const QByteArray saved =
+            Cp1251("[Parms]\r\nPath=/srv\r\n[Archive]\r\nFolder=/srv/Архів\r\n");
+        QCOMPARE(ReadBytes(m_path), saved);
+        QCOMPARE(LoadParms(m_path).ArchiveFolder, QStringLiteral("/srv/Архів"));
+        parms.ArchiveFolder = QStringLiteral("/srv/档案");
+        QVERIFY_THROWS_EXCEPTION(SettingsValueError, SaveArchiveFolder(m_path, parms));
+        QCOMPARE(ReadBytes(m_path), saved);
+    }
+
     // A record made without a file holds every default.
     void recordDefaults() {
         const StationParms parms;

@@ -422,8 +422,10 @@ private slots:
         }
         QVERIFY(missedDays > 0);
         QVERIFY(w->TabSheet3->BtnSummary->geometry().top() > days->geometry().bottom());
-        // No caption of the tab runs into another: a space of a few pixels after each.
-        const QList<QLabel *> labels = w->TabSheet3->findChildren<QLabel *>();
+        // No caption of the tab runs into another: a space of a few pixels after each. The
+        // archive's view over the tab lays its own out.
+        const QList<QLabel *> labels =
+            w->TabSheet3->findChildren<QLabel *>(Qt::FindDirectChildrenOnly);
         for (const QLabel *a : labels) {
             for (const QLabel *b : labels) {
                 QVERIFY2(a == b || !a->geometry().adjusted(0, 0, 4, 0).intersects(b->geometry()),

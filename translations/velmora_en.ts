@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="ru_RU">
 <context>
+    <name>ArchivePanel</name>
+    <message>
+        <source>Папка архива квоты</source>
+        <translation>Quota archive folder</translation>
+    </message>
+    <message>
+        <source>Вести архив</source>
+        <translation>Keep archive</translation>
+    </message>
+    <message>
+        <source>Правило квоты</source>
+        <translation>Quota rule</translation>
+    </message>
+    <message>
+        <source>Архив</source>
+        <translation>Archive</translation>
+    </message>
+    <message>
+        <source>Папка архива не задана.</source>
+        <translation>No archive folder set.</translation>
+    </message>
+    <message>
+        <source>Не найдена программа velmora-report рядом с этой.</source>
+        <translation>velmora-report was not found beside this program.</translation>
+    </message>
+    <message>
+        <source>Архив проверяется...</source>
+        <translation>Checking the archive...</translation>
+    </message>
+    <message>
+        <source>Изменен после архивации: %1</source>
+        <translation>Changed since archived: %1</translation>
+    </message>
+    <message>
+        <source>Пропал из архива: %1</source>
+        <translation>Missing from the archive: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось заархивировать %1: %2</source>
+        <translation>Could not archive %1: %2</translation>
+    </message>
+    <message>
+        <source>Архив догоняется: %1 из %2</source>
+        <translation>Catching up the archive: %1 of %2</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить velmora-report.</source>
+        <translation>Could not start velmora-report.</translation>
+    </message>
+    <message>
+        <source>Архив не проверен: смотрите список.</source>
+        <translation>Archive not checked: see the list.</translation>
+    </message>
+    <message>
+        <source>Архив в порядке: новых дней %1.</source>
+        <translation>Archive in order: %1 new days.</translation>
+    </message>
+    <message>
+        <source>В архиве есть неполадки: смотрите список.</source>
+        <translation>The archive has problems: see the list.</translation>
+    </message>
+    <message>
+        <source>%1: нет записей</source>
+        <translation>%1: no records</translation>
+    </message>
+    <message>
+        <source>%1: нет песен</source>
+        <translation>%1: no songs</translation>
+    </message>
+    <message>
+        <source>%1: квота выполнена</source>
+        <translation>%1: quota met</translation>
+    </message>
+    <message>
+        <source>не хватает секунд: %1</source>
+        <translation>seconds short: %1</translation>
+    </message>
+    <message>
+        <source>не хватает песен: %1</source>
+        <translation>songs short: %1</translation>
+    </message>
+    <message>
+        <source>%1: квота не выполнена в %2; хуже всего %3: %4%, %5</source>
+        <translation>%1: quota NOT met in %2; worst %3: %4%, %5</translation>
+    </message>
+    <message>
+        <source>; на грани в %1</source>
+        <translation>; near miss in %1</translation>
+    </message>
+</context>
+<context>
     <name>DirectoryEdit</name>
     <message>
         <source>Выберите папку с базами</source>

@@ -2,6 +2,97 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="uk" sourcelanguage="ru_RU">
 <context>
+    <name>ArchivePanel</name>
+    <message>
+        <source>Папка архива квоты</source>
+        <translation>Тека архіву квоти</translation>
+    </message>
+    <message>
+        <source>Вести архив</source>
+        <translation>Вести архів</translation>
+    </message>
+    <message>
+        <source>Правило квоты</source>
+        <translation>Правило квоти</translation>
+    </message>
+    <message>
+        <source>Архив</source>
+        <translation>Архів</translation>
+    </message>
+    <message>
+        <source>Папка архива не задана.</source>
+        <translation>Теку архіву не задано.</translation>
+    </message>
+    <message>
+        <source>Не найдена программа velmora-report рядом с этой.</source>
+        <translation>Не знайдено програму velmora-report поруч із цією.</translation>
+    </message>
+    <message>
+        <source>Архив проверяется...</source>
+        <translation>Архів перевіряється...</translation>
+    </message>
+    <message>
+        <source>Изменен после архивации: %1</source>
+        <translation>Змінено після архівації: %1</translation>
+    </message>
+    <message>
+        <source>Пропал из архива: %1</source>
+        <translation>Зник з архіву: %1</translation>
+    </message>
+    <message>
+        <source>Не удалось заархивировать %1: %2</source>
+        <translation>Не вдалося заархівувати %1: %2</translation>
+    </message>
+    <message>
+        <source>Архив догоняется: %1 из %2</source>
+        <translation>Архів наздоганяється: %1 з %2</translation>
+    </message>
+    <message>
+        <source>Не удалось запустить velmora-report.</source>
+        <translation>Не вдалося запустити velmora-report.</translation>
+    </message>
+    <message>
+        <source>Архив не проверен: смотрите список.</source>
+        <translation>Архів не перевірено: дивіться список.</translation>
+    </message>
+    <message>
+        <source>Архив в порядке: новых дней %1.</source>
+        <translation>Архів у порядку: нових днів %1.</translation>
+    </message>
+    <message>
+        <source>В архиве есть неполадки: смотрите список.</source>
+        <translation>В архіві є негаразди: дивіться список.</translation>
+    </message>
+    <message>
+        <source>%1: нет записей</source>
+        <translation>%1: немає записів</translation>
+    </message>
+    <message>
+        <source>%1: нет песен</source>
+        <translation>%1: немає пісень</translation>
+    </message>
+    <message>
+        <source>%1: квота выполнена</source>
+        <translation>%1: квоту виконано</translation>
+    </message>
+    <message>
+        <source>не хватает секунд: %1</source>
+        <translation>бракує секунд: %1</translation>
+    </message>
+    <message>
+        <source>не хватает песен: %1</source>
+        <translation>бракує пісень: %1</translation>
+    </message>
+    <message>
+        <source>%1: квота не выполнена в %2; хуже всего %3: %4%, %5</source>
+        <translation>%1: квоту не виконано в %2; найгірше %3: %4%, %5</translation>
+    </message>
+    <message>
+        <source>; на грани в %1</source>
+        <translation>; на межі в %1</translation>
+    </message>
+</context>
+<context>
     <name>DirectoryEdit</name>
     <message>
         <source>Выберите папку с базами</source>

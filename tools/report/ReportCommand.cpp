@@ -15,6 +15,7 @@
 #include "settings/StationParms.h"
 #include "spreadsheet/ReportWorkbook.h"
 #include "spreadsheet/UExcel.h"
+#include "tools/report/ArchiveCommand.h"
 #include "tools/report/ReportOptions.h"
 #include "tools/report/SummaryCommand.h"
 #include "viewer/PdfConversion.h"
@@ -36,6 +37,8 @@ namespace {
 // A line at a time, flushed, so a long range shows its progress and a scheduled job's log
 // keeps what was done before a failure.
 void Say(FILE *stream, const QString &line) {
+    if (!stream)
+        return;
     std::fputs(line.toUtf8().constData(), stream);
     std::fputc('\n', stream);
     std::fflush(stream);
@@ -332,12 +335,18 @@ private:
     QStringList m_written;
 };
 
+// What a summary wrote: its files, and what its PDF prints.
+struct WrittenSummary {
+    SummaryFiles files;
+    viewer::PdfSource printed;
+};
+
 // The summary's files, told on out, and what its PDF prints: the workbook whole with
 // --pdf-evidence, otherwise the summary's sheet alone, written into scratch when a PDF is asked
 // for.
-Result<viewer::PdfSource> WriteSummary(const Plan &plan, const ReportOptions &options,
-                                       const QuotaSummary &summary, const QString &scratch,
-                                       FILE *out) {
+Result<WrittenSummary> WriteSummary(const Plan &plan, const ReportOptions &options,
+                                    const QuotaSummary &summary, const QString &scratch,
+                                    FILE *out) {
     const QuotaEvidence evidence = PlaylistEvidence(QuotaPeriodOf(plan, options));
     const Result<SummaryFiles> files =
         WriteSummaryFiles(summary, evidence, plan.settings, plan.domestic, plan.outDir);
@@ -348,18 +357,21 @@ Result<viewer::PdfSource> WriteSummary(const Plan &plan, const ReportOptions &op
     Say(out, QStringLiteral("items: %1").arg(Native(files->itemsCsv)));
     Say(out, QStringLiteral("plays: %1").arg(Native(files->playsCsv)));
     if (!options.pdf || options.summary.pdfEvidence)
-        return viewer::PdfSource{files->workbook, files->workbook};
+        return WrittenSummary{*files, {files->workbook, files->workbook}};
     const Result<QString> sheet =
         WritePrintedSummary(summary, plan.settings, plan.domestic, scratch);
     if (!sheet)
         return sheet.failure();
-    return viewer::PdfSource{*sheet, files->workbook};
+    return WrittenSummary{*files, {*sheet, files->workbook}};
 }
 
 } // namespace
 
-int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *err) {
-    const auto Error = [err](const QString &line) {
+int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *err,
+                     ReportRecord *record) {
+    const auto Error = [err, record](const QString &line) {
+        if (record)
+            record->error = line;
         Say(err, QStringLiteral("velmora-report: ") + QString(line).replace(u'\n', u' '));
         return 1;
     };
@@ -394,6 +406,8 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
         if (!reports)
             return Error(reports.error());
         written = *reports;
+        if (record)
+            record->reports = written;
     }
     QList<viewer::PdfSource> printed;
     for (const QString &report : std::as_const(written))
@@ -403,12 +417,16 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
     if (summary && options.pdf && !options.summary.pdfEvidence)
         scratch.emplace();
     if (summary) {
-        const Result<viewer::PdfSource> source =
+        const Result<WrittenSummary> done =
             WriteSummary(*plan, options, *summary, scratch ? scratch->path() : QString(), out);
-        if (!source)
-            return Error(source.error());
+        if (!done)
+            return Error(done.error());
         if (options.pdf)
-            printed.append(*source);
+            printed.append(done->printed);
+        if (record) {
+            record->summaryFiles = done->files;
+            record->summary = *summary;
+        }
     }
     if (options.pdf) {
         const Result<void> pdfs = viewer::ConvertToPdf(printed, [out](const QString &pdf) {
@@ -431,5 +449,7 @@ int RunReportProgram(const QStringList &arguments, std::FILE *out, std::FILE *er
         std::fputs(ReportUsage().toUtf8().constData(), out);
         return 0;
     }
+    if (options->archiving())
+        return RunArchiveCommand(*options, out, err);
     return RunReportCommand(*options, out, err);
 }

@@ -3,11 +3,14 @@
 #include <QCommandLineParser>
 #include <QRegularExpression>
 
+#include <tuple>
+
 namespace {
 
 // The help, up to the options of the quota's keys.
 const char kUsageHead[] =
     "Usage: velmora-report [OPTIONS] DATE | FROM..TO\n"
+    "       velmora-report --archive DIR | --catch-up [--ini FILE] [--rebuild DATES]\n"
     "Writes the music-monitoring report of each broadcast date as a workbook, the same\n"
     "workbook the window's report makes, without a window.\n"
     "\n"
@@ -32,7 +35,14 @@ const char kUsageHead[] =
     "                   range: a workbook with a chart, and a CSV file beside it.\n"
     "  --summary-only   the summary instead of the reports.\n"
     "  --pdf-evidence   with --pdf: the summary's PDF prints its items and plays sheets too;\n"
-    "                   without it, the summary's pages and its chart alone.\n";
+    "                   without it, the summary's pages and its chart alone.\n"
+    "  --archive DIR    instead of a range: the archive's catch-up into DIR (see ARCHIVE).\n"
+    "  --catch-up       the archive's catch-up into the folder of the settings file's\n"
+    "                   section [Archive], key Folder, as the window's quota tab saves it;\n"
+    "                   with no folder set, one line and exit status 0.\n"
+    "  --rebuild DATE | FROM..TO\n"
+    "                   with --archive or --catch-up: make those days again, replacing\n"
+    "                   their archived files.\n";
 
 // The help after those options; %1 is the key of the EU-language licence.
 const char kUsageTail[] =
@@ -51,6 +61,27 @@ const char kUsageTail[] =
     "whose language is empty or not in the language list are counted on standard error by\n"
     "language, the first few named, one warning line per date.\n"
     "A missed quota leaves the exit status 0.\n"
+    "\n"
+    "ARCHIVE: for every broadcast date of the table before today that the archive does not\n"
+    "hold yet, the day's report of the whole day (hours 0-23) and its quota summary with the\n"
+    "evidence, in a folder per month: 2006-06/2006-06-19 report.xlsx, ... summary.xlsx,\n"
+    "... summary.csv, ... items.csv, ... plays.csv. A day already archived is never made\n"
+    "again unless --rebuild names it; a day that failed is named (\"FAILED\") and tried again\n"
+    "by the next run. The archive's index.csv lists each date (date,state,verdict,basis,\n"
+    "worst_interval,worst_share,lacking,missed,near_missed, then each file and its SHA-256):\n"
+    "state archived, or gap for a date between the table's first and last with no rows at\n"
+    "all. Each run checks the archived files against the index first and names every file\n"
+    "changed (\"changed: \") or gone (\"missing: \") since it was made. Standard output:\n"
+    "\"to make: N\", a line per date made, failed or found to be a gap, and \"done: \" with\n"
+    "the counts; on a terminal, the progress on standard error. Exit status 1 when a day\n"
+    "failed or the archive cannot be used.\n"
+    "\n"
+    "DAILY RUN: the Debian package installs a systemd user timer that runs\n"
+    "velmora-report --catch-up once a day; it is off until enabled, for each user, with\n"
+    "  systemctl --user enable --now velmora-archive.timer\n"
+    "(systemctl --user list-timers shows the next run; journalctl --user -u\n"
+    "velmora-archive.service the output). On Windows the setup program offers the daily\n"
+    "task, which runs velmora-report.exe --catch-up.\n"
     "\n"
     "Exit status: 0 when every report was written; 1 on an error (a missing folder or\n"
     "table, a damaged table, an output folder that cannot be written, a bad settings value\n"
@@ -104,12 +135,16 @@ struct Options {
     QCommandLineOption summary{QStringLiteral("summary")};
     QCommandLineOption summaryOnly{QStringLiteral("summary-only")};
     QCommandLineOption pdfEvidence{QStringLiteral("pdf-evidence")};
+    QCommandLineOption archive{QStringLiteral("archive"), QString(), QStringLiteral("DIR")};
+    QCommandLineOption catchUp{QStringLiteral("catch-up")};
+    QCommandLineOption rebuild{QStringLiteral("rebuild"), QString(), QStringLiteral("DATES")};
     // The options of the quota's keys, in the order of their declaration.
     QList<std::pair<const QuotaKey *, QCommandLineOption>> quota = QuotaOptions();
 
     QList<QCommandLineOption> all() const {
-        QList<QCommandLineOption> options{ini, hours, domestic, out,         oneWorkbook,
-                                          pdf, help,  summary,  summaryOnly, pdfEvidence};
+        QList<QCommandLineOption> options{ini,         hours,   domestic, out,     oneWorkbook,
+                                          pdf,         help,    summary,  archive, catchUp,
+                                          summaryOnly, rebuild, pdfEvidence};
         for (const auto &[key, option] : quota)
             options.append(option);
         return options;
@@ -225,13 +260,8 @@ Result<void> ReadValues(const QCommandLineParser &parser, const Options &o,
     return ReadHours(parser.values(o.hours), options);
 }
 
-// DATE or FROM..TO.
-Result<void> ReadDates(const QStringList &positional, const QDate &today, ReportOptions &options) {
-    if (positional.isEmpty())
-        return Failure{QStringLiteral("a date or a range of dates is needed")};
-    if (positional.size() > 1)
-        return Failure{QStringLiteral("one date or one range only: %1").arg(positional.join(u' '))};
-    const QString &when = positional.first();
+// DATE or FROM..TO, as the dates of a run and --rebuild take them.
+Result<std::pair<QDate, QDate>> ReadRange(const QString &when, const QDate &today) {
     const qsizetype dots = when.indexOf(QLatin1String(".."));
     const std::optional<QDate> from = ParseDay(dots < 0 ? when : when.left(dots), today);
     const std::optional<QDate> to = ParseDay(dots < 0 ? when : when.mid(dots + 2), today);
@@ -241,8 +271,58 @@ Result<void> ReadDates(const QStringList &positional, const QDate &today, Report
                 .arg(when)};
     if (*from > *to)
         return Failure{QStringLiteral("the range starts after it ends: %1").arg(when)};
-    options.from = *from;
-    options.to = *to;
+    return std::pair{*from, *to};
+}
+
+Result<void> ReadDates(const QStringList &positional, const QDate &today, ReportOptions &options) {
+    if (positional.isEmpty())
+        return Failure{QStringLiteral("a date or a range of dates is needed")};
+    if (positional.size() > 1)
+        return Failure{QStringLiteral("one date or one range only: %1").arg(positional.join(u' '))};
+    const Result<std::pair<QDate, QDate>> range = ReadRange(positional.first(), today);
+    if (!range)
+        return range.failure();
+    std::tie(options.from, options.to) = *range;
+    return {};
+}
+
+// --archive, --catch-up and --rebuild: the archive's run takes no dates and makes its own files,
+// so the options of a range's reports have no place beside it.
+Result<void> ReadArchive(const QCommandLineParser &parser, const Options &o, const QDate &today,
+                         ReportOptions &options) {
+    for (const QString &folder : parser.values(o.archive)) {
+        if (folder.isEmpty())
+            return Failure{QStringLiteral("--archive needs a folder name")};
+        options.archive = folder;
+    }
+    options.catchUp = parser.isSet(o.catchUp);
+    if (options.catchUp && !options.archive.isEmpty())
+        return Failure{QStringLiteral("--catch-up takes the folder of the settings file: not "
+                                      "with --archive")};
+    if (!options.archiving())
+        return parser.isSet(o.rebuild)
+                   ? Result<void>(
+                         Failure{QStringLiteral("--rebuild goes with --archive or --catch-up")})
+                   : Result<void>();
+    for (const QCommandLineOption *option :
+         {&o.hours, &o.domestic, &o.out, &o.oneWorkbook, &o.pdf, &o.summary, &o.summaryOnly}) {
+        if (parser.isSet(*option))
+            return Failure{
+                QStringLiteral("--%1 does not go with the archive").arg(option->names().first())};
+    }
+    if (!o.quotaTexts(parser).isEmpty())
+        return Failure{QStringLiteral("the quota's options do not go with the archive: it keeps "
+                                      "the settings file's rule")};
+    if (!parser.positionalArguments().isEmpty())
+        return Failure{QStringLiteral("the archive takes no dates (--rebuild names days to make "
+                                      "again): %1")
+                           .arg(parser.positionalArguments().join(u' '))};
+    for (const QString &when : parser.values(o.rebuild)) {
+        const Result<std::pair<QDate, QDate>> range = ReadRange(when, today);
+        if (!range)
+            return Failure{QStringLiteral("--rebuild: ") + range.error()};
+        options.rebuild = *range;
+    }
     return {};
 }
 
@@ -268,6 +348,10 @@ Result<ReportOptions> ParseReportArguments(const QStringList &arguments, const Q
     if (const Result<void> values = ReadValues(parser, o, options); !values)
         return values.failure();
     if (options.help)
+        return options;
+    if (const Result<void> archive = ReadArchive(parser, o, today, options); !archive)
+        return archive.failure();
+    if (options.archiving())
         return options;
     if (const Result<void> summary = ReadSummaryOptions(o.quotaTexts(parser), options.summary);
         !summary)

@@ -22,6 +22,12 @@ struct ReportOptions {
     bool pdf = false;
     bool help = false;
     SummaryOptions summary; // --summary, --summary-only and the quota's options
+    // --archive FOLDER, or --catch-up (the folder from the settings file): the archive's
+    // catch-up instead of the reports of a range; --rebuild DATE|FROM..TO remakes those days.
+    QString archive;
+    bool catchUp = false;
+    std::optional<std::pair<QDate, QDate>> rebuild;
+    bool archiving() const { return catchUp || !archive.isEmpty(); }
 };
 
 // The arguments after the program's name. today stands in for the clock, so a range of
