@@ -2,3 +2,4 @@
 
 #include "app/Main.h"
 #include "playlist/Catalogue.h"
+#include "engine/ParadoxTable.h"
