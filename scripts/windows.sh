@@ -123,11 +123,15 @@ if [ ! -f "$prefix/lib/pkgconfig/xlsxwriter.pc" ] || [ ! -f "$xlsxwriter_stamp" 
 fi
 
 # The Linux build: the demo database (written with pxlib, which has no Windows build here) and,
-# for the test, the programs the Windows ones are compared with.
+# for the test, the programs the Windows ones are compared with, and the Linux side of the pxlib
+# bridge through which the Windows test programs write their tables.
 say "building the Linux programs and the demo database"
 [ -f "$top/build/CMakeCache.txt" ] ||
     cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" -j "$jobs" --target demo-db velmora-sql velmora-report
+linux_targets="demo-db velmora-sql velmora-report"
+[ "$mode" = --test ] &&
+    linux_targets="$linux_targets velmora-demo-db velmora-codepages velmora-pxlib-bridge"
+cmake --build "$top/build" -j "$jobs" --target $linux_targets
 
 say "building Velmora for Windows in $build"
 PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig \

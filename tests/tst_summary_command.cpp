@@ -338,6 +338,7 @@ private slots:
         QTest::newRow("a month") << 31 << QDate(2006, 6, 30);
     }
     void pdfPrintsLegibly() {
+        SKIP_ON_WINDOWS("LibreOffice prints it");
         QFETCH(int, days);
         QFETCH(QDate, last);
         const QDate first = last.addDays(1 - days);

@@ -734,14 +734,8 @@ private slots:
     // ticked and the demo's hours, and the first report has the whole station row and footer.
     void demoStart() {
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
-        QProcess tool;
-        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
-        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, demo});
-        QVERIFY(script.waitForFinished(60000));
-        QVERIFY2(script.exitCode() == 0, script.readAllStandardError().constData());
+        const QString failed = MakeDemo(demo, m_ini);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
         Create();
         QVERIFY(m_seam->errorBoxes.isEmpty());
@@ -989,13 +983,8 @@ private slots:
     // and rule; the tab's rule, saved, is the one the command reads.
     void summaryEqualsTheCommands() {
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
-        QProcess tool;
-        tool.start(BinDir() + QStringLiteral("/velmora-demo-db"), {QStringLiteral("--out"), demo});
-        QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), m_ini, demo});
-        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        const QString failed = MakeDemo(demo, m_ini);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         Create();
         QCOMPARE(W()->TabSheet3->CBFrom->currentData().toDate(), QDate(2006, 6, 13));
         W()->TabSheet3->CBTo->setCurrentIndex(W()->TabSheet3->CBTo->findData(QDate(2006, 6, 17)));

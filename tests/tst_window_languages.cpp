@@ -316,16 +316,9 @@ private slots:
         QFETCH(QString, missedWord);
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
         const QString ini = m_tmp->filePath(QStringLiteral("demo-%1.ini").arg(language));
-        if (!QFileInfo::exists(demo)) {
-            QProcess tool;
-            tool.start(BinDir() + QStringLiteral("/velmora-demo-db"),
-                       {QStringLiteral("--out"), demo});
-            QVERIFY(tool.waitForFinished(60000) && tool.exitCode() == 0);
-        }
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, demo});
-        QVERIFY(script.waitForFinished(60000) && script.exitCode() == 0);
+        const QString failed =
+            QFileInfo::exists(demo) ? WriteDemoSettings(ini, demo) : MakeDemo(demo, ini);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         InstallWindowLanguage({language});
         m_window.open(ini, true);
         TUVELMORA *w = m_window.get();
@@ -455,6 +448,7 @@ private slots:
     void translationsFinished_data() { textsInEachLanguage_data(); }
 
     void translationsFinished() {
+        SKIP_ON_WINDOWS("lupdate, a Linux program");
         QFETCH(QString, language);
         const QList<TsMessage> messages = ReadTs(TsFile(language));
         QVERIFY(!messages.isEmpty());

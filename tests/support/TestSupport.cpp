@@ -26,22 +26,31 @@ bool FixturesRequired() {
 void KeepTemporaryFilesIn(const QString &folder) {
     qputenv("TMPDIR", QFile::encodeName(folder));
 }
+namespace {
+
+// A Linux program run to its end: empty, or what went wrong.
+QString RunToTheEnd(const QString &program, const QStringList &arguments) {
+    const LinuxProgramRun run = RunLinuxProgram(program, arguments);
+    if (!run.finished || run.exitCode != 0)
+        return QStringLiteral("%1 failed: %2").arg(program, QString::fromUtf8(run.err));
+    return QString();
+}
+
+} // namespace
+
+// pxlib writes the demo, on the Linux side under Wine; the settings file names the folder as the
+// programs see it.
 QString MakeDemo(const QString &folder, const QString &ini, const QStringList &options) {
-    // pxlib writes the demo, on the Linux side under Wine; the settings file names the folder as
-    // the programs see it.
-    const auto run = [](const QString &program, const QStringList &arguments) {
-        const LinuxProgramRun run = RunLinuxProgram(program, arguments);
-        if (!run.finished || run.exitCode != 0)
-            return QStringLiteral("%1 failed: %2").arg(program, QString::fromUtf8(run.err));
-        return QString();
-    };
-    const QString made = run(LinuxBinDir() + QStringLiteral("/velmora-demo-db"),
-                             QStringList{QStringLiteral("--out"), LinuxPath(folder)} + options);
-    if (!made.isEmpty())
-        return made;
-    return run(QStringLiteral("/bin/sh"),
-               {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), LinuxPath(ini),
-                QDir::toNativeSeparators(folder)});
+    const QString made =
+        RunToTheEnd(LinuxBinDir() + QStringLiteral("/velmora-demo-db"),
+                    QStringList{QStringLiteral("--out"), LinuxPath(folder)} + options);
+    return made.isEmpty() ? WriteDemoSettings(ini, folder) : made;
+}
+
+QString WriteDemoSettings(const QString &ini, const QString &folder) {
+    return RunToTheEnd(QStringLiteral("/bin/sh"),
+                       {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), LinuxPath(ini),
+                        QDir::toNativeSeparators(folder)});
 }
 
 QString BinDir() {
