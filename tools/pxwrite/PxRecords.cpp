@@ -1,11 +1,20 @@
 #include "tools/pxwrite/PxWriter.h"
 
+#include <exception>
 #include <type_traits>
 
 // The suite's tables and whole tables at once, through the writer of this platform: pxlib here on
 // Linux, pxlib on the Linux side under Wine (PxRemote.cpp).
 
 namespace pxw {
+
+void FinishOrWarn(TableWriter &writer) {
+    try {
+        writer.finish();
+    } catch (const std::exception &error) {
+        qWarning("%s", error.what());
+    }
+}
 
 void WriteTable(const QString &path, const std::vector<FieldSpec> &fields,
                 const std::vector<std::vector<Value>> &records, const TableOptions &options) {

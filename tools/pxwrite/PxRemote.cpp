@@ -25,13 +25,9 @@ TableWriter::TableWriter(const QString &path, const std::vector<FieldSpec> &fiel
 }
 
 TableWriter::~TableWriter() {
-    if (!d || d->finished || std::uncaught_exceptions() > d->uncaughtAtStart)
-        return;
-    try {
-        finish();
-    } catch (const std::exception &error) {
-        qWarning("%s", error.what());
-    }
+    // Unwinding, the table was never completed: nothing is handed over.
+    if (d && !d->finished && std::uncaught_exceptions() <= d->uncaughtAtStart)
+        FinishOrWarn(*this);
 }
 
 void TableWriter::add(const std::vector<Value> &record) {

@@ -506,11 +506,7 @@ TableWriter::~TableWriter() {
         d->abandon(); // unwinding: the table was never completed
         return;
     }
-    try {
-        finish();
-    } catch (const std::exception &error) {
-        qWarning("%s", error.what());
-    }
+    FinishOrWarn(*this);
 }
 
 void TableWriter::add(const std::vector<Value> &record) {
