@@ -12,7 +12,8 @@ class TestCodePage : public QObject {
     Q_OBJECT
 
 private slots:
-    // Letters each code page holds where the standard puts them, and the bytes it leaves out.
+    // Letters each code page holds where the standard puts them, the bytes it leaves out (U+FFFD)
+    // and those ICU passes through as the control character of the same number.
     void decodesByTheCodePage_data() {
         QTest::addColumn<int>("codePage");
         QTest::addColumn<QByteArray>("bytes");
@@ -22,11 +23,12 @@ private slots:
         QTest::newRow("866") << 866 << QByteArray("\x8f\xa5\xe1\xad\xef \xf1\xb0")
                              << QString::fromUtf16(u"Песня ё░");
         QTest::newRow("1252") << 1252 << QByteArray("\xc7\x61 d\xe9j\xe0 \x80\x81")
-                              << QString::fromUtf16(u"Ça déjà €\ufffd");
+                              << QString::fromUtf16(u"Ça déjà €\u0081");
         QTest::newRow("437: IBM's order of the control characters")
             << 437 << QByteArray("\x1a\x1c\x7f\xe1") << QString::fromUtf16(u"\u001c\u007f\u001aß");
-        QTest::newRow("1253") << 1253 << QByteArray("\xc1\xe8\xaa")
-                              << QString::fromUtf16(u"Αθ\ufffd");
+        QTest::newRow("1253") << 1253 << QByteArray("\xc1\xe8\xaa\xd2")
+                              << QString::fromUtf16(u"Αθ\u00aa\ufffd");
+        QTest::newRow("869") << 869 << QByteArray("\x80\x86") << QString::fromUtf16(u"\ufffdΆ");
     }
     void decodesByTheCodePage() {
         QFETCH(int, codePage);

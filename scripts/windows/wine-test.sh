@@ -176,21 +176,25 @@ echo "== the Windows test programs"
 # pxlib and openpyxl answer them from the Linux side.
 platform=offscreen
 [ -f "$tests/platforms/qoffscreen.dll" ] || { platform=windows; screen; }
-for t in "$tests"/tst_*.exe; do
-    name=$(basename "$t" .exe)
-    # Under a Russian Windows, as ctest runs them under ru_RU, and under an English one. QtTest's
-    # own output reaches no Unix file under Wine: it goes to a file of its own.
-    for lang in ru_RU.UTF-8 en_US.UTF-8; do
+export QT_QPA_PLATFORM=$platform VELMORA_REQUIRE_FIXTURES=1
+export VELMORA_PXLIB_BRIDGE="$linux/velmora-pxlib-bridge"
+# Under a Russian Windows, as ctest runs them under ru_RU, then under an English one. QtTest's own
+# output reaches no Unix file under Wine: it goes to a file of its own.
+for lang in ru_RU.UTF-8 en_US.UTF-8; do
+    for t in "$tests"/tst_*.exe; do
+        name=$(basename "$t" .exe)
         log=$work/$name-$lang.txt
-        if (cd "$work" && DISPLAY=$display QT_QPA_PLATFORM=$platform VELMORA_REQUIRE_FIXTURES=1 \
-            VELMORA_PXLIB_BRIDGE="$linux/velmora-pxlib-bridge" \
-            winerun "$lang" "$t" -o "$(winepath -w "$log")",txt >"$work/$name-$lang.out" 2>&1); then
+        cd "$work"
+        if DISPLAY=$display winerun "$lang" "$t" -o "$(winepath -w "$log")",txt \
+            >"$work/$name-$lang.out" 2>&1; then
             pass "$name under $lang: $(grep '^Totals' "$log")"
         else
             fail "$name under $lang: $(grep -A3 '^FAIL' "$log" 2>/dev/null | head -n 8)"
         fi
+        cd "$top"
     done
 done
+unset QT_QPA_PLATFORM VELMORA_REQUIRE_FIXTURES VELMORA_PXLIB_BRIDGE
 fi
 
 if part codepages; then
