@@ -362,8 +362,8 @@ private slots:
         }
     }
 
-    // Under Wine the tests' tables go through the pxlib bridge: it writes the very file this
-    // writer writes, reads back what pxlib reads, and passes a refusal on whole.
+    // Under Wine the tests' tables go through the pxlib bridge: it writes the table this writer
+    // writes, reads back what pxlib reads, and passes a refusal on whole.
     void bridgeAnswersAsPxlib_data() {
         QTest::addColumn<int>("codePage");
         QTest::newRow("1251") << 1251;
@@ -389,12 +389,17 @@ private slots:
         call("write", request);
         const QString direct = path(QStringLiteral("direct.db"));
         pxw::WriteTable(direct, request.fields, request.records, request.options);
-        QCOMPARE(ReadBytes(request.path), ReadBytes(direct));
-
-        QByteArray expected;
-        QDataStream out(&expected, QIODevice::WriteOnly);
-        out.setVersion(pxw::kBridgeStreamVersion);
-        out << pxr::Read(direct);
+        // pxlib leaves bytes of its memory in the header: the tables are compared as it reads them.
+        const auto read = [](const QString &file) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(pxw::kBridgeStreamVersion);
+            out << pxr::Read(file);
+            return bytes;
+        };
+        const QByteArray expected = read(direct);
+        QCOMPARE(read(request.path), expected);
+        QCOMPARE(ReadBytes(request.path).size(), ReadBytes(direct).size());
         QCOMPARE(call("read", request.path), expected);
         pxr::Table table;
         QDataStream in(expected);
