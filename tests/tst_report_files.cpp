@@ -134,10 +134,14 @@ class TestReportFiles : public QObject {
             "echo --; ls -A \"$out\"\n"
             "exit $status\n");
         QDir().mkpath(out);
+#ifdef Q_OS_WIN
+        const bool root = false; // skipped under Windows
+#else
+        const bool root = geteuid() == 0;
+#endif
         const QStringList namespaceOptions =
-            geteuid() == 0
-                ? QStringList{QStringLiteral("--mount")}
-                : QStringList{QStringLiteral("--map-root-user"), QStringLiteral("--mount")};
+            root ? QStringList{QStringLiteral("--mount")}
+                 : QStringList{QStringLiteral("--map-root-user"), QStringLiteral("--mount")};
         return RunProgram(QStringLiteral("unshare"),
                           namespaceOptions +
                               QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script,
