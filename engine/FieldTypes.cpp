@@ -316,7 +316,7 @@ QByteArray FieldValue::raw() const {
     return QByteArray(reinterpret_cast<const char *>(bytes), length);
 }
 
-QString DecodeAlpha(const uchar *p, int length, const CodePageTable &table) {
+QString DecodeAlpha(const uchar *p, int length, const codepage::CodePageTable &table) {
     const void *end = std::memchr(p, 0, static_cast<size_t>(length));
     const int n = end ? static_cast<int>(static_cast<const uchar *>(end) - p) : length;
     QString text(n, Qt::Uninitialized);

@@ -4,7 +4,7 @@
 // its bytes decode, how it prints, how a statement's constant reads for it and whether it may
 // be compared. A new field type is one row in FieldTypes.cpp, plus its decoder.
 
-#include "engine/CodePage.h"
+#include "codepage/CodePage.h"
 #include "engine/DateTime.h"
 #include "engine/DbTypes.h"
 
@@ -32,7 +32,7 @@ struct FieldValue {
     FieldType type;
     const uchar *bytes;
     int length;
-    const CodePageTable &codePage;
+    const codepage::CodePageTable &codePage;
     MemoSource *memoFile; // where the memo file's types keep their values
     const QString &name;
 
@@ -81,7 +81,7 @@ QString TypeName(int typeCode);
 constexpr double kDateOffset = 693594.0;
 
 // The text of an Alpha field: its bytes up to the first zero byte.
-QString DecodeAlpha(const uchar *p, int length, const CodePageTable &table);
+QString DecodeAlpha(const uchar *p, int length, const codepage::CodePageTable &table);
 
 // A BCD field's exact value as a decimal number without exponent ("-12.5", "0.001", "0");
 // empty when the field has no value. A nibble that is not a decimal digit ends the digits:

@@ -299,7 +299,7 @@ int Table::parseHead(const uchar *h) {
         refuse(QStringLiteral("is encrypted (password-protected) and cannot be read"));
 
     m_codePage = v4 ? ReadWord(h + kCodePage) : 0;
-    m_codePageTable = &CodePage(m_codePage);
+    m_codePageTable = &codepage::CodePage(m_codePage);
     return descriptors;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/CodePage.h"
+#include "codepage/CodePage.h"
 #include "engine/DbTypes.h"
 #include "engine/FieldTypes.h"
 #include "seams/Seam.h"
@@ -167,7 +167,7 @@ public:
     const QString &path() const { return m_path; }
     int version() const { return m_version; }   // the header's file version byte (3..12)
     int codePage() const { return m_codePage; } // as the header has it; 0 when it has none
-    const CodePageTable &codePageTable() const { return *m_codePageTable; }
+    const codepage::CodePageTable &codePageTable() const { return *m_codePageTable; }
     int blockSize() const { return m_blockSize; }
     int recordSize() const { return m_recordSize; }
     qint64 recordCount() const { return m_recordCount; } // the header's count
@@ -269,7 +269,7 @@ private:
 
     int m_version = 0;
     int m_codePage = 0;
-    const CodePageTable *m_codePageTable = nullptr;
+    const codepage::CodePageTable *m_codePageTable = nullptr;
     int m_headerSize = 0;
     int m_recordSize = 0;
     int m_blockSize = 0;

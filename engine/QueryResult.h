@@ -49,7 +49,7 @@ public:
     };
 
     std::vector<Column> columns; // the result's fields, in order
-    const paradox::CodePageTable *codePage = nullptr;
+    const codepage::CodePageTable *codePage = nullptr;
     int rowSize = 0; // a full-width row's bytes: the result's fields and any sort fields after
     qint64 rowCount = 0;
     PackedRows rows;

@@ -130,7 +130,7 @@ struct NumberColumnsNode : Node {
 
 struct TextConstNode : Node {
     FieldSlot field;
-    const paradox::CodePageTable *table;
+    const codepage::CodePageTable *table;
     CompareOp op;
     QString constant;
     Tri eval(const uchar *record) const override {
@@ -144,7 +144,7 @@ struct TextConstNode : Node {
 
 struct TextColumnsNode : Node {
     FieldSlot a, b;
-    const paradox::CodePageTable *table;
+    const codepage::CodePageTable *table;
     CompareOp op;
     Tri eval(const uchar *record) const override {
         const uchar *x = record + a.offset;
@@ -454,7 +454,7 @@ void Scan(const Table &table, const RowLayout &layout, const Node *where, bool d
 // Two texts as their decoded characters compare (as QString::compare does), without decoding
 // them: every byte is one character of the code page.
 int CompareTexts(const uchar *a, int aLength, const uchar *b, int bLength,
-                 const paradox::CodePageTable &codePage) {
+                 const codepage::CodePageTable &codePage) {
     const int n = std::min(aLength, bLength);
     for (int i = 0; i < n; ++i) {
         const char16_t x = codePage[a[i]];
@@ -469,7 +469,7 @@ int CompareTexts(const uchar *a, int aLength, const uchar *b, int bLength,
 // order. Keys are taken from the packed rows once per row; a text key is compared where it
 // lies in its row.
 void Sort(const RowLayout &layout, const std::vector<SortKey> &sortKeys,
-          const paradox::CodePageTable &codePage, QueryResult &result) {
+          const codepage::CodePageTable &codePage, QueryResult &result) {
     const size_t rows = static_cast<size_t>(result.rowCount);
     if (sortKeys.empty() || rows < 2)
         return;

@@ -864,6 +864,17 @@ bool systemFailure(lxw_error error) {
     }
 }
 
+// A name as the library takes it. Its Windows build (scripts/windows.sh) opens its file and its
+// scratch files by UTF-8 names through the wide-character functions, so that a folder named
+// outside the system's code page (a Cyrillic %TEMP% on an English Windows) is written too.
+QByteArray LibraryName(const QString &path) {
+#ifdef Q_OS_WIN
+    return path.toUtf8();
+#else
+    return QFile::encodeName(path);
+#endif
+}
+
 } // namespace
 
 struct XlsxStream::Private {
@@ -890,17 +901,11 @@ XlsxStream::XlsxStream(const QString &target, Holding holding)
         d->openFiles.emplace();
     if (!d->scratch.isValid())
         d->file.fail(QStringLiteral("no temporary folder (%1)").arg(d->scratch.errorString()));
-    d->tmpdir = QFile::encodeName(d->scratch.path());
+    d->tmpdir = LibraryName(d->scratch.path());
     lxw_workbook_options options{};
     options.constant_memory = holding == Holding::Row ? LXW_TRUE : LXW_FALSE;
     options.tmpdir = d->tmpdir.data();
-#ifdef Q_OS_WIN
-    // The Windows build of the library (scripts/windows.sh) opens its file by a UTF-8 name, so
-    // that a folder named outside the system's code page is written too.
-    const QByteArray name = d->file.path().toUtf8();
-#else
-    const QByteArray name = QFile::encodeName(d->file.path());
-#endif
+    const QByteArray name = LibraryName(d->file.path());
     d->wb.reset(workbook_new_opt(name.constData(), &options));
     if (!d->wb)
         check(LXW_ERROR_MEMORY_MALLOC_FAILED, target);

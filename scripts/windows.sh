@@ -34,7 +34,7 @@ say() { printf '== %s\n' "$*" >&2; }
 # tools (moc, rcc, uic, lrelease serve the cross build) and what the Linux build needs: its demo
 # database goes into the zip, and the test compares the Windows programs with it.
 packages="g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
-    libz-mingw-w64-dev nsis ninja-build cmake pkg-config dpkg-dev xz-utils
+    libz-mingw-w64-dev nsis ninja-build cmake pkg-config dpkg-dev xz-utils patch
     qt6-base-dev qt6-base-dev-tools qt6-l10n-tools qt6-tools-dev pxlib-dev libxlsxwriter-dev libzip-dev
     librsvg2-bin help2man g++ make qt6-translations-l10n python3"
 if [ "$mode" = --test ]; then
@@ -60,8 +60,8 @@ source_of() { # PACKAGE: its .dsc and tarballs in $cache/src
         (cd "$cache/src" && apt-get source --download-only "$1")
 }
 
-# Qt, once. ICU stays off: the tables' code pages are decoded through the Windows API
-# (engine/CodePage.cpp). The tablet feature needs wintab.h, which Debian's source lacks; OpenGL
+# Qt, once. ICU stays off: the tables' code pages are decoded through a table compiled in
+# (codepage/). The tablet feature needs wintab.h, which Debian's source lacks; OpenGL
 # is not used, and dynamicgl must go with it. Nor are Direct2D (a second build of the platform
 # plug-in), FreeType (Windows draws text with DirectWrite) or the JPEG and GIF plug-ins.
 if [ ! -f "$prefix/lib/cmake/Qt6Widgets/Qt6WidgetsConfig.cmake" ]; then
@@ -98,8 +98,12 @@ fi
 # libxlsxwriter, once, with the minizip it bundles and MinGW's zlib. On MinGW it would open its
 # file through the C library's fopen, by a name in the system's code page; built as for MSVC it
 # opens it by a UTF-8 name (office/XlsxWriter.cpp hands it one), so any folder will do. Its
-# numbers are printed by MinGW's own printf, which writes exponents as Linux does.
-if [ ! -f "$prefix/lib/pkgconfig/xlsxwriter.pc" ]; then
+# scratch files too: their folder's UTF-8 name is opened through the wide-character functions
+# (xlsxwriter-utf8-tmpfile.patch), or a user's Cyrillic %TEMP% on an English Windows could not be
+# written. Its numbers are printed by MinGW's own printf, which writes exponents as Linux does.
+# The stamp marks a build with every one of these changes; one without it is built again.
+xlsxwriter_stamp=$prefix/lib/velmora-xlsxwriter-utf8-tmpfile
+if [ ! -f "$prefix/lib/pkgconfig/xlsxwriter.pc" ] || [ ! -f "$xlsxwriter_stamp" ]; then
     source_of libxlsxwriter
     say "building libxlsxwriter for Windows"
     rm -rf "$cache/xlsxwriter-src" "$cache/xlsxwriter-build"
@@ -107,13 +111,15 @@ if [ ! -f "$prefix/lib/pkgconfig/xlsxwriter.pc" ]; then
     tar -xzf "$cache/src"/libxlsxwriter_*.orig.tar.gz -C "$cache/xlsxwriter-src" --strip-components=1
     (cd "$cache/xlsxwriter-src" &&
         sed -i '/^#ifdef __MINGW32__$/{N;N;/#undef _WIN32/d}' src/packager.c src/utility.c &&
-        sed -i 's/^    if(MSVC)$/    if(WIN32)/' CMakeLists.txt)
+        sed -i 's/^    if(MSVC)$/    if(WIN32)/' CMakeLists.txt &&
+        patch -p1 --quiet <"$top/scripts/windows/xlsxwriter-utf8-tmpfile.patch")
     cmake -G Ninja -S "$cache/xlsxwriter-src" -B "$cache/xlsxwriter-build" \
         -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_INSTALL_PREFIX="$prefix" -DBUILD_SHARED_LIBS=ON \
         -DCMAKE_C_FLAGS="-D__USE_MINGW_ANSI_STDIO=1" >/dev/null
     cmake --build "$cache/xlsxwriter-build" -j "$jobs"
     cmake --install "$cache/xlsxwriter-build" >/dev/null
+    touch "$xlsxwriter_stamp"
 fi
 
 # libzip, once, with MinGW's zlib and nothing else: the Excel template is made of a written
@@ -137,11 +143,15 @@ if [ ! -f "$prefix/lib/pkgconfig/libzip.pc" ]; then
 fi
 
 # The Linux build: the demo database (written with pxlib, which has no Windows build here) and,
-# for the test, the programs the Windows ones are compared with.
+# for the test, the programs the Windows ones are compared with, and the Linux side of the pxlib
+# bridge through which the Windows test programs write their tables.
 say "building the Linux programs and the demo database"
 [ -f "$top/build/CMakeCache.txt" ] ||
     cmake -S "$top" -B "$top/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$top/build" -j "$jobs" --target demo-db velmora-sql velmora-report
+linux_targets="demo-db velmora-sql velmora-report"
+[ "$mode" = --test ] &&
+    linux_targets="$linux_targets velmora-demo-db velmora-codepages velmora-pxlib-bridge"
+cmake --build "$top/build" -j "$jobs" --target $linux_targets
 
 say "building Velmora for Windows in $build"
 PKG_CONFIG_LIBDIR=$prefix/lib/pkgconfig:/usr/x86_64-w64-mingw32/lib/pkgconfig \

@@ -1,49 +1,25 @@
 #include "settings/IniFile.h"
 
+#include "codepage/CodePage.h"
+
 #include <algorithm>
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#ifdef Q_OS_WIN
-#include "engine/CodePage.h"
-#else
-#include <QStringDecoder>
-#include <QStringEncoder>
-#endif
 
 namespace {
 
-#ifdef Q_OS_WIN
-
-// Qt decodes Windows-1251 only through ICU, which the Windows build lacks: the tables' decoder
-// serves, giving the same text.
+// The file is Windows-1251, as the original wrote it; a byte that is no character of it (0x98)
+// reads as a character of its own, and a character it lacks is written as '?'.
 QString Decode(const QByteArray &bytes) {
-    return paradox::DecodeBytes(paradox::CodePage(1251), bytes);
+    return codepage::DecodeBytes(codepage::CodePage(1251), bytes);
 }
 
 QByteArray Encode(const QString &text) {
-    return paradox::EncodeText(paradox::CodePage(1251), text);
+    return codepage::EncodeText(codepage::CodePage(1251), text);
 }
-
-#else
-
-QString Decode(const QByteArray &bytes) {
-    // Bytes that are no Windows-1251 character (0x98) come out as a character of their own.
-    QStringDecoder decoder("windows-1251");
-    return decoder(bytes);
-}
-
-QByteArray Encode(const QString &text) {
-    QStringEncoder encoder("windows-1251");
-    QByteArray bytes = encoder(text);
-    // A character the code page lacks comes out as SUB; the system writes '?' for it.
-    bytes.replace('\x1a', '?');
-    return bytes;
-}
-
-#endif
 
 bool IsBlank(QChar c) {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');

@@ -6,6 +6,7 @@
 #include "office/TypedInput.h"
 #include "office/XlsxWriter.h"
 #include "tests/support/CommaLocale.h"
+#include "tests/support/LinuxProgram.h"
 #include "tests/support/StandInFixture.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
@@ -61,11 +62,11 @@ QString sideColour(const QJsonObject &cell, const QString &side) {
 
 // Runs a short Python program on the file and returns what it prints.
 QString python(const QString &program, const QString &file) {
-    QProcess p;
-    p.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), program, file});
-    if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return QStringLiteral("python failed: ") + QString::fromUtf8(p.readAllStandardError());
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    const LinuxProgramRun p = RunLinuxProgram(QStringLiteral("/usr/bin/python3"),
+                                              {QStringLiteral("-c"), program, LinuxPath(file)});
+    if (!p.finished || p.exitCode != 0)
+        return QStringLiteral("python failed: ") + QString::fromUtf8(p.err);
+    return QString::fromUtf8(p.out).trimmed();
 }
 
 // A workbook with something of every kind the writer handles, on its first sheet.
@@ -655,6 +656,7 @@ private slots:
     }
 
     void viewAndPrintReadBack() {
+        SKIP_ON_WINDOWS("LibreOffice prints it");
         QFETCH(bool, streamed);
         Workbook workbook(1);
         Worksheet &sheet = *workbook.sheet(1);
@@ -709,6 +711,7 @@ private slots:
     // pages of a band of rows going across before the next band: read back by openpyxl, and
     // printed in that order by LibreOffice.
     void wideSheetPrintsABlockAPage() {
+        SKIP_ON_WINDOWS("LibreOffice prints it");
         Workbook workbook(1);
         Worksheet &sheet = *workbook.sheet(1);
         constexpr int kBlocks = 3, kPerBlock = 4, kRows = 40;
@@ -822,6 +825,7 @@ private slots:
     // Under a Ukrainian or Russian locale the C library writes numbers with a comma once the
     // application has set the locale up; the file must hold them with a point all the same.
     void numbersUnderACommaLocale() {
+        SKIP_ON_WINDOWS("LibreOffice reads it");
         const auto workbook = richWorkbook();
         const QString path = m_fix.tmp.filePath(QStringLiteral("comma.xlsx"));
         QTemporaryDir locales;
@@ -856,6 +860,7 @@ private slots:
     // texts that size their rows, and a sheet added twice under a name of its own. LibreOffice
     // opens it.
     void streamedSheetsAreTheWholeWorkbook() {
+        SKIP_ON_WINDOWS("LibreOffice reads it");
         const auto workbook = richWorkbook();
         ApplicationRef app = startApplication();
         SheetRef second = app.sheets(2);
@@ -984,6 +989,7 @@ private slots:
     }
 
     void libreOfficeOpensTheFile() {
+        SKIP_ON_WINDOWS("LibreOffice opens it");
         const auto workbook = richWorkbook();
         const QString path = m_fix.tmp.filePath(QStringLiteral("for-libreoffice.xlsx"));
         WriteXlsx(*workbook, path);

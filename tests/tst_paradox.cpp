@@ -19,12 +19,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-// pxlib's header has no C++ linkage block of its own.
-extern "C" {
-#include <paradox.h>
-}
-
 #include <functional>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+
+#include <string>
+#endif
 
 namespace {
 
@@ -45,10 +46,23 @@ QByteArray CodecFor(int codePage) {
     }
 }
 
+#ifdef Q_OS_WIN
+// Qt without ICU knows no named code page: Windows' own tables decode, as independent of the
+// reader's as ICU's.
+QString Decode(const QByteArray &bytes, int codePage) {
+    const QByteArray name = CodecFor(codePage);
+    const UINT number = name.mid(name.indexOf(name.startsWith("IBM") ? "M" : "-") + 1).toUInt();
+    std::wstring text(size_t(bytes.size()), L'\0');
+    const int units = MultiByteToWideChar(number, 0, bytes.constData(), int(bytes.size()),
+                                          text.data(), int(text.size()));
+    return QString::fromWCharArray(text.data(), units);
+}
+#else
 QString Decode(const QByteArray &bytes, int codePage) {
     QStringDecoder decoder(CodecFor(codePage).constData());
     return decoder.decode(bytes);
 }
+#endif
 
 // pxlib's day number (1 = 1 January of year 1) as days since 30 December 1899, counted through
 // the Julian day, not through the reader's own offset.
@@ -100,9 +114,10 @@ void CompareWithPxlib(const QString &path) {
             QVERIFY2(field.Type() != FieldType::Unsupported, where.constData());
             // pxlib cannot open memo files and does not decode BCD or bytes: those types are
             // checked against known values and hand-made files elsewhere.
-            if (type != pxfAlpha && type != pxfDate && type != pxfShort && type != pxfLong &&
-                type != pxfNumber && type != pxfCurrency && type != pxfLogical && type != pxfTime &&
-                type != pxfTimestamp && type != pxfAutoInc)
+            if (type != pxr::kAlpha && type != pxr::kDate && type != pxr::kShort &&
+                type != pxr::kLong && type != pxr::kNumber && type != pxr::kCurrency &&
+                type != pxr::kLogical && type != pxr::kTime && type != pxr::kTimestamp &&
+                type != pxr::kAutoInc)
                 continue;
             if (std::holds_alternative<std::monostate>(value)) {
                 QVERIFY2(field.IsNull(), where.constData());
@@ -110,28 +125,28 @@ void CompareWithPxlib(const QString &path) {
             }
             QVERIFY2(!field.IsNull(), where.constData());
             switch (type) {
-            case pxfAlpha:
+            case pxr::kAlpha:
                 QCOMPARE(field.Type(), FieldType::Alpha);
                 QCOMPARE(field.AsString(), Decode(std::get<QByteArray>(value), expected.codePage));
                 break;
-            case pxfShort:
-            case pxfLong:
-            case pxfAutoInc:
+            case pxr::kShort:
+            case pxr::kLong:
+            case pxr::kAutoInc:
                 QCOMPARE(qint64(field.AsInteger()), std::get<qint64>(value));
                 break;
-            case pxfNumber:
-            case pxfCurrency:
+            case pxr::kNumber:
+            case pxr::kCurrency:
                 QCOMPARE(field.AsFloat(), std::get<double>(value));
                 break;
-            case pxfDate:
+            case pxr::kDate:
                 QCOMPARE(field.Type(), FieldType::Date);
                 QCOMPARE(field.AsDateTime(), DaysFromDayNumber(std::get<qint64>(value)));
                 break;
-            case pxfTime:
+            case pxr::kTime:
                 QCOMPARE(field.Type(), FieldType::Time);
                 QCOMPARE(field.AsDateTime(), std::get<qint64>(value) / 86400000.0);
                 break;
-            case pxfTimestamp: {
+            case pxr::kTimestamp: {
                 QCOMPARE(field.Type(), FieldType::Timestamp);
                 const double ms = std::get<double>(value);
                 const qint64 day = qint64(ms / 86400000.0);
@@ -140,7 +155,7 @@ void CompareWithPxlib(const QString &path) {
                 QVERIFY2(qAbs(field.AsDateTime() - expectedDays) < 1e-9, where.constData());
                 break;
             }
-            case pxfLogical:
+            case pxr::kLogical:
                 QCOMPARE(field.AsBoolean(), std::get<bool>(value));
                 break;
             default:

@@ -1,6 +1,10 @@
 // The table writer and the demo database, both read back through pxlib itself.
 
+#include "tests/support/Bytes.h"
+#include "tests/support/PxRead.h"
 #include "tests/support/TestSupport.h"
+#include "tools/pxwrite/AllTypes.h"
+#include "tools/pxwrite/PxBridge.h"
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QProcess>
@@ -353,6 +357,63 @@ private slots:
         } catch (const std::runtime_error &error) {
             QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("cannot create")),
                      error.what());
+        }
+    }
+
+    // Under Wine the tests' tables go through the pxlib bridge: it writes the table this writer
+    // writes, reads back what pxlib reads, and passes a refusal on whole.
+    void bridgeAnswersAsPxlib_data() {
+        QTest::addColumn<int>("codePage");
+        QTest::newRow("1251") << 1251;
+        QTest::newRow("no code page in the header") << 0;
+        QTest::newRow("1252") << 1252;
+    }
+    void bridgeAnswersAsPxlib() {
+        QFETCH(int, codePage);
+        qputenv("VELMORA_PXLIB_BRIDGE", QFile::encodeName(BinDir() + "/velmora-pxlib-bridge"));
+        pxw::TableRequest request{path(QStringLiteral("Мост.db")),
+                                  pxw::AllTypesFields(),
+                                  {codePage, 2, {}},
+                                  pxw::AllTypesRecords()};
+        if (codePage == 1252)
+            std::get<QString>(request.records[0][0]) = QStringLiteral("Ça déjà vu");
+        const auto call = [](const QByteArray &verb, const auto &what) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(pxw::kBridgeStreamVersion);
+            out << what;
+            return pxw::CallPxlibBridge(verb, bytes);
+        };
+        call("write", request);
+        const QString direct = path(QStringLiteral("direct.db"));
+        pxw::WriteTable(direct, request.fields, request.records, request.options);
+        // pxlib leaves bytes of its memory in the header: the tables are compared as it reads them.
+        const auto read = [](const QString &file) {
+            QByteArray bytes;
+            QDataStream out(&bytes, QIODevice::WriteOnly);
+            out.setVersion(pxw::kBridgeStreamVersion);
+            out << pxr::Read(file);
+            return bytes;
+        };
+        const QByteArray expected = read(direct);
+        QCOMPARE(read(request.path), expected);
+        QCOMPARE(ReadBytes(request.path).size(), ReadBytes(direct).size());
+        QCOMPARE(call("read", request.path), expected);
+        pxr::Table table;
+        QDataStream in(expected);
+        in.setVersion(pxw::kBridgeStreamVersion);
+        in >> table;
+        QCOMPARE(table.records.size(), request.records.size());
+        QCOMPARE(std::get<QByteArray>(table.records[0][0]),
+                 QStringEncoder(codePage == 1252 ? "windows-1252" : "windows-1251")
+                     .encode(std::get<QString>(request.records[0][0])));
+
+        request.records[1][1] = QStringLiteral("not a date");
+        try {
+            call("write", request);
+            QFAIL("no error");
+        } catch (const std::runtime_error &error) {
+            QVERIFY2(QString::fromUtf8(error.what()).contains(QStringLiteral("Day")), error.what());
         }
     }
 };

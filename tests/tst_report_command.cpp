@@ -262,6 +262,7 @@ private slots:
     // (the test command runs this program under one whose dates have dots and under C), into a
     // folder whose name is not ASCII and with a temporary folder whose name is not either.
     void pdfUnderAnyLocale() {
+        SKIP_ON_WINDOWS("a Unix script stands in for LibreOffice, in a process group");
         QTemporaryDir home;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("HOME"), home.path());
@@ -346,6 +347,7 @@ private slots:
     // for the PDF, gets the limit of open files the shell gave the command. The stand-in records
     // the limits it was started with and writes no PDF.
     void pdfOfOneWorkbookGetsTheShellsLimits() {
+        SKIP_ON_WINDOWS("the Unix shell's limits");
         QProcess probe;
         probe.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -Hn")});
         QVERIFY(probe.waitForFinished(60000));

@@ -2,6 +2,7 @@
 // against the workbooks of its dates, the permissions its files get, and what it says when the
 // file system refuses them. Tables written by pxlib, workbooks read back by openpyxl.
 
+#include "tests/support/LinuxProgram.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/StationSettings.h"
@@ -110,10 +111,14 @@ class TestReportFiles : public QObject {
             "echo --; ls -A \"$out\"\n"
             "exit $status\n");
         QDir().mkpath(out);
+#ifdef Q_OS_WIN
+        const bool root = false; // skipped under Windows
+#else
+        const bool root = geteuid() == 0;
+#endif
         const QStringList namespaceOptions =
-            geteuid() == 0
-                ? QStringList{QStringLiteral("--mount")}
-                : QStringList{QStringLiteral("--map-root-user"), QStringLiteral("--mount")};
+            root ? QStringList{QStringLiteral("--mount")}
+                 : QStringList{QStringLiteral("--map-root-user"), QStringLiteral("--mount")};
         return RunProgram(QStringLiteral("unshare"),
                           namespaceOptions +
                               QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script,
@@ -173,14 +178,15 @@ private slots:
         // Nothing but the workbook is left in the folder.
         QCOMPARE(QDir(oneFolder).entryList(QDir::Files | QDir::Hidden).size(), 1);
 
-        QProcess python;
-        python.start(QStringLiteral("/usr/bin/python3"),
-                     QStringList{SourceDir() + QStringLiteral("/tests/support/same_sheets.py"),
-                                 combined.first()} +
-                         singles);
-        QVERIFY(python.waitForFinished(600000));
-        const QString said = QString::fromUtf8(python.readAllStandardOutput()).trimmed();
-        QVERIFY2(python.exitCode() == 0, python.readAllStandardError().constData());
+        QStringList arguments{SourceDir() + QStringLiteral("/tests/support/same_sheets.py"),
+                              LinuxPath(combined.first())};
+        for (const QString &single : singles)
+            arguments << LinuxPath(single);
+        const LinuxProgramRun python =
+            RunLinuxProgram(QStringLiteral("/usr/bin/python3"), arguments);
+        QVERIFY(python.finished);
+        const QString said = QString::fromUtf8(python.out).trimmed();
+        QVERIFY2(python.exitCode == 0, python.err.constData());
         QCOMPARE(said, QStringLiteral("same %1").arg(singles.size()));
     }
 
@@ -203,13 +209,11 @@ private slots:
             QVERIFY2(!inYear.isEmpty() && !byItself.isEmpty(),
                      qPrintable(Describe(year) + Describe(alone)));
             const auto dump = [](const QString &file) {
-                QProcess python;
-                python.start(
+                const LinuxProgramRun python = RunLinuxProgram(
                     QStringLiteral("/usr/bin/python3"),
-                    {SourceDir() + QStringLiteral("/tests/support/dump_workbook.py"), file});
-                python.waitForFinished(600000);
-                return python.exitCode() == 0 ? python.readAllStandardOutput()
-                                              : python.readAllStandardError();
+                    {SourceDir() + QStringLiteral("/tests/support/dump_workbook.py"),
+                     LinuxPath(file)});
+                return python.exitCode == 0 ? python.out : python.err;
             };
             const QByteArray sheet = dump(byItself);
             QVERIFY2(sheet.startsWith('{'), sheet.constData());
@@ -230,6 +234,7 @@ private slots:
         QTest::newRow("077") << QStringLiteral("077") << 0600;
     }
     void filesTakeTheUmask() {
+        SKIP_ON_WINDOWS("the Unix umask");
         QFETCH(QString, mask);
         QFETCH(int, mode);
         const QString out = m_dir.filePath(QStringLiteral("umask-") + mask);
@@ -281,6 +286,7 @@ private slots:
                                    << QStringLiteral("Cannot write the workbook to \"%1/") << 0;
     }
     void refusedFilesSaySo() {
+        SKIP_ON_WINDOWS("a Linux tmpfs");
         QFETCH(QStringList, arguments);
         QFETCH(bool, readOnly);
         QFETCH(int, roomPages);

@@ -258,11 +258,8 @@ private:
         paradox::RetryPause.set([](unsigned long) {});
         SeamRecorder seam;
         const QString ini = m_tmp.filePath(name + QStringLiteral(".ini"));
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, folder});
-        if (!script.waitForFinished(60000) || script.exitCode() != 0)
-            return Failed(QStringLiteral("no settings file"));
+        if (const QString failed = WriteDemoSettings(ini, folder); !failed.isEmpty())
+            return Failed(failed);
         QDir().mkpath(m_tmp.filePath(name));
         KeepTemporaryFilesIn(m_tmp.filePath(name));
         WindowDriver window;
@@ -284,10 +281,7 @@ private:
     // The newest date's report with the summary of that date, on the demo's settings.
     ToolRun RunReport(const QString &folder, const QString &out) {
         const QString ini = folder + QStringLiteral(".ini");
-        QProcess script;
-        script.start(QStringLiteral("sh"),
-                     {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, folder});
-        if (!script.waitForFinished(60000) || script.exitCode() != 0)
+        if (!WriteDemoSettings(ini, folder).isEmpty())
             return {};
         const QString date = m_newest.toString(Qt::ISODate);
         return Run(QStringLiteral("velmora-report"),

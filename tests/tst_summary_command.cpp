@@ -426,6 +426,7 @@ private slots:
         QTest::newRow("the demo week with its evidence") << 7 << To << true;
     }
     void pdfPrintsLegibly() {
+        SKIP_ON_WINDOWS("LibreOffice prints it");
         QFETCH(int, days);
         QFETCH(QDate, last);
         QFETCH(bool, evidence);

@@ -576,6 +576,7 @@ private slots:
 
     // A workbook built through the layer alone reads back with everything it set.
     void builtThroughTheLayerReadsBack() {
+        SKIP_ON_WINDOWS("LibreOffice opens it");
         start(QStringLiteral("Отчет за 19.06.2006"));
         SetColumnWidth(1, 3);
         SetColumnWidth(3, 30);

@@ -154,6 +154,7 @@ private slots:
     // The environment the viewer would get under a locale the system lacks really lets the
     // spreadsheet application open a report named in Cyrillic.
     void viewerEnvironmentOpensCyrillicFiles() {
+        SKIP_ON_WINDOWS("a Unix script stands in for the viewer, in a process group");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Отчет за 19.06.2006.xlsx"));
         Workbook workbook(1);
@@ -184,6 +185,7 @@ private slots:
     // openpyxl and LibreOffice read it, with the template's content type, written beside the
     // report and never over an earlier one.
     void templateIsTheSameWorkbook() {
+        SKIP_ON_WINDOWS("LibreOffice reads it");
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("Отчет за 19.06.2006.xlsx"));
         Workbook workbook(1);

@@ -386,8 +386,9 @@ private slots:
         const QRegularExpression shortMiss(missedShort);
         const QString demo = m_tmp->filePath(QStringLiteral("demo"));
         const QString ini = m_tmp->filePath(QStringLiteral("demo-%1.ini").arg(language));
-        const QString made = MakeDemo(demo, ini);
-        QVERIFY2(made.isEmpty(), qPrintable(made));
+        const QString failed =
+            QFileInfo::exists(demo) ? WriteDemoSettings(ini, demo) : MakeDemo(demo, ini);
+        QVERIFY2(failed.isEmpty(), qPrintable(failed));
         InstallWindowLanguage({language});
         m_window.open(ini, true);
         TUVELMORA *w = m_window.get();
@@ -655,6 +656,7 @@ private slots:
     void translationsFinished_data() { textsInEachLanguage_data(); }
 
     void translationsFinished() {
+        SKIP_ON_WINDOWS("lupdate, a Linux program");
         QFETCH(QString, language);
         const QList<TsMessage> messages = ReadTs(TsFile(language));
         QVERIFY(!messages.isEmpty());

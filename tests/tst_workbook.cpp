@@ -595,6 +595,7 @@ private slots:
     // The spreadsheet application itself reads the file: LibreOffice converts it, and its own
     // reading of the cells agrees with the layout.
     void libreOfficeOpensIt() {
+        SKIP_ON_WINDOWS("LibreOffice opens it");
         m_window.press(kFullDay, {kDomestic}, 6, 9);
         QCOMPARE(m_viewer.shown.size(), 1);
         QTemporaryDir out;

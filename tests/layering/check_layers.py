@@ -13,13 +13,16 @@ import re
 import sys
 
 # Folder -> the folders (or single headers) of ours it may include besides its own. seams/ holds
-# only the seam pattern and its instances, stands on nothing and lies under every layer.
-CORE_BELOW_VIEWER = {"seams", "engine", "settings", "office", "playlist", "report", "spreadsheet"}
+# only the seam pattern and its instances, stands on nothing and lies under every layer; so does
+# codepage/, the code pages' characters.
+CORE_BELOW_VIEWER = {"seams", "codepage", "engine", "settings", "office", "playlist", "report",
+                     "spreadsheet"}
 EVERYTHING_BUT_APP = CORE_BELOW_VIEWER | {"viewer", "tools"}
 ALLOWED = {
     "seams": set(),
-    "engine": {"seams"},
-    "settings": {"seams", "engine/CodePage.h"},
+    "codepage": set(),
+    "engine": {"seams", "codepage"},
+    "settings": {"seams", "codepage"},
     "office": {"seams", "engine/DateTime.h"},
     "playlist": {"seams", "engine", "settings"},
     "report": {"seams", "engine", "settings", "playlist"},

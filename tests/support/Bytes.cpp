@@ -3,7 +3,7 @@
 #include <QFile>
 #include <QTest>
 #ifdef Q_OS_WIN
-#include "engine/CodePage.h"
+#include "codepage/CodePage.h"
 #else
 #include <QStringEncoder>
 #endif
@@ -22,7 +22,7 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
 QByteArray Cp1251(const QString &text) {
 #ifdef Q_OS_WIN
     // Qt without ICU knows no Windows-1251.
-    return paradox::EncodeText(paradox::CodePage(1251), text);
+    return codepage::EncodeText(codepage::CodePage(1251), text);
 #else
     QStringEncoder encoder("windows-1251");
     return encoder(text);

@@ -1,17 +1,79 @@
 #include "tests/support/PxRead.h"
 
-#include <QFile>
+#include "tools/pxwrite/PxBridge.h"
 
-// pxlib's header has no C++ linkage block of its own.
-extern "C" {
-#include <paradox.h>
-}
+#include <QFile>
+#include <QIODevice>
 
 #include <cstdio>
 #include <memory>
 #include <stdexcept>
 
+#ifndef Q_OS_WIN
+// pxlib's header has no C++ linkage block of its own.
+extern "C" {
+#include <paradox.h>
+}
+#endif
+
 namespace pxr {
+
+QDataStream &operator<<(QDataStream &out, const Table &table) {
+    out << qint32(table.codePage) << qint32(table.fileVersion) << qint32(table.recordCount)
+        << quint32(table.fields.size());
+    for (const Field &field : table.fields)
+        out << field.name << qint32(field.type) << qint32(field.length);
+    out << quint32(table.records.size());
+    for (const auto &record : table.records) {
+        out << quint32(record.size());
+        for (const Value &value : record)
+            pxw::PutVariant(out, value);
+    }
+    return out;
+}
+
+QDataStream &operator>>(QDataStream &in, Table &table) {
+    qint32 codePage = 0, fileVersion = 0, recordCount = 0;
+    quint32 count = 0;
+    in >> codePage >> fileVersion >> recordCount >> count;
+    table.codePage = codePage;
+    table.fileVersion = fileVersion;
+    table.recordCount = recordCount;
+    table.fields.resize(in.status() == QDataStream::Ok ? count : 0);
+    for (Field &field : table.fields) {
+        qint32 type = 0, length = 0;
+        in >> field.name >> type >> length;
+        field.type = type;
+        field.length = length;
+    }
+    in >> count;
+    table.records.resize(in.status() == QDataStream::Ok ? count : 0);
+    for (auto &record : table.records) {
+        in >> count;
+        record.resize(in.status() == QDataStream::Ok ? count : 0);
+        for (Value &value : record)
+            pxw::GetVariant(in, value);
+    }
+    return in;
+}
+
+#ifdef Q_OS_WIN
+
+Table Read(const QString &path) {
+    QByteArray request;
+    QDataStream out(&request, QIODevice::WriteOnly);
+    out.setVersion(pxw::kBridgeStreamVersion);
+    out << pxw::LinuxPath(path);
+    QDataStream in(pxw::CallPxlibBridge("read", request));
+    in.setVersion(pxw::kBridgeStreamVersion);
+    Table table;
+    in >> table;
+    if (in.status() != QDataStream::Ok)
+        throw std::runtime_error("pxlib: the bridge's table is damaged");
+    return table;
+}
+
+#else
 
 namespace {
 
@@ -121,5 +183,7 @@ Table Read(const QString &path) {
     }
     return table;
 }
+
+#endif
 
 } // namespace pxr

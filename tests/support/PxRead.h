@@ -5,12 +5,27 @@
 // recognised by their zero bytes, Alpha fields are returned as raw bytes.
 
 #include <QByteArray>
+#include <QDataStream>
 #include <QString>
 
 #include <variant>
 #include <vector>
 
 namespace pxr {
+
+// pxlib's type bytes, as the table's header holds them.
+enum TypeByte : int {
+    kAlpha = 0x01,
+    kDate = 0x02,
+    kShort = 0x03,
+    kLong = 0x04,
+    kCurrency = 0x05,
+    kNumber = 0x06,
+    kLogical = 0x09,
+    kTime = 0x14,
+    kTimestamp = 0x15,
+    kAutoInc = 0x16,
+};
 
 struct Field {
     QByteArray name; // raw bytes, in the table's code page
@@ -32,6 +47,11 @@ struct Table {
 };
 
 // Throws std::runtime_error carrying pxlib's message when pxlib cannot open or read the table.
+// Under Wine pxlib reads it on the Linux side (tools/pxwrite/PxBridge.h).
 Table Read(const QString &path);
+
+// A table as the pxlib bridge hands it back.
+QDataStream &operator<<(QDataStream &out, const Table &table);
+QDataStream &operator>>(QDataStream &in, Table &table);
 
 } // namespace pxr

@@ -2,11 +2,11 @@
 
 #include "engine/DateTime.h"
 #include "seams/Messages.h"
+#include "tests/support/LinuxProgram.h"
 
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
-#include <QProcess>
 
 QString SourceDir() {
     return QStringLiteral(VELMORA_SOURCE_DIR);
@@ -26,23 +26,31 @@ bool FixturesRequired() {
 void KeepTemporaryFilesIn(const QString &folder) {
     qputenv("TMPDIR", QFile::encodeName(folder));
 }
+namespace {
+
+// A Linux program run to its end: empty, or what went wrong.
+QString RunToTheEnd(const QString &program, const QStringList &arguments) {
+    const LinuxProgramRun run = RunLinuxProgram(program, arguments);
+    if (!run.finished || run.exitCode != 0)
+        return QStringLiteral("%1 failed: %2").arg(program, QString::fromUtf8(run.err));
+    return QString();
+}
+
+} // namespace
+
+// pxlib writes the demo, on the Linux side under Wine; the settings file names the folder as the
+// programs see it.
 QString MakeDemo(const QString &folder, const QString &ini, const QStringList &options) {
-    const auto run = [](const QString &program, const QStringList &arguments) {
-        QProcess process;
-        process.start(program, arguments);
-        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit ||
-            process.exitCode() != 0)
-            return QStringLiteral("%1 failed: %2 %3")
-                .arg(program, process.errorString(),
-                     QString::fromUtf8(process.readAllStandardError()));
-        return QString();
-    };
-    const QString made = run(BinDir() + QStringLiteral("/velmora-demo-db"),
-                             QStringList{QStringLiteral("--out"), folder} + options);
-    if (!made.isEmpty())
-        return made;
-    return run(QStringLiteral("sh"),
-               {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), ini, folder});
+    const QString made =
+        RunToTheEnd(LinuxBinDir() + QStringLiteral("/velmora-demo-db"),
+                    QStringList{QStringLiteral("--out"), LinuxPath(folder)} + options);
+    return made.isEmpty() ? WriteDemoSettings(ini, folder) : made;
+}
+
+QString WriteDemoSettings(const QString &ini, const QString &folder) {
+    return RunToTheEnd(QStringLiteral("/bin/sh"),
+                       {SourceDir() + QStringLiteral("/scripts/demo-settings.sh"), LinuxPath(ini),
+                        QDir::toNativeSeparators(folder)});
 }
 
 QString BinDir() {

@@ -25,10 +25,21 @@ bool FixturesRequired();
         }                                                                                          \
     } while (false)
 QString BinDir(); // build/bin
+
+// A case whose subject is Linux's alone, or that needs a program the Windows test lacks
+// (LibreOffice, a Unix shell script standing in for a program, process groups, lupdate): skipped
+// under Windows, with the reason docs/windows.md gives.
+#ifdef Q_OS_WIN
+#define SKIP_ON_WINDOWS(reason) QSKIP(reason)
+#else
+#define SKIP_ON_WINDOWS(reason) static_cast<void>(0)
+#endif
 // The demo database as a new user makes it, written into folder by velmora-demo-db (with its
 // options: "--days", "31", ...), and its settings file at ini as scripts/demo-settings.sh writes
 // it. Empty on success, else what failed.
 QString MakeDemo(const QString &folder, const QString &ini, const QStringList &options = {});
+// The demo's settings file naming folder (scripts/demo-settings.sh); empty, or what went wrong.
+QString WriteDemoSettings(const QString &ini, const QString &folder);
 // Every file below a folder, hidden ones too, as sorted paths relative to it.
 QStringList FilesBelow(const QString &folder);
 

@@ -1,5 +1,6 @@
 #include "tests/support/WorkbookDump.h"
 
+#include "tests/support/LinuxProgram.h"
 #include "tests/support/OwnProcessGroup.h"
 #include "tests/support/TestSupport.h"
 
@@ -15,18 +16,17 @@
 
 WorkbookDump DumpWorkbook(const QString &path, int sheet) {
     WorkbookDump dump;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {SourceDir() + QStringLiteral("/tests/support/dump_workbook.py"), path,
-                  QString::number(sheet)});
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() != 0) {
+    const LinuxProgramRun python =
+        RunLinuxProgram(QStringLiteral("/usr/bin/python3"),
+                        {SourceDir() + QStringLiteral("/tests/support/dump_workbook.py"),
+                         LinuxPath(path), QString::number(sheet)});
+    if (!python.finished || python.exitCode != 0) {
         dump.error = QStringLiteral("openpyxl could not read %1: %2")
-                         .arg(path, QString::fromUtf8(python.readAllStandardError()));
+                         .arg(path, QString::fromUtf8(python.err));
         return dump;
     }
     QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(python.readAllStandardOutput(), &parseError);
+    const QJsonDocument doc = QJsonDocument::fromJson(python.out, &parseError);
     if (parseError.error != QJsonParseError::NoError || !doc.isObject()) {
         dump.error =
             QStringLiteral("unreadable dump of %1: %2").arg(path, parseError.errorString());
@@ -116,16 +116,15 @@ QString ConvertWithLibreOffice(const QString &file, const QString &format, const
 
 PdfText ReadPdfText(const QString &path) {
     PdfText text;
-    QProcess python;
-    python.start(QStringLiteral("/usr/bin/python3"),
-                 {SourceDir() + QStringLiteral("/tests/support/pdf_text.py"), path});
-    if (!python.waitForFinished(120000) || python.exitStatus() != QProcess::NormalExit ||
-        python.exitCode() != 0) {
+    const LinuxProgramRun python = RunLinuxProgram(
+        QStringLiteral("/usr/bin/python3"),
+        {SourceDir() + QStringLiteral("/tests/support/pdf_text.py"), LinuxPath(path)});
+    if (!python.finished || python.exitCode != 0) {
         text.error = QStringLiteral("could not read the PDF %1: %2")
-                         .arg(path, QString::fromUtf8(python.readAllStandardError()));
+                         .arg(path, QString::fromUtf8(python.err));
         return text;
     }
-    const QJsonObject root = QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+    const QJsonObject root = QJsonDocument::fromJson(python.out).object();
     text.pages = root.value(QStringLiteral("pages")).toInt();
     for (const QJsonValue &line : root.value(QStringLiteral("lines")).toArray())
         text.lines.append(line.toString());

@@ -57,6 +57,9 @@ private:
     std::unique_ptr<Impl> d;
 };
 
+// Finishes the table from a destructor: a failure is a warning, not an exception.
+void FinishOrWarn(TableWriter &writer);
+
 void WriteTable(const QString &path, const std::vector<FieldSpec> &fields,
                 const std::vector<std::vector<Value>> &records, const TableOptions &options = {});
 
