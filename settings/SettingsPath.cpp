@@ -27,7 +27,8 @@ UserFolders CurrentUserFolders() {
 QStringList ProgramFilesFolders() {
     QStringList folders;
     for (const char *variable : {"ProgramFiles", "ProgramW6432", "ProgramFiles(x86)"}) {
-        const QString folder = QDir::fromNativeSeparators(qEnvironmentVariable(variable));
+        // Windows' own paths, whatever platform reads them.
+        const QString folder = qEnvironmentVariable(variable).replace(u'\\', u'/');
         if (!folder.isEmpty() && !folders.contains(folder))
             folders.append(folder);
     }
