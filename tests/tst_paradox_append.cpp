@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tools/pxwrite/PxWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -27,6 +28,10 @@
 #include <chrono>
 #include <cstdio>
 #include <thread>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace {
 
@@ -42,6 +47,19 @@ struct Piece {
     qint64 at;
     QByteArray bytes;
 };
+
+// Replaces target by source at once, as a writer saving a whole new file does; on Windows while
+// the reader holds the target open (it lets others delete it).
+bool RenameOver(const QString &source, const QString &target) {
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(source).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
+                       MOVEFILE_REPLACE_EXISTING);
+#else
+    return std::rename(QFile::encodeName(source).constData(),
+                       QFile::encodeName(target).constData()) == 0;
+#endif
+}
 
 // The states a table passes through while its records are appended one by one: the file as a
 // writer leaves it after the first k records, and the pieces that take it from k to k + 1.
@@ -211,8 +229,7 @@ private:
         if (byRename) {
             const QString temporary = m_live + QStringLiteral(".new");
             WriteBytes(temporary, bytes);
-            if (std::rename(QFile::encodeName(temporary).constData(),
-                            QFile::encodeName(m_live).constData()) != 0)
+            if (!RenameOver(temporary, m_live))
                 qFatal("cannot rename over the live table");
         }
         m_file.setFileName(m_live);
