@@ -29,10 +29,6 @@
 #include <cstdio>
 #include <thread>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -47,19 +43,6 @@ struct Piece {
     qint64 at;
     QByteArray bytes;
 };
-
-// Replaces target by source at once, as a writer saving a whole new file does; on Windows while
-// the reader holds the target open (it lets others delete it).
-bool RenameOver(const QString &source, const QString &target) {
-#ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(source).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING);
-#else
-    return std::rename(QFile::encodeName(source).constData(),
-                       QFile::encodeName(target).constData()) == 0;
-#endif
-}
 
 // The states a table passes through while its records are appended one by one: the file as a
 // writer leaves it after the first k records, and the pieces that take it from k to k + 1.
