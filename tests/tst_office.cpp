@@ -964,6 +964,7 @@ private slots:
         QTest::newRow("002") << 002 << 0664;
     }
     void newFilesTakeTheUmask() {
+        SKIP_ON_WINDOWS("the Unix umask");
         QFETCH(int, mask);
         QFETCH(int, mode);
         const mode_t previous = umask(mode_t(mask));

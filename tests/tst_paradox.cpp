@@ -379,6 +379,7 @@ private slots:
     }
 
     void fileNameFoundWithoutLetterCase() {
+        SKIP_ON_WINDOWS("Windows finds a file in any letter case itself");
         // A folder copied from Windows may hold the suite's tables in upper case.
         QTemporaryDir dir;
         pxw::WritePlaylist(dir.filePath("PLAYLIST.DB"),

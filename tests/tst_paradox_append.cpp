@@ -15,6 +15,7 @@
 #include "tests/support/TestSupport.h"
 #include "tools/pxwrite/PxWriter.h"
 
+#include <QDir>
 #include <QFile>
 #include <QMutex>
 #include <QProcess>
@@ -211,8 +212,7 @@ private:
         if (byRename) {
             const QString temporary = m_live + QStringLiteral(".new");
             WriteBytes(temporary, bytes);
-            if (std::rename(QFile::encodeName(temporary).constData(),
-                            QFile::encodeName(m_live).constData()) != 0)
+            if (!RenameOver(temporary, m_live))
                 qFatal("cannot rename over the live table");
         }
         m_file.setFileName(m_live);

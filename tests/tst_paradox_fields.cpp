@@ -441,8 +441,7 @@ private slots:
                 return;
             }
             WriteBytes(memoPath + QStringLiteral(".new"), memo.bytes);
-            replaced = std::rename(QFile::encodeName(memoPath + QStringLiteral(".new")).constData(),
-                                   QFile::encodeName(memoPath).constData()) == 0;
+            replaced = RenameOver(memoPath + QStringLiteral(".new"), memoPath);
         });
         Query query;
         query.SQL << Sql(path);
@@ -580,10 +579,13 @@ private slots:
         query.Close();
         QCOMPARE(firstNote.AsString(), note);
 
+#ifndef Q_OS_WIN
         // A statement run now finds no memo file: its rows still open, their memo fields fail.
+        // (Windows keeps a removed file while a field read before holds it open.)
         query.Open();
         QCOMPARE(query.RecordCount(), 3);
         QVERIFY_THROWS_EXCEPTION(DbError, query.FieldByName("FNote").AsString());
+#endif
     }
 
     // The report reads none of a playlist's other fields: memo, BCD and graphic fields leave it

@@ -11,6 +11,7 @@
 #include "report/ReportBuilder.h"
 #include "spreadsheet/EvidenceSheets.h"
 #include "spreadsheet/SummaryWorkbook.h"
+#include "tests/support/Bytes.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/SmallStation.h"
 #include "tests/support/TestSupport.h"
@@ -106,7 +107,7 @@ private slots:
             QFile file(ini);
             QVERIFY(file.open(QIODevice::Append));
             // The settings file is Windows-1251.
-            file.write(QStringEncoder("windows-1251").encode(quota));
+            file.write(Cp1251(quota));
         }
         const QString out = Out(QString::fromLatin1(QTest::currentDataTag()).replace(u' ', u'_'));
         QProcess run;

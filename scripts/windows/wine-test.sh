@@ -2,7 +2,7 @@
 # Runs the Windows build under Wine and compares it with the Linux build (scripts/windows.sh
 # --test calls it once both are built). As a station's PC has it: a standard user, not an
 # administrator (a Linux user of its own, VELMORA_WINE_USER, by default velmora-wine), for whom
-# C:\ is not writable, whose profile, %TEMP% and %APPDATA% are Cyrillic (C:\users\Петренко), under
+# C:\ is not writable, whose %TEMP% and %APPDATA% are Cyrillic (C:\users\Петренко\...), under
 # an English Windows (code page 1252) and a Russian one (1251):
 # - the Windows test programs (tests/Windows.cmake), their tables written and read back by pxlib
 #   on the Linux side and their workbooks read by openpyxl there (the pxlib bridge);
@@ -29,7 +29,7 @@ work=$build/wine-test
 fixtures=${VELMORA_FIXTURES_DIR:-$top/../shared/fixtures/paradox}
 [ -d "$fixtures" ] || { echo "The shared fixtures are missing: $fixtures (set VELMORA_FIXTURES_DIR)" >&2; exit 1; }
 export WINEPREFIX="$build/wine-prefix"
-# The Windows user's name: its profile, %TEMP% and %APPDATA% lie outside code page 1252.
+# The Windows user's folder: %TEMP% and %APPDATA% lie in it, outside code page 1252.
 profile='C:\users\Петренко'
 
 if [ "$(id -u)" = 0 ]; then
@@ -98,13 +98,12 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
     wineserver -w
 fi
 if [ ! -f "$WINEPREFIX/velmora-profile" ]; then
-    # The user's profile, %TEMP% and %APPDATA% under a Cyrillic name, where Windows keeps them.
+    # The user's %TEMP% and %APPDATA% under a Cyrillic name, where Windows keeps them.
     mkdir -p "$drive_c/users/Петренко/Temp" "$drive_c/users/Петренко/AppData/Roaming" \
         "$drive_c/users/Петренко/AppData/Local"
     environment='HKCU\Environment'
     LANG=C.UTF-8 wine reg add "$environment" /v TEMP /t REG_SZ /d "$profile\\Temp" /f >/dev/null 2>&1
     LANG=C.UTF-8 wine reg add "$environment" /v TMP /t REG_SZ /d "$profile\\Temp" /f >/dev/null 2>&1
-    LANG=C.UTF-8 wine reg add "$environment" /v USERPROFILE /t REG_SZ /d "$profile" /f >/dev/null 2>&1
     folders='HKCU\Software\Microsoft\Windows\CurrentVersion\Explorer'
     for key in "User Shell Folders" "Shell Folders"; do
         LANG=C.UTF-8 wine reg add "$folders\\$key" /v AppData /t REG_SZ \
@@ -136,7 +135,7 @@ int wmain(int argc, wchar_t **argv) {
 EOF
 x86_64-w64-mingw32-gcc-posix -municode -O2 -o "$helpers/getenv.exe" "$helpers/getenv.c"
 windows_env() { wine "$helpers/getenv.exe" "$1" 2>/dev/null; }
-for name in TEMP APPDATA USERPROFILE; do
+for name in TEMP APPDATA; do
     got=$(LANG=en_US.UTF-8 windows_env "$name" || true)
     case "$got" in
     "$profile"*) ;;

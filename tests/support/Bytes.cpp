@@ -1,8 +1,13 @@
 #include "tests/support/Bytes.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTest>
+
+#include <cstdio>
 #ifdef Q_OS_WIN
+#include <windows.h>
+
 #include "codepage/CodePage.h"
 #else
 #include <QStringEncoder>
@@ -17,6 +22,17 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     QCOMPARE(file.write(bytes), bytes.size());
+}
+
+bool RenameOver(const QString &source, const QString &target) {
+#ifdef Q_OS_WIN
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(source).utf16()),
+                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
+                       MOVEFILE_REPLACE_EXISTING);
+#else
+    return std::rename(QFile::encodeName(source).constData(),
+                       QFile::encodeName(target).constData()) == 0;
+#endif
 }
 
 QByteArray Cp1251(const QString &text) {
