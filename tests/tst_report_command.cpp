@@ -9,8 +9,8 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/OwnProcessGroup.h"
 #include "tests/support/PlaylistItem.h"
-#include "tests/support/SmallStation.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SmallStation.h"
 #include "tests/support/StationSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/ViewerRecorder.h"
@@ -55,11 +55,11 @@ Run RunCommand(const QStringList &arguments,
 
 // A date as sheet and file names spell it: in the system's short date format, with dots under
 // one locale the test command runs this program under and none under the other (C).
-QString DateText(const QDate &date) {
+QString SystemShortDate(const QDate &date) {
     return QLocale::system().toString(date, QLocale::ShortFormat);
 }
 QString SheetName(const QDate &date) {
-    return QStringLiteral("Отчет за ") + DateText(date);
+    return QStringLiteral("Отчет за ") + SystemShortDate(date);
 }
 
 // The file a progress line names.
@@ -129,7 +129,8 @@ private slots:
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
         auto *dates = window.findChild<QListWidget *>(QStringLiteral("LBDate"));
-        const QList<QListWidgetItem *> items = dates->findItems(DateText(First), Qt::MatchExactly);
+        const QList<QListWidgetItem *> items =
+            dates->findItems(SystemShortDate(First), Qt::MatchExactly);
         QCOMPARE(items.size(), 1);
         dates->setCurrentItem(items.first());
         QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("BtnExec")),
@@ -236,7 +237,7 @@ private slots:
                                     QStringLiteral("2006-06-29..2006-07-01")});
         QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(Describe(run)));
         const QString file = QDir(out).filePath(SheetName(First) + QStringLiteral(" - ") +
-                                                DateText(Last) + QStringLiteral(".xlsx"));
+                                                SystemShortDate(Last) + QStringLiteral(".xlsx"));
         QCOMPARE(run.out.size(), 3);
         QCOMPARE(FileOf(run.out.at(0)), file);
         QCOMPARE(run.out.at(1), QStringLiteral("2006-06-30  no songs in hours 6-9: no file"));
