@@ -8,6 +8,8 @@
 #include <QDirIterator>
 #include <QFile>
 
+#include <cstdlib>
+
 QString SourceDir() {
     return QStringLiteral(VELMORA_SOURCE_DIR);
 }
@@ -24,7 +26,15 @@ bool FixturesRequired() {
     return qEnvironmentVariable("VELMORA_REQUIRE_FIXTURES") == QLatin1String("1");
 }
 void KeepTemporaryFilesIn(const QString &folder) {
+#ifdef Q_OS_WIN
+    // Windows takes its temporary folder from TMP and TEMP, by a name that may lie outside the
+    // system's code page.
+    const auto *name = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(folder).utf16());
+    _wputenv_s(L"TMP", name);
+    _wputenv_s(L"TEMP", name);
+#else
     qputenv("TMPDIR", QFile::encodeName(folder));
+#endif
 }
 namespace {
 
