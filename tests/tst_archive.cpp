@@ -214,9 +214,9 @@ private slots:
         QCOMPARE(Stamps(archive), before);
     }
 
-    // What is filed is what the command makes for that date: the report of hours 0-23 as openpyxl reads
-    // both, the summary's three CSV files byte for byte; and the index's
-    // verdict is the summary's.
+    // What is filed is what the command makes for that date: the report of hours 0-23 as openpyxl
+    // reads both, the summary's three CSV files byte for byte; and the index's verdict is the
+    // summary's.
     void filedDayIsTheCommandsDay() {
         const QString archive = Path(QStringLiteral("demo archive"));
         const QDateTime now = Noon(QDate(2006, 6, 21));

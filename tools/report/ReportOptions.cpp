@@ -142,8 +142,8 @@ struct Options {
     QList<std::pair<const QuotaKey *, QCommandLineOption>> quota = QuotaOptions();
 
     QList<QCommandLineOption> all() const {
-        QList<QCommandLineOption> options{ini,         hours,   domestic, out,     oneWorkbook,
-                                          pdf,         help,    summary,  archive, catchUp,
+        QList<QCommandLineOption> options{ini,         hours,   domestic,   out,     oneWorkbook,
+                                          pdf,         help,    summary,    archive, catchUp,
                                           summaryOnly, rebuild, pdfEvidence};
         for (const auto &[key, option] : quota)
             options.append(option);
