@@ -11,8 +11,9 @@ else()
   set(units_dir "${CMAKE_INSTALL_PREFIX}/share/systemd/user")
 endif()
 set(VELMORA_BIN_DIR "${CMAKE_INSTALL_PREFIX}/bin")
+# file(INSTALL) puts DESTDIR in front of an absolute destination by itself.
 set(made "@VELMORA_UNITS_BUILD@/velmora-archive.service")
 configure_file("${units_source}/velmora-archive.service.in" "${made}" @ONLY)
 file(INSTALL "${made}" "${units_source}/velmora-archive.timer"
-     DESTINATION "$ENV{DESTDIR}${units_dir}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
+     DESTINATION "${units_dir}" FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ
      WORLD_READ)
