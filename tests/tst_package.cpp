@@ -197,10 +197,11 @@ private slots:
 
         const Result page = Run(QStringLiteral("gzip"),
                                 {"-dc", m_root.filePath("usr/share/man/man1/velmora-report.1.gz")});
-        QVERIFY2(
-            page.out.contains("systemctl \\-\\-user enable \\-\\-now velmora\\-archive.timer") ||
-                page.out.contains("systemctl --user enable --now velmora-archive.timer"),
-            page.out.constData());
+        // The page as a reader reads it: help2man marks options bold and escapes their dashes.
+        QByteArray read = page.out;
+        read.replace("\\fB", "").replace("\\fR", "").replace("\\-", "-");
+        QVERIFY2(read.contains("systemctl --user enable --now velmora-archive.timer"),
+                 page.out.constData());
 
         const QString analyze = QStandardPaths::findExecutable(QStringLiteral("systemd-analyze"));
         if (analyze.isEmpty())

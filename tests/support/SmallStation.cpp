@@ -1,13 +1,13 @@
 #include "tests/support/SmallStation.h"
 
 #include "tests/support/Bytes.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
-#include <QProcess>
 
 #include <limits>
 
@@ -39,22 +39,14 @@ QString ReportRun::named(const QString &label) const {
 
 ReportRun RunVelmoraReport(const QStringList &arguments, const QString &shell) {
     const QString program = BinDir() + QStringLiteral("/velmora-report");
-    QProcess process;
-    if (shell.isEmpty())
-        process.start(program, arguments);
-    else
-        process.start(QStringLiteral("sh"),
-                      QStringList{QStringLiteral("-c"), shell + QStringLiteral(" && exec \"$@\""),
-                                  QStringLiteral("sh"), program} +
-                          arguments);
     ReportRun run;
-    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit) {
-        run.err = QStringLiteral("did not finish: ") + process.errorString();
-        return run;
-    }
-    run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    static_cast<ProgramRun &>(run) =
+        shell.isEmpty() ? RunProgram(program, arguments)
+                        : RunProgram(QStringLiteral("sh"),
+                                     QStringList{QStringLiteral("-c"),
+                                                 shell + QStringLiteral(" && exec \"$@\""),
+                                                 QStringLiteral("sh"), program} +
+                                         arguments);
     return run;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "tests/support/ProgramRun.h"
+
 #include "tools/pxwrite/PxWriter.h"
 
 #include <QByteArray>
@@ -20,10 +22,7 @@ QString WriteSmallStation(const QString &folder, const std::vector<pxw::Playlist
 
 // velmora-report run as a user runs it, through `sh -c` when shell is given ("ulimit -Sn 64"),
 // so that the command gets what the shell sets.
-struct ReportRun {
-    int status = -1;
-    QStringList out; // the progress lines
-    QString err;
+struct ReportRun : ProgramRun {
     QString describe() const;
     // The file a progress line names after its label ("summary: ", "csv: ", "items: ").
     QString named(const QString &label) const;
