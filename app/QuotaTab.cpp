@@ -186,6 +186,9 @@ QLayout *QuotaTab::CreateFields() {
         row->setSpacing(12);
         bool stretched = false;
         for (const Column &column : line) {
+            // Fields at the top of a column shorter than its line's tallest.
+            if (column.fields != lines.last().first().fields)
+                column.fields->addStretch();
             row->addLayout(column.fields, column.numbers ? 0 : 1);
             stretched = stretched || !column.numbers;
         }
