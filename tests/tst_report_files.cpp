@@ -295,7 +295,8 @@ private slots:
         const qint64 page = 4096;
         qint64 size = page * 4;
         if (roomPages < 0) {
-            // Room for exactly the workbooks the run writes first, measured on a real folder.
+            // Room for exactly the workbooks the run writes first, measured on a real folder,
+            // with the evidence's CSV files that are written while the summary's workbook is.
             const QString measure = m_dir.filePath(QStringLiteral("measure-") +
                                                    QString::fromLatin1(QTest::currentDataTag()));
             QStringList first = arguments;
@@ -304,7 +305,9 @@ private slots:
             QVERIFY2(measured.status == 0, qPrintable(Describe(measured)));
             qint64 pages = 0;
             for (const QString &file : FilesOf(measured)) {
-                if (file.endsWith(QLatin1String(".xlsx")))
+                if (file.endsWith(QLatin1String(".xlsx")) ||
+                    file.endsWith(QLatin1String(" - items.csv")) ||
+                    file.endsWith(QLatin1String(" - plays.csv")))
                     pages += (QFileInfo(file).size() + page - 1) / page;
             }
             size = pages * page;

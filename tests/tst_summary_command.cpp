@@ -794,7 +794,8 @@ private slots:
         QVERIFY(csv.value(0).endsWith(QLatin1String(",near_miss,rows")));
         QStringList rows;
         for (const QString &line : csv.mid(1))
-            rows.append(line.section(u',', 0, 1) + u' ' + line.section(u',', -1));
+            rows.append(line.section(u',', 0, 0) + u' ' + line.section(u',', 1, 1) + u' ' +
+                        line.section(u',', -1));
         QCOMPARE(rows,
                  (QStringList{"2006-07-03 0-23 1", "2006-07-03 7-13 1", "2006-07-03 15-21 0",
                               "2006-07-04 0-23 0", "2006-07-04 7-13 0", "2006-07-04 15-21 0",
@@ -918,7 +919,7 @@ private slots:
                   .split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(csv.value(1),
                  QStringLiteral("2006-07-03,0-23,5,2,40.0,300,500,37.5,25,songs,true,0,0,0,1,20.0,"
-                                "false,false"));
+                                "false,false,5"));
         const WorkbookDump d = DumpWorkbook(Named(run.out, QStringLiteral("summary: ")));
         QVERIFY2(d.ok(), qPrintable(d.error));
         QCOMPARE(d.value(QStringLiteral("P8")).toString(),
