@@ -1040,9 +1040,12 @@ private slots:
         pxw::WriteStyles(db + "/UseStyle.db", {{3, "Українська"}});
         WriteBytes(m_ini, Settings(db, {"Українська"}));
         Create();
+        Show();
+        W()->PC->setCurrentWidget(W()->TabSheet3); // its list laid out as the user sees it
         const QListWidget *days = W()->TabSheet3->LBDays;
         QCOMPARE(days->count(), 4);
-        QCOMPARE(days->item(2)->text(), ShortDateText(kJan3) + ": нет записей");
+        // Fitted to the list's width once the layout has given it one.
+        QTRY_COMPARE(days->item(2)->text(), ShortDateText(kJan3) + ": нет записей");
         QVERIFY2(days->item(2)->toolTip().startsWith(ShortDateText(kJan3) + ": нет записей"),
                  qPrintable(days->item(2)->toolTip()));
         QCOMPARE(days->item(1)->text(), ShortDateText(kJan2) + ": нет песен");
@@ -1073,6 +1076,7 @@ private slots:
         pxw::WriteStyles(db + "/UseStyle.db", {{3, "Українська"}, {3, "English"}});
         WriteBytes(m_ini, Settings(db, {"Українська"}));
         Create();
+        Show(); // the bar's room is its width once the window is laid out
         ViewerRecorder viewer;
         const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
         // Only hour 16 in the report; the verdict is the whole day's and each interval's.
@@ -1094,7 +1098,7 @@ private slots:
         QVERIFY2(W()->StatusBar->currentMessage().startsWith(ShortDateText(kJan1) + ": "),
                  qPrintable(W()->StatusBar->currentMessage()));
         // Shortened, it names the interval that missed and what it lacks.
-        QVERIFY2(
+        QTRY_VERIFY2(
             W()->StatusBar->currentMessage().contains("не выполнена в 07-13, не хватает песен: 1"),
             qPrintable(W()->StatusBar->currentMessage()));
 
@@ -1133,13 +1137,14 @@ private slots:
         QCOMPARE(W()->windowIcon().availableSizes().size(), 8);
         QVERIFY(W()->windowIcon().availableSizes().contains(QSize(32, 32)));
         Show();
-        // The original's client area, and the status bar of the quota's verdict below it.
+        // The original's client area, grown by the quota tab's row of the summary's evidence check
+        // box, and the status bar of the quota's verdict below it.
         const int status = W()->StatusBar->height();
         QVERIFY(status > 0 && status <= 30);
-        QCOMPARE(W()->size(), QSize(381, 513 + status));
+        QCOMPARE(W()->size(), QSize(381, 513 + 20 + status));
         QCOMPARE(W()->pos(), QPoint(355, 133));
-        QCOMPARE(W()->PC->geometry(), QRect(0, 0, 381, 513));
-        QCOMPARE(W()->StatusBar->geometry(), QRect(0, 513, 381, status));
+        QCOMPARE(W()->PC->geometry(), QRect(0, 0, 381, 513 + 20));
+        QCOMPARE(W()->StatusBar->geometry(), QRect(0, 513 + 20, 381, status));
         QCOMPARE(W()->PC->count(), 3);
         QCOMPARE(W()->PC->widget(0), W()->TabSheet1);
         QCOMPARE(W()->PC->widget(2), static_cast<QWidget *>(W()->TabSheet3));
@@ -1232,10 +1237,11 @@ private slots:
         // over its field, the save under the first column, then the period and the summary.
         QuotaTab *quota = W()->TabSheet3;
         W()->PC->setCurrentWidget(quota);
-        QCOMPARE(chain(quota->FieldOf(QuotaKeyId::Threshold), 13),
-                 QStringList({"EdThreshold", "EdMargin", "CBBasis", "EdIntervals",
-                              "EdMinSongSeconds", "CLBWithoutWords", "CLBEuLanguages", "EdEuShare",
-                              "BtnQuotaSave", "CBFrom", "CBTo", "LBDays", "BtnSummary"}));
+        QCOMPARE(
+            chain(quota->FieldOf(QuotaKeyId::Threshold), 14),
+            QStringList({"EdThreshold", "EdMargin", "CBBasis", "EdIntervals", "EdMinSongSeconds",
+                         "CLBWithoutWords", "CLBEuLanguages", "EdEuShare", "BtnQuotaSave", "CBFrom",
+                         "CBTo", "LBDays", "CBEvidence", "BtnSummary"}));
         QTRY_VERIFY(quota->BtnSummary->geometry().bottom() > 400);
         for (const QuotaKey &key : QuotaKeys()) {
             const QRect caption = quota->Caption(key.id)->geometry();
