@@ -25,8 +25,13 @@ const QString kDefault = QStringLiteral("<default>");
 QString Stored(const QString &value) {
     QString line = value;
     line.replace(QLatin1Char('\r'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
-    QByteArray bytes = QStringEncoder("windows-1251")(line);
-    bytes.replace('\x1a', '?');
+    // The encoder marks a character the code page lacks with SUB; the file holds '?' for it, and a
+    // SUB of the value's own as it is.
+    QByteArray bytes;
+    for (const char32_t c : line.toUcs4()) {
+        const QByteArray one = QStringEncoder("windows-1251")(QString::fromUcs4(&c, 1));
+        bytes += c != 0x1a && one == "\x1a" ? QByteArray("?") : one;
+    }
     return QStringDecoder("windows-1251")(bytes);
 }
 

@@ -245,7 +245,7 @@ void IniFile::DeleteKey(const QString &section, const QString &key) {
 QString IniFile::FirstUnstorable(const QString &text) {
     for (const char32_t c : text.toUcs4()) {
         const QString character = QString::fromUcs4(&c, 1);
-        if (c != 0x1a && Encode(character) == "?" && character != QLatin1String("?"))
+        if (Encode(character) == "?" && character != QLatin1String("?"))
             return character;
     }
     return QString();

@@ -18,9 +18,10 @@ target_compile_definitions(velmora_testsupport PUBLIC
   VELMORA_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/../shared/fixtures/paradox"
   VELMORA_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
 
-# Every test program but the Linux install's and package's, and the test of the Linux writer.
+# Every test program but the Linux install's and package's, the test of the Linux writer, and
+# the window test of Qt's own texts, below.
 file(GLOB VELMORA_WINDOWS_TEST_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/tst_*.cpp)
-list(FILTER VELMORA_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tst_(install|package|pxwrite)\\.cpp$")
+list(FILTER VELMORA_WINDOWS_TEST_SOURCES EXCLUDE REGEX "/tst_(install|package|pxwrite|qttexts)\\.cpp$")
 foreach(src ${VELMORA_WINDOWS_TEST_SOURCES})
   get_filename_component(name ${src} NAME_WE)
   add_executable(${name} ${src})
