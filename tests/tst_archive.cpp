@@ -11,6 +11,7 @@
 #include "settings/IniFile.h"
 #include "tests/support/Bytes.h"
 #include "tests/support/PlaylistItem.h"
+#include "tests/support/ProgramRun.h"
 #include "tests/support/StationSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
@@ -39,27 +40,13 @@ struct Said {
     QString all() const { return out.join(u'\n') + QStringLiteral("\n--\n") + err.join(u'\n'); }
 };
 
-QStringList Lines(FILE *stream) {
-    std::rewind(stream);
-    QFile file;
-    if (!file.open(stream, QIODevice::ReadOnly))
-        return {QStringLiteral("(unreadable)")};
-    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
-}
-
 // The command run in this process, so that its "today" is the test's clock.
 Said Report(const QStringList &arguments, const QDateTime &now) {
     Clock.set([now] { return now; });
     const auto resetClock = qScopeGuard([] { Clock.reset(); });
-    std::unique_ptr<FILE, int (*)(FILE *)> out(std::tmpfile(), &std::fclose);
-    std::unique_ptr<FILE, int (*)(FILE *)> err(std::tmpfile(), &std::fclose);
-    Said said;
-    if (!out || !err)
-        return said;
-    said.status = RunReportProgram(arguments, out.get(), err.get());
-    said.out = Lines(out.get());
-    said.err = Lines(err.get());
-    return said;
+    const ProgramRun run =
+        RunHere([&](FILE *out, FILE *err) { return RunReportProgram(arguments, out, err); });
+    return {run.status, run.out, run.err.split(u'\n', Qt::SkipEmptyParts)};
 }
 
 QDateTime Noon(const QDate &date) {

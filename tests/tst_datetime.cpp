@@ -1,6 +1,7 @@
 #include "engine/DateTime.h"
 #include "tests/support/TestSupport.h"
 
+#include <QLocale>
 #include <QTest>
 
 class TestDateTime : public QObject {
@@ -41,8 +42,12 @@ private slots:
         ShortDateFormat.reset();
     }
     void systemShortFormatUnderTests() {
-        // The tests run under ru_RU, whose short date has ten characters.
-        QCOMPARE(ShortDateText(QDate(2006, 6, 19)), QStringLiteral("19.06.2006"));
+        // The tests run under ru_RU, whose short date has ten characters; the Windows build's also
+        // under an English Windows, whose short date has no leading zeros.
+        const QString expected = QLocale::system().language() == QLocale::English
+                                     ? QStringLiteral("6/19/2006")
+                                     : QStringLiteral("19.06.2006");
+        QCOMPARE(ShortDateText(QDate(2006, 6, 19)), expected);
     }
 };
 

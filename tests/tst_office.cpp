@@ -82,7 +82,7 @@ std::shared_ptr<Workbook> richWorkbook() {
     sheet.cells(1, 4).setValue(QStringLiteral("00:03:25"));
     sheet.cells(1, 5).setValue(QStringLiteral("6:05"));
     sheet.cells(1, 6).setValue(QStringLiteral("25:13:07"));
-    sheet.cells(1, 7).setValue(QStringLiteral("19.06.2006"));
+    sheet.cells(1, 7).setValue(ShortDateText(QDate(2006, 6, 19)));
     sheet.cells(2, 1).setValue(QStringLiteral("104.5"));
 
     RangeRef styled = sheet.range(sheet.cells(3, 1), sheet.cells(3, 2));
@@ -158,7 +158,11 @@ private slots:
         QTest::newRow("leading zeros") << "007" << K::Number << 7.0 << F::General << "";
         QTest::newRow("negative") << "-5" << K::Number << -5.0 << F::General << "";
         QTest::newRow("point") << "104.5" << K::Number << 104.5 << F::General << "";
-        QTest::newRow("system comma") << "12,5" << K::Number << 12.5 << F::General << "";
+        // The system's own separator and short date: a comma and dots under the tests' Russian,
+        // a point and M/d/yyyy under an English Windows.
+        QTest::newRow("system separator")
+            << QStringLiteral("12") + QLocale::system().decimalPoint() + QStringLiteral("5")
+            << K::Number << 12.5 << F::General << "";
         QTest::newRow("blanks around") << " 12 " << K::Number << 12.0 << F::General << "";
         QTest::newRow("h:mm:ss") << "00:03:25" << K::Number << 205 * s << F::TimeSeconds << "";
         QTest::newRow("h:mm") << "6:05" << K::Number << 365 * 60 * s << F::Time << "";
@@ -166,9 +170,11 @@ private slots:
             << "25:13:07" << K::Number << (25 * 3600 + 13 * 60 + 7) * s << F::ElapsedHours << "";
         QTest::newRow("24 h:mm") << "24:00" << K::Number << 1.0 << F::ElapsedHours << "";
         QTest::newRow("60 minutes") << "0:60" << K::Text << 0.0 << F::General << "0:60";
-        QTest::newRow("date") << "19.06.2006" << K::Number << 38887.0 << F::ShortDate << "";
+        QTest::newRow("date") << ShortDateText(QDate(2006, 6, 19)) << K::Number << 38887.0
+                              << F::ShortDate << "";
         // The file format's 1900 counts a 29 February that never was.
-        QTest::newRow("early 1900") << "15.01.1900" << K::Number << 15.0 << F::ShortDate << "";
+        QTest::newRow("early 1900")
+            << ShortDateText(QDate(1900, 1, 15)) << K::Number << 15.0 << F::ShortDate << "";
         QTest::newRow("no such date")
             << "31.02.2006" << K::Text << 0.0 << F::General << "31.02.2006";
         QTest::newRow("word") << "Назва" << K::Text << 0.0 << F::General << "Назва";

@@ -799,7 +799,7 @@ private slots:
         QCOMPARE(order.first().toLower(), QStringLiteral("nan"));
         QCOMPARE(order.last(), QStringLiteral("3"));
 
-        const QString tool = BinDir() + QStringLiteral("/velmora-sql");
+        const QString tool = BinProgram(QStringLiteral("velmora-sql"));
         if (QFile::exists(tool)) {
             QProcess process;
             process.start(tool, {Sql(path)});

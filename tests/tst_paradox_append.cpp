@@ -445,7 +445,9 @@ private slots:
         QVERIFY(CreateListDate(query, view));
         QCOMPARE(view.dates, dates);
         QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains(path), qPrintable(warnings.first()));
+        // The folder as given, with the system's separator before the table's name.
+        QVERIFY2(QDir::fromNativeSeparators(warnings.first()).contains(path),
+                 qPrintable(warnings.first()));
         QVERIFY(pauses > 0);
 
         // The second block's chain pointer sends the reader back to the first block.

@@ -388,6 +388,7 @@ private slots:
     void oneWorkbookOfMoreDatesThanTheSoftLimit() {
         constexpr int kSoft = 64;
         constexpr int kDays = 80;
+        SKIP_ON_WINDOWS("the Unix shell's limits");
         QProcess probe;
         probe.start(QStringLiteral("sh"), {QStringLiteral("-c"), QStringLiteral("ulimit -Hn")});
         QVERIFY(probe.waitForFinished(60000));
@@ -531,10 +532,14 @@ private slots:
                                 db + QLatin1Char('/') + QLatin1String(table)));
         const QString ini = dir.filePath(QStringLiteral("velmora.ini"));
         QByteArray settings = m_iniBytes;
-        settings.replace(QFile::encodeName(m_db), QFile::encodeName(db));
+        // The settings file names the folder as the demo's writer did: with Windows' separator
+        // there.
+        const auto named = [](const QString &folder) {
+            return Cp1251(QDir::toNativeSeparators(folder));
+        };
+        settings.replace(named(m_db), named(db));
         if (setup == QLatin1String("folder"))
-            settings.replace(QFile::encodeName(db),
-                             QFile::encodeName(db + QStringLiteral("/gone")));
+            settings.replace(named(db), named(db + QStringLiteral("/gone")));
         if (setup == QLatin1String("table"))
             QVERIFY(QFile::remove(db + QStringLiteral("/PlayList.db")));
         if (setup == QLatin1String("damaged")) {
@@ -588,22 +593,16 @@ private slots:
         QFETCH(QDate, today);
         Clock.set([now] { return now; });
         const auto resetClock = qScopeGuard([] { Clock.reset(); });
-        std::unique_ptr<FILE, int (*)(FILE *)> out(std::tmpfile(), &std::fclose);
-        std::unique_ptr<FILE, int (*)(FILE *)> err(std::tmpfile(), &std::fclose);
-        QVERIFY(out && err);
-        const int status =
-            RunReportProgram({QStringLiteral("--ini"), m_ini, QStringLiteral("--out"),
-                              Out(QStringLiteral("clock")), QStringLiteral("yesterday..today")},
-                             out.get(), err.get());
-        QCOMPARE(status, 0);
-        QFile said;
-        std::rewind(out.get());
-        QVERIFY(said.open(out.get(), QIODevice::ReadOnly));
+        const QStringList arguments{QStringLiteral("--ini"), m_ini, QStringLiteral("--out"),
+                                    Out(QStringLiteral("clock")),
+                                    QStringLiteral("yesterday..today")};
+        const Run run =
+            RunHere([&](FILE *out, FILE *err) { return RunReportProgram(arguments, out, err); });
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
         const auto line = [](const QDate &date) {
             return date.toString(Qt::ISODate) + QStringLiteral("  no songs in hours 6-9: no file");
         };
-        QCOMPARE(QString::fromUtf8(said.readAll()).split(u'\n', Qt::SkipEmptyParts),
-                 (QStringList{line(yesterday), line(today)}));
+        QCOMPARE(run.out, (QStringList{line(yesterday), line(today)}));
     }
 
     void datesAndRanges_data() {

@@ -37,7 +37,7 @@ QString Report() {
 // The files the lines of a run name, in their order.
 QStringList FilesOf(const Run &run) {
     static const QRegularExpression named(
-        QStringLiteral("(?:file|summary|csv|items|plays|pdf): (/.*)$"));
+        QStringLiteral("(?:file|summary|csv|items|plays|pdf): (.+)$"));
     QStringList files;
     for (const QString &line : run.out) {
         if (const auto match = named.match(line); match.hasMatch())
@@ -49,7 +49,7 @@ QStringList FilesOf(const Run &run) {
 
 // The workbook a run's line of the date names; empty when it names none.
 QString FileOfDate(const Run &run, const QDate &date) {
-    static const QRegularExpression named(QStringLiteral("file: (/.*)$"));
+    static const QRegularExpression named(QStringLiteral("file: (.+)$"));
     for (const QString &line : run.out) {
         if (!line.startsWith(date.toString(Qt::ISODate)))
             continue;

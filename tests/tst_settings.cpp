@@ -10,6 +10,9 @@
 
 #include <optional>
 
+#ifdef Q_OS_WIN
+#include <cstdlib>
+#endif
 #ifdef Q_OS_UNIX
 #include <csignal>
 #include <sys/resource.h>
@@ -723,10 +726,15 @@ private slots:
 
     // The first save into %APPDATA% makes the program's folder there.
     void firstSaveMakesTheAppDataFolder() {
-        const QByteArray saved = qgetenv("APPDATA");
-        const auto restore = qScopeGuard([&saved] { qputenv("APPDATA", saved); });
+        // Set as Windows sets it, in UTF-16: the narrow environment would carry the temporary
+        // folder's Cyrillic name in the system's code page, which may lack it.
+        const auto setAppData = [](const QString &value) {
+            _wputenv_s(L"APPDATA", reinterpret_cast<const wchar_t *>(value.utf16()));
+        };
+        const QString saved = qEnvironmentVariable("APPDATA");
+        const auto restore = qScopeGuard([&] { setAppData(saved); });
         const QString appData = m_dir.filePath(QStringLiteral("Roaming"));
-        qputenv("APPDATA", QDir::toNativeSeparators(appData).toUtf8());
+        setAppData(QDir::toNativeSeparators(appData));
         const QString file = appData + QStringLiteral("/Velmora/velmora.ini");
         QCOMPARE(settings::UserConfigFolder(settings::CurrentUserFolders()),
                  appData + QStringLiteral("/Velmora"));

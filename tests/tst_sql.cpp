@@ -533,7 +533,7 @@ private slots:
 
     void quotedPathWithDoubledQuote() {
         QTemporaryDir dir;
-        const QString folder = dir.filePath(QStringLiteral("Ефір \"FM\" 'live'"));
+        const QString folder = dir.filePath(QStringLiteral("Ефір %1FM%1 'live'").arg(NameQuote()));
         QVERIFY(QDir().mkpath(folder));
         QString prefix;
         AddTrailingBackslash(folder, prefix);
@@ -694,7 +694,7 @@ private slots:
     // ---- velmora-sql ----
 
     void velmoraSqlPrintsCsv() {
-        const QString tool = BinDir() + QStringLiteral("/velmora-sql");
+        const QString tool = BinProgram(QStringLiteral("velmora-sql"));
         QVERIFY2(QFile::exists(tool), "build velmora-sql before this test");
         QTemporaryDir dir;
         const QString path = dir.filePath("t.db");
@@ -736,7 +736,7 @@ private slots:
     }
 
     void velmoraSqlReportsErrorsOnOneLine() {
-        const QString tool = BinDir() + QStringLiteral("/velmora-sql");
+        const QString tool = BinProgram(QStringLiteral("velmora-sql"));
         QVERIFY2(QFile::exists(tool), "build velmora-sql before this test");
         QTemporaryDir dir;
         const QString path = dir.filePath("PlayList.db");
@@ -776,7 +776,7 @@ private slots:
             QSKIP("no /dev/full on this system");
         QProcess process;
         process.setStandardOutputFile(QStringLiteral("/dev/full"));
-        process.start(BinDir() + QStringLiteral("/velmora-sql"),
+        process.start(BinProgram(QStringLiteral("velmora-sql")),
                       {DateStatement(m_playlist).join('\n')});
         QVERIFY(process.waitForFinished(30000));
         QCOMPARE(process.exitCode(), 1);

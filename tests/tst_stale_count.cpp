@@ -81,9 +81,8 @@ private slots:
     void initTestCase() {
         QVERIFY(m_tmp.isValid());
         m_whole = m_tmp.filePath(QStringLiteral("whole"));
-        const ToolRun demo =
-            Run(QStringLiteral("velmora-demo-db"), {QStringLiteral("--out"), m_whole});
-        QVERIFY2(demo.exitCode == 0, demo.err.constData());
+        const QString made = MakeDemo(m_whole, m_tmp.filePath(QStringLiteral("whole.ini")));
+        QVERIFY2(made.isEmpty(), qPrintable(made));
         m_wholeBytes = ReadBytes(m_whole + QStringLiteral("/PlayList.db"));
         QVERIFY(LittleEndian(m_wholeBytes, kCount, 4) > 1000);
 
@@ -212,7 +211,7 @@ private slots:
         const QStringList warnings =
             lines.filter(QStringLiteral("velmora-report: warning: Table \""));
         QCOMPARE(warnings.size(), 1);
-        QVERIFY2(warnings.first().contains(folder + QStringLiteral("/PlayList.db")),
+        QVERIFY2(warnings.first().contains(QDir::toNativeSeparators(folder + "/PlayList.db")),
                  qPrintable(warnings.first()));
         lines.removeAll(warnings.first());
         QCOMPARE(lines, Lines(m_reportErr));

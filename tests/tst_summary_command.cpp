@@ -772,7 +772,7 @@ private slots:
              PlaylistItem(jingles, 9, 1, 30000, true, QStringLiteral("jingle"), {}, {})});
         pxw::WriteStyles(db + QStringLiteral("/UseStyle.db"), {{3, Ukrainian}});
         const QString ini = dir.filePath(QStringLiteral("velmora.ini"));
-        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) +
+        WriteBytes(ini, "[Parms]\r\nPath=" + Cp1251(db) +
                             "\r\n[Language]\r\nL1=" + Cp1251(Ukrainian) + "\r\n");
         const Run run = RunTool(QStringLiteral("velmora-report"),
                                 {QStringLiteral("--ini"), ini, QStringLiteral("--out"),
@@ -828,7 +828,7 @@ private slots:
         pxw::WriteStyles(db + QStringLiteral("/UseStyle.db"),
                          {{3, Ukrainian}, {3, QStringLiteral("English")}});
         const QString ini = dir.filePath(QStringLiteral("velmora.ini"));
-        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) +
+        WriteBytes(ini, "[Parms]\r\nPath=" + Cp1251(db) +
                             "\r\n[Language]\r\nL1=" + Cp1251(Ukrainian) +
                             "\r\n[Quota]\r\nThreshold=50\r\nIntervals=10-10\r\nBasis=songs\r\n");
         const auto summarise = [&](const QStringList &options) {
@@ -877,7 +877,7 @@ private slots:
 
         // A bad threshold in the file does not stop a run that gives one anew, and of two
         // options the last counts.
-        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) + "\r\n[Language]\r\nL1=" +
+        WriteBytes(ini, "[Parms]\r\nPath=" + Cp1251(db) + "\r\n[Language]\r\nL1=" +
                             Cp1251(Ukrainian) + "\r\n[Quota]\r\nThreshold=abc\r\n");
         run = summarise({QStringLiteral("--threshold"), QStringLiteral("30"),
                          QStringLiteral("--threshold"), QStringLiteral("45")});
@@ -887,7 +887,7 @@ private slots:
                                 "short), 07-13 (33.3%, 1 song short)"));
         // The margin: 00-23 meets 30% by 10 points exactly, 07-13 by 3.3; a bad one in the file
         // gives way to the option.
-        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) + "\r\n[Language]\r\nL1=" +
+        WriteBytes(ini, "[Parms]\r\nPath=" + Cp1251(db) + "\r\n[Language]\r\nL1=" +
                             Cp1251(Ukrainian) + "\r\n[Quota]\r\nMargin=abc\r\n");
         run = summarise({QStringLiteral("--threshold"), QStringLiteral("30"),
                          QStringLiteral("--margin"), QStringLiteral("10")});
@@ -907,7 +907,7 @@ private slots:
 
         // The EU-language licence without a threshold: 25%, and the licence's share beside it
         // on the day's line, in the CSV and in the workbook.
-        WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(db) +
+        WriteBytes(ini, "[Parms]\r\nPath=" + Cp1251(db) +
                             "\r\n[Language]\r\nL1=" + Cp1251(Ukrainian) +
                             "\r\n[Quota]\r\nIntervals=10-10\r\nEuLanguages=English\r\n");
         run = summarise({});

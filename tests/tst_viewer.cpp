@@ -53,10 +53,13 @@ private slots:
         QCOMPARE(m_fix.viewer->shown.at(1),
                  folder + QStringLiteral("/Отчет за 19.06.2006 (2).xlsx"));
         QVERIFY(DumpWorkbook(m_fix.viewer->shown.at(1)).ok());
+#ifdef Q_OS_UNIX
+        // On Windows the folder lies in the user's profile, whose access list keeps others out.
         QCOMPARE(QFileInfo(folder).permissions() &
                      (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther |
                       QFile::ExeGroup | QFile::ExeOther),
                  QFile::Permissions());
+#endif
         QVERIFY(folder.startsWith(m_fix.tmp.path()));
     }
 
@@ -108,6 +111,7 @@ private slots:
     }
 
     void viewerOpensAnUntitledCopy() {
+        SKIP_ON_WINDOWS("the program Windows has for templates comes first: the setup test");
         const viewer::ViewerCommand command =
             viewer::SpreadsheetCommand(QStringLiteral("/tmp/a b.xlsx"));
         QVERIFY2(command.program.endsWith(QStringLiteral("soffice")) ||
@@ -138,6 +142,7 @@ private slots:
     void viewerEnvironment() {
         QFETCH(QStringList, variables);
         QFETCH(QStringList, expected);
+        SKIP_ON_WINDOWS("the locale's variables are Linux's");
         QProcessEnvironment given;
         given.insert(QStringLiteral("PATH"), QStringLiteral("/usr/bin"));
         for (const QString &variable : variables)

@@ -122,6 +122,18 @@ const QDate kFeb1(2024, 2, 1);
     });
 }
 
+// The suite's folder, which the window offers on its first start, as the test makes it. On this
+// platform it is a name relative to the current folder, made there; on Windows C:\ is no test's
+// to write, and a temporary folder stands in for it.
+QString SuiteFolderIn(const QTemporaryDir &tmp) {
+#ifdef Q_OS_WIN
+    return QDir::toNativeSeparators(tmp.filePath(QStringLiteral("Orvantis")));
+#else
+    Q_UNUSED(tmp);
+    return settings::kSuiteFolder;
+#endif
+}
+
 } // namespace
 
 class TestWindow : public WindowTestCase {
@@ -152,17 +164,16 @@ private slots:
 
     void firstStartWithoutSettingsFile() {
         QFETCH(bool, withTable);
-        // As on Windows, where the window's default folder is the suite's; on this platform that
-        // folder is a name relative to the current folder: make it there.
-        settings::WindowDefaultFolder.set([] { return settings::kSuiteFolder; });
+        const QString suite = SuiteFolderIn(*m_tmp);
+        settings::WindowDefaultFolder.set([suite] { return suite; });
         QDir::setCurrent(m_tmp->path());
         if (withTable)
-            WriteDatabase(m_tmp->filePath(QStringLiteral("C:\\Orvantis")), {kJan1, kJan3, kJan2},
+            WriteDatabase(QDir(m_tmp->path()).filePath(suite), {kJan1, kJan3, kJan2},
                           {QStringLiteral("Українська"), QStringLiteral("English")});
         Create();
         QCOMPARE(W()->PC->currentIndex(), 1);
-        QCOMPARE(W()->DEPath->text(), QStringLiteral("C:\\Orvantis"));
-        QCOMPARE(W()->DEPath->InitialDir(), QStringLiteral("C:\\Orvantis"));
+        QCOMPARE(W()->DEPath->text(), suite);
+        QCOMPARE(W()->DEPath->InitialDir(), suite);
         for (QLineEdit *edit : {W()->TRK, W()->Freq, W()->Town, W()->FIO})
             QCOMPARE(edit->text(), QString());
         QCOMPARE(W()->RxS->text(), QStringLiteral("0"));
@@ -213,7 +224,8 @@ private slots:
             QVERIFY(m_seam->errorBoxes.isEmpty());
             QCOMPARE(Items(W()->LBDate), DateTexts({kJan2, kJan1}));
             QCOMPARE(Ticks(W()->CLBLang), QList<bool>({true, false, true}));
-            QCOMPARE(PlayListPath, folder + QStringLiteral("/PlayList.db"));
+            QCOMPARE(QDir::fromNativeSeparators(PlayListPath),
+                     folder + QStringLiteral("/PlayList.db"));
         } else {
             QCOMPARE(W()->PC->currentIndex(), 1);
             QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
@@ -303,7 +315,8 @@ private slots:
 
         QCOMPARE(m_seam->errorBoxes, QStringList({kListsNotBuilt}));
         QCOMPARE(W()->PC->currentIndex(), 1);
-        QCOMPARE(PlayListPath, missing + QStringLiteral("/PlayList.db"));
+        QCOMPARE(QDir::fromNativeSeparators(PlayListPath),
+                 missing + QStringLiteral("/PlayList.db"));
         // Both lists as they were, the chosen date still chosen, the tick still set.
         QCOMPARE(Items(W()->LBDate), DateTexts({kJan2, kJan1}));
         QCOMPARE(W()->SelectedDateIndex(), 1);
@@ -323,16 +336,19 @@ private slots:
         WriteDatabase(a, {kJan1}, {"English"});
         WriteBytes(m_ini, Settings(a));
         Create();
-        // Tests run as root, who may write a read-only file's folder: a path under a device
-        // that is no folder is refused to everyone.
-        const QString unwritable = QStringLiteral("/dev/null/velmora.ini");
+        // Tests run as root, who may write a read-only file's folder: a path under a file is
+        // refused to everyone.
+        const QString file = m_tmp->filePath(QStringLiteral("a file"));
+        WriteBytes(file, "no folder");
+        const QString unwritable = file + QStringLiteral("/velmora.ini");
         W()->SettingsFile = unwritable;
         W()->TRK->setText(QStringLiteral("  New  "));
         W()->RxS->setText(QStringLiteral("7"));
         W()->LBDate->setCurrentRow(0);
         W()->PC->setCurrentIndex(1);
         W()->BtnSave->click();
-        QCOMPARE(m_seam->applicationErrors, QStringList({"Unable to write to " + unwritable}));
+        QCOMPARE(m_seam->applicationErrors,
+                 QStringList({"Unable to write to " + QDir::toNativeSeparators(unwritable)}));
         QVERIFY(m_seam->errorBoxes.isEmpty());
         // Nothing reloaded, nothing rebuilt.
         QCOMPARE(W()->TRK->text(), QStringLiteral("  New  "));
@@ -342,7 +358,8 @@ private slots:
         // The window goes on working.
         m_seam->clear();
         W()->BtnExec->click();
-        QCOMPARE(m_seam->applicationErrors, QStringList({"Unable to write to " + unwritable}));
+        QCOMPARE(m_seam->applicationErrors,
+                 QStringList({"Unable to write to " + QDir::toNativeSeparators(unwritable)}));
     }
 
     void reportStoresTicksAndHoursBeforeRefusing() {
@@ -481,8 +498,9 @@ private slots:
         const QString chosen = m_tmp->filePath(QStringLiteral("chosen"));
         m_picked = chosen;
         edit->Button()->click();
-        QCOMPARE(edit->text(), chosen);
-        QCOMPARE(edit->InitialDir(), chosen);
+        // Shown as the system writes folders.
+        QCOMPARE(edit->text(), QDir::toNativeSeparators(chosen));
+        QCOMPARE(edit->InitialDir(), QDir::toNativeSeparators(chosen));
 
         edit->setText(QString()); // empty text: the starting folder, if it exists
         m_picked.clear();
@@ -573,14 +591,14 @@ private slots:
     void catalogueFolderTexts() {
         // A trailing separator is not doubled; table names are found whatever their letter
         // case; a quote in the folder name stays part of the name.
-        const QString folder = m_tmp->filePath(QStringLiteral("Radio \"One\""));
+        const QString folder = m_tmp->filePath(QStringLiteral("Radio %1One%1").arg(NameQuote()));
         WriteDatabase(folder, {kJan1}, {"A"}, QStringLiteral("PLAYLIST.DB"),
                       QStringLiteral("usestyle.db"));
         WriteBytes(m_ini, Settings(folder + QStringLiteral("/"), {"A"}));
         Create();
         QVERIFY(m_seam->errorBoxes.isEmpty());
         QVERIFY(m_seam->applicationErrors.isEmpty());
-        QCOMPARE(PlayListPath, folder + QStringLiteral("/PlayList.db"));
+        QCOMPARE(QDir::fromNativeSeparators(PlayListPath), folder + QStringLiteral("/PlayList.db"));
         QCOMPARE(Items(W()->LBDate), DateTexts({kJan1}));
         QCOMPARE(Ticks(W()->CLBLang), QList<bool>({true}));
     }

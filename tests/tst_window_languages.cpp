@@ -148,7 +148,7 @@ QString WriteJanuary(const QString &folder) {
     const QString ini = folder + QStringLiteral("/velmora.ini");
     QFile file(ini);
     if (file.open(QIODevice::WriteOnly))
-        file.write("[Parms]\r\nPath=" + QFile::encodeName(folder) + "\r\n[Language]\r\nL1=" +
+        file.write("[Parms]\r\nPath=" + Cp1251(folder) + "\r\n[Language]\r\nL1=" +
                    Cp1251(ukrainian) + "\r\n[Quota]\r\nEuLanguages=English\r\n");
     return ini;
 }
@@ -276,6 +276,7 @@ private slots:
         QFETCH(QString, lcMessages);
         QFETCH(QString, lang);
         QFETCH(QString, expected);
+        SKIP_ON_WINDOWS("the locale's variables are Linux's: Windows gives the user's language");
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         const QList<std::pair<QString, QString>> values{
             {QStringLiteral("LANGUAGE"), languageVariable},
@@ -734,7 +735,7 @@ private:
         QFile file(ini);
         if (!file.open(QIODevice::WriteOnly))
             return {};
-        file.write("[Parms]\r\nPath=" + QFile::encodeName(folder) + "\r\n");
+        file.write("[Parms]\r\nPath=" + Cp1251(folder) + "\r\n");
         file.close();
         m_window.open(ini, true);
         TUVELMORA *w = m_window.get();

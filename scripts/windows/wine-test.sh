@@ -176,6 +176,15 @@ platform=offscreen
 [ -f "$tests/platforms/qoffscreen.dll" ] || { platform=windows; screen; }
 export QT_QPA_PLATFORM=$platform VELMORA_REQUIRE_FIXTURES=1
 export VELMORA_PXLIB_BRIDGE="$linux/velmora-pxlib-bridge"
+# Each test program's windows inside a desktop of Wine's own: on a bare X screen no window
+# manager hands them the focus, and the window tests wait for their window to be active, as on
+# Windows. The programs under test keep their own windows, which the window part below finds.
+for t in "$tests"/tst_*.exe; do
+    LANG=C.UTF-8 wine reg add "HKCU\\Software\\Wine\\AppDefaults\\$(basename "$t")\\Explorer" \
+        /v Desktop /t REG_SZ /d Default /f >/dev/null 2>&1
+done
+LANG=C.UTF-8 wine reg add 'HKCU\Software\Wine\Explorer\Desktops' /v Default /t REG_SZ \
+    /d 1024x768 /f >/dev/null 2>&1
 # Under a Russian Windows, as ctest runs them under ru_RU, then under an English one. QtTest's own
 # output reaches no Unix file under Wine: it goes to a file of its own.
 for lang in ru_RU.UTF-8 en_US.UTF-8; do

@@ -26,9 +26,20 @@ void WriteBytes(const QString &path, const QByteArray &bytes) {
 
 bool RenameOver(const QString &source, const QString &target) {
 #ifdef Q_OS_WIN
-    return MoveFileExW(reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(source).utf16()),
-                       reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(target).utf16()),
-                       MOVEFILE_REPLACE_EXISTING);
+    // Windows refuses to replace a file another program holds open, even one that shares it for
+    // deleting: a writer there tries again until the reader has let go, as this one does.
+    const QString from = QDir::toNativeSeparators(source);
+    const QString to = QDir::toNativeSeparators(target);
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        if (MoveFileExW(reinterpret_cast<const wchar_t *>(from.utf16()),
+                        reinterpret_cast<const wchar_t *>(to.utf16()), MOVEFILE_REPLACE_EXISTING))
+            return true;
+        const DWORD error = GetLastError();
+        if (error != ERROR_ACCESS_DENIED && error != ERROR_SHARING_VIOLATION)
+            return false;
+        Sleep(1);
+    }
+    return false;
 #else
     return std::rename(QFile::encodeName(source).constData(),
                        QFile::encodeName(target).constData()) == 0;

@@ -9,8 +9,8 @@
 QByteArray ReadBytes(const QString &path);
 // Replaces the file's content; a failure fails the running test.
 void WriteBytes(const QString &path, const QByteArray &bytes);
-// Replaces target by source at once, as a writer saving a whole new file does; on Windows while a
-// reader holds the target open (letting others delete it).
+// Replaces target by source at once, as a writer saving a whole new file does; on Windows once no
+// reader holds the target open (it tries again meanwhile, up to ten thousand times).
 bool RenameOver(const QString &source, const QString &target);
 // A text as the settings file holds it.
 QByteArray Cp1251(const QString &text);

@@ -1,6 +1,86 @@
 #include "tests/support/ProgramRun.h"
 
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+// A file for writing and reading back, removed once done with.
+class ScratchStream {
+public:
+    ScratchStream() {
+        QTemporaryFile named(QDir::tempPath() + QStringLiteral("/velmora-said-XXXXXX"));
+        named.setAutoRemove(false);
+        if (!named.open()) {
+            m_why = named.errorString();
+            return;
+        }
+        m_path = named.fileName();
+        named.close();
+#ifdef Q_OS_WIN
+        m_stream = _wfopen(
+            reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(m_path).utf16()), L"w+b");
+#else
+        m_stream = std::fopen(QFile::encodeName(m_path).constData(), "w+b");
+#endif
+        if (!m_stream)
+            m_why = QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~ScratchStream() {
+        if (m_stream)
+            std::fclose(m_stream);
+        if (!m_path.isEmpty())
+            QFile::remove(m_path);
+    }
+    ScratchStream(const ScratchStream &) = delete;
+    ScratchStream &operator=(const ScratchStream &) = delete;
+
+    FILE *get() const {
+        return m_stream;
+    }
+    QString why() const {
+        return m_path + QStringLiteral(": ") + m_why;
+    }
+
+private:
+    QString m_path, m_why;
+    FILE *m_stream = nullptr;
+};
+
+QString ReadBack(FILE *stream) {
+    std::fflush(stream);
+    std::rewind(stream);
+    QFile file;
+    return file.open(stream, QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+QStringList OutputLines(QString out) {
+#ifdef Q_OS_WIN
+    // The programs name files with Windows' separator; the tests make their paths with '/'.
+    out = QDir::fromNativeSeparators(out);
+#endif
+    return out.split(u'\n', Qt::SkipEmptyParts);
+}
+
+} // namespace
+
+ProgramRun RunHere(const std::function<int(FILE *out, FILE *err)> &main) {
+    ProgramRun run;
+    const ScratchStream out, err;
+    if (!out.get() || !err.get()) {
+        run.err = QStringLiteral("no scratch file: ") + (out.get() ? err : out).why();
+        return run;
+    }
+    run.status = main(out.get(), err.get());
+    run.out = OutputLines(ReadBack(out.get()));
+    run.err = ReadBack(err.get());
+    return run;
+}
 
 ProgramRun RunProgram(const QString &program, const QStringList &arguments,
                       const QProcessEnvironment &env) {
@@ -13,7 +93,7 @@ ProgramRun RunProgram(const QString &program, const QStringList &arguments,
         return run;
     }
     run.status = process.exitCode();
-    run.out = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    run.out = OutputLines(QString::fromUtf8(process.readAllStandardOutput()));
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
 }

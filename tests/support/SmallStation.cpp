@@ -19,7 +19,7 @@ QString WriteSmallStation(const QString &folder, const std::vector<pxw::Playlist
     pxw::WriteStyles(folder + QStringLiteral("/UseStyle.db"),
                      {{3, ukrainian}, {3, QStringLiteral("English")}});
     const QString ini = folder + QStringLiteral("/velmora.ini");
-    WriteBytes(ini, "[Parms]\r\nPath=" + QFile::encodeName(folder) +
+    WriteBytes(ini, "[Parms]\r\nPath=" + Cp1251(folder) +
                         "\r\n[Language]\r\nL1=" + Cp1251(ukrainian) + "\r\n[Quota]\r\n" + quota);
     return ini;
 }

@@ -67,6 +67,22 @@ QString BinDir() {
     return QStringLiteral(VELMORA_BIN_DIR);
 }
 
+QString NameQuote() {
+#ifdef Q_OS_WIN
+    return QStringLiteral("'");
+#else
+    return QStringLiteral("\"");
+#endif
+}
+
+QString BinProgram(const QString &name) {
+#ifdef Q_OS_WIN
+    return BinDir() + QLatin1Char('/') + name + QStringLiteral(".exe");
+#else
+    return BinDir() + QLatin1Char('/') + name;
+#endif
+}
+
 QStringList FilesBelow(const QString &folder) {
     QStringList files;
     QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);

@@ -25,6 +25,10 @@ bool FixturesRequired();
         }                                                                                          \
     } while (false)
 QString BinDir(); // build/bin
+// A program of build/bin by its file name, ".exe" on Windows.
+QString BinProgram(const QString &name);
+// A double quote where a file name may hold one; Windows forbids it, and a single quote stands in.
+QString NameQuote();
 
 // A case whose subject is Linux's alone, or that needs a program the Windows test lacks
 // (LibreOffice, a Unix shell script standing in for a program, process groups, lupdate): skipped
