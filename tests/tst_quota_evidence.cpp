@@ -340,6 +340,10 @@ private slots:
             }
             // One title, two performers: two songs; a title past midnight; an empty one.
             add(aired(QStringLiteral("Пісня 7"), QStringLiteral("Інший"), round, 60, Ukrainian));
+            // One title, two performers played as often: the performer decides, not the order
+            // of their first airings.
+            add(aired(QStringLiteral("Дует"), QStringLiteral("Явір"), round, 70, Ukrainian));
+            add(aired(QStringLiteral("Дует"), QStringLiteral("Берег"), round, 80, Ukrainian));
             add(aired(longTitle, QString(), round, 86400 + 130, Ukrainian));
             add(aired(QString(), QStringLiteral("Гурт"), round, 10, QString()));
         }
