@@ -481,6 +481,20 @@ private slots:
         QVERIFY2(days->item(7)->text().endsWith(changed), qPrintable(days->item(7)->text()));
     }
 
+    // The morning view names a date missing from the log as such, not as a day that missed.
+    void morningViewNamesAGap() {
+        const QDate d1(2006, 9, 1), d2(2006, 9, 2), d3(2006, 9, 3);
+        const QString ini = Station(QStringLiteral("gap window"), {d1, d3});
+        IniFile(ini).WriteString(QStringLiteral("Archive"), QStringLiteral("Folder"),
+                                 QStringLiteral("archive"));
+        TUVELMORA window(ini);
+        QSignalSpy caught(window.Archive, &ArchivePanel::caughtUp);
+        QVERIFY(caught.wait(600000));
+        const QListWidget *days = window.Archive->LBArchive;
+        QCOMPARE(days->count(), 3);
+        QCOMPARE(days->item(1)->text(), ShortDateText(d2) + QStringLiteral(": нет записей"));
+    }
+
     // A window closed while it catches up ends the run and leaves an archive the next run
     // completes: every day indexed, every indexed file as made.
     void windowClosedWhileCatchingUp() {
