@@ -5,6 +5,7 @@
 #include "app/Placing.h"
 #include "engine/DateTime.h"
 #include "settings/StationParms.h"
+#include "tools/report/ArchiveCommand.h"
 #include "tools/report/ArchiveIndex.h"
 
 #include <QCoreApplication>
@@ -106,10 +107,9 @@ bool ArchivePanel::Running() const {
 
 void ArchivePanel::Start(const QString &settingsFile) {
     m_settingsFile = settingsFile;
-    const QString folder = LoadParms(settingsFile).ArchiveFolder;
-    DEArchive->setText(folder);
-    m_folder = folder.isEmpty() ? QString()
-                                : QFileInfo(settingsFile).absoluteDir().absoluteFilePath(folder);
+    const StationParms parms = LoadParms(settingsFile);
+    DEArchive->setText(parms.ArchiveFolder);
+    m_folder = ArchiveFolderPath(settingsFile, parms);
     ShowArchive();
     // The morning view with an archive; the rule's fields as they were without one.
     setVisible(!m_folder.isEmpty());
@@ -166,19 +166,20 @@ void ArchivePanel::ReadOutput() {
     while ((end = m_pending.indexOf('\n')) >= 0) {
         const QString line = QString::fromUtf8(m_pending.left(end));
         m_pending.remove(0, end + 1);
-        if (line.startsWith(QLatin1String("to make: "))) {
-            m_total = line.mid(9).toInt();
+        if (line.startsWith(archive_lines::kToMake)) {
+            m_total = line.mid(archive_lines::kToMake.size()).toInt();
             PBArchive->setRange(0, std::max(m_total, 1));
-        } else if (line.startsWith(QLatin1String("changed: "))) {
-            m_troubles << tr("Изменен после архивации: %1").arg(line.mid(9));
-        } else if (line.startsWith(QLatin1String("missing: "))) {
-            m_troubles << tr("Пропал из архива: %1").arg(line.mid(9));
-        } else if (line.contains(QLatin1String("  FAILED  "))) {
+        } else if (line.startsWith(archive_lines::kChanged)) {
+            m_troubles
+                << tr("Изменен после архивации: %1").arg(line.mid(archive_lines::kChanged.size()));
+        } else if (line.startsWith(archive_lines::kMissing)) {
+            m_troubles << tr("Пропал из архива: %1").arg(line.mid(archive_lines::kMissing.size()));
+        } else if (line.contains(archive_lines::kFailed)) {
             m_failed << tr("Не удалось заархивировать %1: %2")
                             .arg(ShortDateText(QDate::fromString(line.left(10), Qt::ISODate)),
-                                 line.section(QStringLiteral("  FAILED  "), 1));
+                                 line.section(archive_lines::kFailed, 1));
             ++m_done;
-        } else if (line.contains(QLatin1String("  made  "))) {
+        } else if (line.contains(archive_lines::kMade)) {
             ++m_done;
         } else {
             continue;
@@ -218,14 +219,14 @@ QString DayText(const ArchiveEntry &entry) {
     const QString date = ShortDateText(entry.date);
     if (entry.state == ArchiveState::Gap)
         return ArchivePanel::tr("%1: нет записей").arg(date);
-    if (entry.verdict == QLatin1String("no songs"))
+    if (entry.verdict == archive_words::kNoSongs)
         return ArchivePanel::tr("%1: нет песен").arg(date);
     QString text;
-    if (entry.verdict == QLatin1String("met")) {
+    if (entry.verdict == archive_words::kMet) {
         text = ArchivePanel::tr("%1: квота выполнена").arg(date);
     } else {
         const QString share = QLocale().toString(entry.worstShare.toDouble(), 'f', 1);
-        const QString lacking = entry.basis == QLatin1String("time")
+        const QString lacking = entry.basis == archive_words::kTime
                                     ? ArchivePanel::tr("не хватает секунд: %1").arg(entry.lacking)
                                     : ArchivePanel::tr("не хватает песен: %1").arg(entry.lacking);
         text = ArchivePanel::tr("%1: квота не выполнена в %2; хуже всего %3: %4%, %5")

@@ -380,6 +380,23 @@ ReportHeader StationHeader(double date) {
     return header;
 }
 
+// The songs of the table's last month counted for the quota.
+qint64 MonthSongs(const Database &db, const std::function<bool(const QString &)> &isDomestic) {
+    // The law's rule, as a settings file without a [Quota] section has it.
+    const QuotaSummary summary = SummarisePlaylist({db.playList,
+                                                    db.lastDate.addDays(1 - Runner::kMonthDays),
+                                                    db.lastDate,
+                                                    QuotaRule(),
+                                                    isDomestic,
+                                                    {db.domestic}});
+    qint64 songs = 0;
+    for (const QuotaDay &day : summary.days)
+        songs += day.hasSongs() ? day.intervals.first().songs : 0;
+    if (songs <= 0)
+        Fail(QStringLiteral("The month's counts found no song"));
+    return songs;
+}
+
 } // namespace
 
 qint64 Runner::run(Work work) {
@@ -413,21 +430,8 @@ qint64 Runner::run(Work work) {
             Fail(QStringLiteral("The workbook file %1 is empty").arg(d->shownFile));
         return bytes;
     }
-    case Work::MonthCounts: {
-        // The law's rule, as a settings file without a [Quota] section has it.
-        const QuotaSummary summary = SummarisePlaylist({db.playList,
-                                                        db.lastDate.addDays(1 - kMonthDays),
-                                                        db.lastDate,
-                                                        QuotaRule(),
-                                                        d->isDomestic,
-                                                        {db.domestic}});
-        qint64 songs = 0;
-        for (const QuotaDay &day : summary.days)
-            songs += day.hasSongs() ? day.intervals.first().songs : 0;
-        if (songs <= 0)
-            Fail(QStringLiteral("The month's counts found no song"));
-        return songs;
-    }
+    case Work::MonthCounts:
+        return MonthSongs(db, d->isDomestic);
     case Work::DayReport:
     case Work::MonthReports:
     case Work::MonthSummary:

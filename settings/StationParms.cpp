@@ -3,6 +3,9 @@
 #include "settings/IniFile.h"
 #include "settings/SettingsPath.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace {
 
 // When a setting is stored: by the settings tab's save, as a report starts, or by the quota
@@ -277,4 +280,10 @@ void SaveQuota(const QString &fileName, const StationParms &parms) {
 
 void SaveArchiveFolder(const QString &fileName, const StationParms &parms) {
     Save(fileName, parms, Group::Archive);
+}
+
+QString ArchiveFolderPath(const QString &settingsFile, const StationParms &parms) {
+    if (parms.ArchiveFolder.isEmpty())
+        return QString();
+    return QFileInfo(settingsFile).absoluteDir().absoluteFilePath(parms.ArchiveFolder);
 }

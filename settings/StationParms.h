@@ -85,3 +85,7 @@ void SaveLanguagesAndHours(const QString &fileName, const StationParms &parms);
 // nothing, when the folder holds a character the file cannot store, and IniWriteError, the file
 // untouched, when it cannot be written.
 void SaveArchiveFolder(const QString &fileName, const StationParms &parms);
+
+// The archive's folder as a path, empty when none is set: a folder written without its path is
+// the settings file's neighbour, wherever the window or the daily task starts.
+QString ArchiveFolderPath(const QString &settingsFile, const StationParms &parms);

@@ -12,6 +12,7 @@
 #include "tests/support/Bytes.h"
 #include "tests/support/PlaylistItem.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SmallStation.h"
 #include "tests/support/StationSettings.h"
 #include "tests/support/TestSupport.h"
 #include "tests/support/WorkbookDump.h"
@@ -326,29 +327,56 @@ private slots:
             QCOMPARE(row.at(State), QStringLiteral("archived"));
     }
 
-    // A day that cannot be filed is named, left out of the index and made by the next run.
+    // A day that cannot be filed is named, left out of the index and made by the next run; the
+    // days after it are made all the same.
     void failedDayRetried() {
         const QDate d1(2006, 6, 30), d2(2006, 7, 1);
         const QString archive = Path(QStringLiteral("failing archive"));
         const QString ini = Station(QStringLiteral("failing"), {d1, d2});
         QVERIFY(QDir().mkpath(archive));
-        // A file where July's folder would go.
-        WriteBytes(QDir(archive).filePath(QStringLiteral("2006-07")), "not a folder");
+        // A file where June's folder would go.
+        WriteBytes(QDir(archive).filePath(QStringLiteral("2006-06")), "not a folder");
         const QStringList args{"--ini", ini, "--archive", archive};
         const Said failed = Report(args, Noon(d2.addDays(1)));
         QCOMPARE(failed.status, 1);
-        QCOMPARE(Made(failed), QStringList{"2006-06-30"});
+        QCOMPARE(Made(failed), QStringList{"2006-07-01"});
         QVERIFY2(
-            !failed.out.filter(QRegularExpression(QStringLiteral("^2006-07-01  FAILED  .*2006-07")))
+            !failed.out.filter(QRegularExpression(QStringLiteral("^2006-06-30  FAILED  .*2006-06")))
                  .isEmpty(),
             qPrintable(failed.all()));
-        QCOMPARE(IndexRows(archive).keys(), QStringList{"2006-06-30"});
-        QVERIFY(QFile::remove(QDir(archive).filePath(QStringLiteral("2006-07"))));
+        QCOMPARE(IndexRows(archive).keys(), QStringList{"2006-07-01"});
+        QVERIFY(QFile::remove(QDir(archive).filePath(QStringLiteral("2006-06"))));
         const Said retried = Report(args, Noon(d2.addDays(1)));
         QVERIFY2(retried.status == 0, qPrintable(retried.all()));
-        QCOMPARE(Made(retried), QStringList{"2006-07-01"});
+        QCOMPARE(Made(retried), QStringList{"2006-06-30"});
         QStringList left = FilesBelow(archive).filter(QStringLiteral(".making-"));
         QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+    }
+
+    // The index's worst interval is the one furthest under the threshold, not the one that
+    // lacks the most songs: the whole day lacks 5 songs at 35%, 07-13 only 2 at 20%.
+    void worstIntervalIndexed() {
+        const QDate day(2006, 8, 1);
+        std::vector<pxw::PlaylistRow> rows;
+        const auto songs = [&](int hour, int count, int domestic) {
+            for (int i = 0; i < count; ++i)
+                rows.push_back(PlaylistItem(
+                    day, hour, i + 1, 180000, false, QStringLiteral("Song %1.%2").arg(hour).arg(i),
+                    QStringLiteral("Band"),
+                    i < domestic ? QStringLiteral("Українська") : QStringLiteral("English")));
+        };
+        songs(9, 10, 2);  // 07-13: 20%
+        songs(16, 10, 5); // 15-21: 50%
+        for (int hour : {0, 1, 2, 3, 4, 5, 22, 23})
+            songs(hour, 10, hour < 4 ? 4 : 3); // the whole day: 35 of 100
+        const QString ini = WriteSmallStation(Path(QStringLiteral("worst")), rows, QByteArray());
+        const QString archive = Path(QStringLiteral("worst archive"));
+        const Said said = Report({"--ini", ini, "--archive", archive}, Noon(day.addDays(1)));
+        QVERIFY2(said.status == 0, qPrintable(said.all()));
+        const QStringList row = IndexRows(archive).value(QStringLiteral("2006-08-01"));
+        QVERIFY2(row.size() > Near, qPrintable(said.all()));
+        QCOMPARE(row.mid(Verdict, Near - Verdict),
+                 (QStringList{"not met", "songs", "07-13", "20.0", "2", "00-23 07-13"}));
     }
 
     // What stops a run before it makes anything: another run holding the archive, an index this
@@ -438,6 +466,20 @@ private slots:
         QListWidget *days = window.Archive->LBArchive;
         QCOMPARE(days->count(), 8);
         QVERIFY2(days->item(7)->text().endsWith(changed), qPrintable(days->item(7)->text()));
+    }
+
+    // The morning view names a date missing from the log as such, not as a day that missed.
+    void morningViewNamesAGap() {
+        const QDate d1(2006, 9, 1), d2(2006, 9, 2), d3(2006, 9, 3);
+        const QString ini = Station(QStringLiteral("gap window"), {d1, d3});
+        IniFile(ini).WriteString(QStringLiteral("Archive"), QStringLiteral("Folder"),
+                                 QStringLiteral("archive"));
+        TUVELMORA window(ini);
+        QSignalSpy caught(window.Archive, &ArchivePanel::caughtUp);
+        QVERIFY(caught.wait(600000));
+        const QListWidget *days = window.Archive->LBArchive;
+        QCOMPARE(days->count(), 3);
+        QCOMPARE(days->item(1)->text(), ShortDateText(d2) + QStringLiteral(": нет записей"));
     }
 
     // A window closed while it catches up ends the run and leaves an archive the next run

@@ -371,6 +371,17 @@ private slots:
         QVERIFY(expected.contains({longTitle, QString()}));
         QCOMPARE(expected.value({longTitle, QString()}).last,
                  QStringLiteral("2006-06-16 00:02:10"));
+        // Played as often, one title by two performers: the performer decides, not the order
+        // of their first airings.
+        PlaysTally few;
+        for (const auto &[title, performer] :
+             {std::pair{"Дует", "Явір"}, std::pair{"Дует", "Берег"}, std::pair{"Альфа", "Гурт"}})
+            few.add(aired(QString::fromUtf8(title), QString::fromUtf8(performer), 0, 60, English));
+        QStringList order;
+        few.forEachSorted([&order](const SongPlays &song) {
+            order.append(song.title + QStringLiteral(" / ") + song.performer);
+        });
+        QCOMPARE(order, (QStringList{"Альфа / Гурт", "Дует / Берег", "Дует / Явір"}));
         // Moved, the tally keeps its songs; a new one starts empty.
         PlaysTally moved = std::move(tally);
         QCOMPARE(moved.songs(), int(expected.size()));

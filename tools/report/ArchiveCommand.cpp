@@ -104,13 +104,12 @@ ArchiveEntry VerdictEntry(const QDate &date, const QuotaSummary &summary) {
     ArchiveEntry entry;
     entry.date = date;
     const QuotaVerdict verdict = JudgeDay(summary.rule, summary.days.first().intervals);
-    entry.basis =
-        verdict.basis == QuotaBasis::Songs ? QStringLiteral("songs") : QStringLiteral("time");
+    entry.basis = verdict.basis == QuotaBasis::Songs ? archive_words::kSongs : archive_words::kTime;
     if (!verdict.hasSongs) {
-        entry.verdict = QStringLiteral("no songs");
+        entry.verdict = archive_words::kNoSongs;
         return entry;
     }
-    entry.verdict = verdict.quota.met() ? QStringLiteral("met") : QStringLiteral("not met");
+    entry.verdict = verdict.quota.met() ? archive_words::kMet : archive_words::kNotMet;
     if (const std::optional<IntervalVerdict> worst = verdict.quota.worst()) {
         entry.worstInterval = worst->interval.paddedText();
         if (worst->share)
@@ -187,21 +186,20 @@ void RemoveLeftovers(const QString &folder) {
 }
 
 QString TroubleLine(const ArchiveTrouble &trouble) {
-    return (trouble.kind == ArchiveTrouble::Missing ? QStringLiteral("missing: ")
-                                                    : QStringLiteral("changed: ")) +
+    return (trouble.kind == ArchiveTrouble::Missing ? archive_lines::kMissing
+                                                    : archive_lines::kChanged) +
            trouble.path;
 }
 
 QString MadeLine(const ArchiveEntry &entry) {
-    QString line =
-        QStringLiteral("%1  made  %2").arg(entry.date.toString(Qt::ISODate), entry.verdict);
+    QString line = entry.date.toString(Qt::ISODate) + archive_lines::kMade + entry.verdict;
     if (!entry.missed.isEmpty())
         line += QStringLiteral(" in ") + entry.missed;
     if (!entry.worstInterval.isEmpty())
         line += QStringLiteral("; worst %1 (%2%, lacking %3 %4)")
                     .arg(entry.worstInterval, entry.worstShare, entry.lacking,
-                         entry.basis == QLatin1String("songs") ? QStringLiteral("songs")
-                                                               : QStringLiteral("seconds"));
+                         entry.basis == archive_words::kSongs ? QStringLiteral("songs")
+                                                              : QStringLiteral("seconds"));
     if (!entry.nearMissed.isEmpty())
         line += QStringLiteral("; near miss in ") + entry.nearMissed;
     return line;
@@ -231,7 +229,7 @@ public:
             return dates.failure();
         const bool gapsChanged = NoteGaps(GapsOf(*dates));
         const QList<QDate> toMake = ToMake(*dates);
-        Say(QStringLiteral("to make: %1").arg(toMake.size()));
+        Say(archive_lines::kToMake + QString::number(toMake.size()));
         for (qsizetype i = 0; i < toMake.size(); ++i) {
             if (m_listener.progress)
                 m_listener.progress(int(i), int(toMake.size()), toMake.at(i));
@@ -307,8 +305,8 @@ private:
         const Result<ArchiveEntry> entry = MakeDay(m_request, date);
         if (!entry) {
             ++m_outcome.failed;
-            Say(QStringLiteral("%1  FAILED  %2")
-                    .arg(date.toString(Qt::ISODate), QString(entry.error()).replace(u'\n', u' ')));
+            Say(date.toString(Qt::ISODate) + archive_lines::kFailed +
+                QString(entry.error()).replace(u'\n', u' '));
             return {};
         }
         m_entries.removeIf([&date](const ArchiveEntry &e) { return e.date == date; });
@@ -372,9 +370,7 @@ int RunArchiveCommand(const ReportOptions &options, std::FILE *out, std::FILE *e
                          .arg(QDir::toNativeSeparators(iniFile)));
             return 0;
         }
-        // A folder written by hand without its path is the settings file's neighbour, wherever
-        // the daily task starts.
-        request.folder = QFileInfo(iniFile).absoluteDir().absoluteFilePath(parms->ArchiveFolder);
+        request.folder = ArchiveFolderPath(iniFile, *parms);
     }
     const bool terminal = IsTerminal(err);
     ArchiveListener listener;

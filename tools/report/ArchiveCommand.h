@@ -16,6 +16,16 @@ struct ReportOptions;
 // and its quota summary with the evidence, filed by month and listed in the archive's index
 // (tools/report/ArchiveIndex.h) with its verdict and the hashes of its files.
 
+// How a run's lines begin, or what marks them after the date: what the window's archive panel
+// reads of them.
+namespace archive_lines {
+inline const QString kToMake = QStringLiteral("to make: ");
+inline const QString kChanged = QStringLiteral("changed: ");
+inline const QString kMissing = QStringLiteral("missing: ");
+inline const QString kMade = QStringLiteral("  made  ");
+inline const QString kFailed = QStringLiteral("  FAILED  ");
+} // namespace archive_lines
+
 struct ArchiveRequest {
     QString folder;  // the archive, made when missing
     QString iniFile; // empty: the window's own settings file, as the report command reads it

@@ -22,6 +22,15 @@ inline const QStringList kArchiveFileKinds{QStringLiteral("report"), QStringLite
 
 enum class ArchiveState { Archived, Gap };
 
+// The index's words for a day's verdict and its basis.
+namespace archive_words {
+inline const QString kMet = QStringLiteral("met");
+inline const QString kNotMet = QStringLiteral("not met");
+inline const QString kNoSongs = QStringLiteral("no songs");
+inline const QString kSongs = QStringLiteral("songs");
+inline const QString kTime = QStringLiteral("time");
+} // namespace archive_words
+
 struct ArchiveFile {
     QString path;      // relative to the archive, with '/'; empty: the day has no such file
     QByteArray sha256; // lower-case hex

@@ -365,6 +365,48 @@ Result<WrittenSummary> WriteSummary(const Plan &plan, const ReportOptions &optio
     return WrittenSummary{*files, {*sheet, files->workbook}};
 }
 
+// The reports of the range, or with --summary-only each date's line: the workbooks written.
+Result<QStringList> WriteReports(const Plan &plan, const ReportOptions &options,
+                                 const std::optional<QuotaSummary> &summary, FILE *out) {
+    if (options.summary.only) {
+        for (QDate date = options.from; date <= options.to; date = date.addDays(1))
+            Say(out, WithVerdict(&*summary, date, date.toString(Qt::ISODate)));
+        return QStringList();
+    }
+    return ReportWriter(plan, options, summary ? &*summary : nullptr, out).Run();
+}
+
+// The summary's files when there is a summary, then the PDFs of --pdf: of each report, and of
+// the summary as it prints.
+Result<void> WriteSummaryAndPdfs(const Plan &plan, const ReportOptions &options,
+                                 const std::optional<QuotaSummary> &summary,
+                                 const QStringList &written, ReportRecord *record, FILE *out) {
+    QList<viewer::PdfSource> printed;
+    for (const QString &report : written)
+        printed.append({report, report});
+    // Where the summary is written as it prints, without its evidence.
+    std::optional<QTemporaryDir> scratch;
+    if (summary && options.pdf && !options.summary.pdfEvidence)
+        scratch.emplace();
+    if (summary) {
+        const Result<WrittenSummary> done =
+            WriteSummary(plan, options, *summary, scratch ? scratch->path() : QString(), out);
+        if (!done)
+            return done.failure();
+        if (options.pdf)
+            printed.append(done->printed);
+        if (record) {
+            record->summaryFiles = done->files;
+            record->summary = *summary;
+        }
+    }
+    if (!options.pdf)
+        return {};
+    return viewer::ConvertToPdf(printed, [out](const QString &pdf) {
+        Say(out, QStringLiteral("pdf: %1").arg(Native(pdf)));
+    });
+}
+
 } // namespace
 
 int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *err,
@@ -396,45 +438,15 @@ int RunReportCommand(const ReportOptions &options, std::FILE *out, std::FILE *er
             return Error(summarised.error());
         summary = std::move(*summarised);
     }
-    QStringList written;
-    if (options.summary.only) {
-        for (QDate date = options.from; date <= options.to; date = date.addDays(1))
-            Say(out, WithVerdict(&*summary, date, date.toString(Qt::ISODate)));
-    } else {
-        const Result<QStringList> reports =
-            ReportWriter(*plan, options, summary ? &*summary : nullptr, out).Run();
-        if (!reports)
-            return Error(reports.error());
-        written = *reports;
-        if (record)
-            record->reports = written;
-    }
-    QList<viewer::PdfSource> printed;
-    for (const QString &report : std::as_const(written))
-        printed.append({report, report});
-    // Where the summary is written as it prints, without its evidence.
-    std::optional<QTemporaryDir> scratch;
-    if (summary && options.pdf && !options.summary.pdfEvidence)
-        scratch.emplace();
-    if (summary) {
-        const Result<WrittenSummary> done =
-            WriteSummary(*plan, options, *summary, scratch ? scratch->path() : QString(), out);
-        if (!done)
-            return Error(done.error());
-        if (options.pdf)
-            printed.append(done->printed);
-        if (record) {
-            record->summaryFiles = done->files;
-            record->summary = *summary;
-        }
-    }
-    if (options.pdf) {
-        const Result<void> pdfs = viewer::ConvertToPdf(printed, [out](const QString &pdf) {
-            Say(out, QStringLiteral("pdf: %1").arg(Native(pdf)));
-        });
-        if (!pdfs)
-            return Error(pdfs.error());
-    }
+    const Result<QStringList> written = WriteReports(*plan, options, summary, out);
+    if (!written)
+        return Error(written.error());
+    if (record)
+        record->reports = *written;
+    if (const Result<void> files =
+            WriteSummaryAndPdfs(*plan, options, summary, *written, record, out);
+        !files)
+        return Error(files.error());
     return 0;
 }
 
