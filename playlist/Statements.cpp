@@ -5,8 +5,10 @@
 void AddTrailingBackslash(const QString &folder, QString &result) {
     if (folder.isEmpty())
         return;
+    // Windows takes '/' as well as its own separator: a folder typed with either ends in one.
     const QChar separator = QDir::separator();
-    result = folder.endsWith(separator) ? folder : folder + separator;
+    const bool ends = folder.endsWith(separator) || folder.endsWith(QLatin1Char('/'));
+    result = ends ? folder : folder + separator;
 }
 
 QString QuotedPath(const QString &path) {

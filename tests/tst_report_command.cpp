@@ -122,7 +122,7 @@ private slots:
         QVERIFY(QFile::copy(m_ini, windowIni));
         const QString shownDir = Out(QStringLiteral("shown"));
         QVERIFY(QDir().mkpath(shownDir));
-        qputenv("TMPDIR", QFile::encodeName(shownDir));
+        const TemporaryFilesIn temporary(shownDir);
         SeamRecorder seam;
         ViewerRecorder viewer;
         TUVELMORA window(windowIni);
@@ -427,6 +427,7 @@ private slots:
     // application and everything that started with it along, and ends as it was asked to. The
     // stand-in launcher's program proper never finishes, as a LibreOffice that hangs would not.
     void interruptedPdfLeavesNothingRunning() {
+        SKIP_ON_WINDOWS("a Unix script stands in for LibreOffice, in a process group");
         QTemporaryDir bin;
         const QString pidFile = bin.filePath(QStringLiteral("program-proper.pid"));
         QVERIFY(WriteStandInOffice(bin.path(), pidFile));

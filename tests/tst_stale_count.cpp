@@ -260,7 +260,7 @@ private:
         if (const QString failed = WriteDemoSettings(ini, folder); !failed.isEmpty())
             return Failed(failed);
         QDir().mkpath(m_tmp.filePath(name));
-        KeepTemporaryFilesIn(m_tmp.filePath(name));
+        const TemporaryFilesIn temporary(m_tmp.filePath(name));
         WindowDriver window;
         window.open(ini, false);
         if (!seam.errorBoxes.isEmpty())

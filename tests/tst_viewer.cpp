@@ -256,6 +256,7 @@ private slots:
     // A conversion still running at its time limit is ended with everything it started: here a
     // stand-in launcher whose program proper never finishes, as a LibreOffice that hangs would not.
     void pdfTimeLimitEndsEverythingStarted() {
+        SKIP_ON_WINDOWS("a Unix script stands in for LibreOffice, in a process group");
         QTemporaryDir dir;
         const QString pidFile = dir.filePath(QStringLiteral("program-proper.pid"));
         QVERIFY(WriteStandInOffice(dir.path(), pidFile));

@@ -108,20 +108,6 @@ const QDate kJan2(2024, 1, 2);
 const QDate kJan3(2024, 1, 3);
 const QDate kFeb1(2024, 2, 1);
 
-// The shown workbook goes into the temporary folder: keep it inside the test's own folder until
-// the guard goes.
-[[nodiscard]] auto ShownWorkbooksIn(const QString &folder) {
-    const bool hadTmp = qEnvironmentVariableIsSet("TMPDIR");
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", QFile::encodeName(folder));
-    return qScopeGuard([hadTmp, oldTmp]() {
-        if (hadTmp)
-            qputenv("TMPDIR", oldTmp);
-        else
-            qunsetenv("TMPDIR");
-    });
-}
-
 // The suite's folder, which the window offers on its first start, as the test makes it. On this
 // platform it is a name relative to the current folder, made there; on Windows C:\ is no test's
 // to write, and a temporary folder stands in for it.
@@ -508,7 +494,7 @@ private slots:
         QCOMPARE(m_pickerStarts.last(), QDir::rootPath());
         QDir().mkpath(chosen);
         edit->Button()->click();
-        QCOMPARE(m_pickerStarts.last(), chosen);
+        QCOMPARE(m_pickerStarts.last(), QDir::toNativeSeparators(chosen));
         edit->SetInitialDir(QString());
         edit->Button()->click();
         QCOMPARE(m_pickerStarts.last(), QDir::rootPath());
@@ -731,7 +717,7 @@ private slots:
         WriteBytes(m_ini, Settings(a, {"Українська"}));
         Create();
         ViewerRecorder viewer;
-        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        const TemporaryFilesIn shownWorkbooks(m_tmp->path());
         W()->LBDate->setCurrentRow(1);
         W()->BtnExec->click();
         QVERIFY2(m_seam->applicationErrors.isEmpty(),
@@ -764,7 +750,7 @@ private slots:
         QCOMPARE(W()->RxE->Value(), 9);
 
         ViewerRecorder viewer;
-        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        const TemporaryFilesIn shownWorkbooks(m_tmp->path());
         W()->LBDate->setCurrentRow(0);
         W()->BtnExec->click();
         QVERIFY2(m_seam->applicationErrors.isEmpty(),
@@ -979,7 +965,7 @@ private slots:
             ->setText("60"); // a good change beside the bad one is not written either
         W()->findChild<QLineEdit *>(field)->setText(value);
         ViewerRecorder viewer;
-        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        const TemporaryFilesIn shownWorkbooks(m_tmp->path());
         for (QPushButton *button : {W()->TabSheet3->BtnQuotaSave, W()->TabSheet3->BtnSummary}) {
             m_seam->clear();
             button->click();
@@ -1006,7 +992,7 @@ private slots:
         W()->TabSheet3->BtnQuotaSave->click();
 
         ViewerRecorder viewer;
-        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        const TemporaryFilesIn shownWorkbooks(m_tmp->path());
         // Unasked, the summary alone: its sheet prints the summary and the chart, no evidence.
         QVERIFY(!W()->TabSheet3->CBEvidence->isChecked());
         W()->TabSheet3->BtnSummary->click();
@@ -1070,6 +1056,38 @@ private slots:
         QCOMPARE(days->item(3)->text(), ShortDateText(jan4) + ": выполнена");
     }
 
+    // The short verdict names the interval furthest under the threshold and what it lacks,
+    // not the first that missed nor the one that lacks the most songs: the whole day lacks 5
+    // songs at 35%, 07-13 only 2 at 20%.
+    void shortVerdictNamesTheWorstInterval() {
+        const QString db = m_tmp->filePath("db");
+        QDir().mkpath(db);
+        std::vector<pxw::PlaylistRow> rows;
+        const auto songs = [&](int hour, int count, int domestic) {
+            for (int i = 0; i < count; ++i)
+                rows.push_back(PlaylistItem(kJan1, hour, i + 1, 180000, false,
+                                            QStringLiteral("Song %1.%2").arg(hour).arg(i), "Artist",
+                                            i < domestic ? "Українська" : "English"));
+        };
+        songs(9, 10, 2);
+        songs(16, 10, 5);
+        for (int hour : {0, 1, 2, 3, 4, 5, 22, 23})
+            songs(hour, 10, hour < 4 ? 4 : 3);
+        pxw::WritePlaylist(db + "/PlayList.db", rows);
+        pxw::WriteStyles(db + "/UseStyle.db", {{3, "Українська"}, {3, "English"}});
+        WriteBytes(m_ini, Settings(db, {"Українська"}));
+        Create();
+        Show();
+        ViewerRecorder viewer;
+        const TemporaryFilesIn shownWorkbooks(m_tmp->path());
+        W()->LBDate->setCurrentRow(0);
+        W()->BtnExec->click();
+        QCOMPARE(viewer.shown.size(), 1);
+        QTRY_VERIFY2(
+            W()->StatusBar->currentMessage().contains("не выполнена в 07-13, не хватает песен: 2"),
+            qPrintable(W()->StatusBar->currentMessage()));
+    }
+
     // After a report the status bar gives the date's verdict over the whole day and each
     // interval, whatever hours the report took, with the songs that lack a listed language.
     void verdictAfterTheReport() {
@@ -1096,7 +1114,7 @@ private slots:
         Create();
         Show(); // the bar's room is its width once the window is laid out
         ViewerRecorder viewer;
-        const auto restoreTmp = ShownWorkbooksIn(m_tmp->path());
+        const TemporaryFilesIn shownWorkbooks(m_tmp->path());
         // Only hour 16 in the report; the verdict is the whole day's and each interval's.
         const auto report = [this]() {
             W()->LBDate->setCurrentRow(0);

@@ -437,8 +437,7 @@ private slots:
         }
         w->PC->setCurrentWidget(w->TabSheet1);
 
-        const QByteArray oldTmp = qgetenv("TMPDIR");
-        KeepTemporaryFilesIn(m_tmp->path());
+        const TemporaryFilesIn temporary(m_tmp->path());
         ViewerRecorder viewer;
         const QFontMetrics metrics(w->StatusBar->font());
         int shortened = 0;
@@ -475,7 +474,6 @@ private slots:
         }
         QVERIFY(shortened > 0); // the week holds a verdict too long for the bar
         QVERIFY(shortMisses > 0);
-        qputenv("TMPDIR", oldTmp);
         m_window.close();
     }
 
@@ -508,9 +506,7 @@ private slots:
         InstallWindowLanguage({language});
         m_window.open(ini, true);
         TUVELMORA *w = m_window.get();
-        const QByteArray oldTmp = qgetenv("TMPDIR");
-        KeepTemporaryFilesIn(m_tmp->path());
-        const auto restoreTmp = qScopeGuard([&oldTmp] { qputenv("TMPDIR", oldTmp); });
+        const TemporaryFilesIn temporary(m_tmp->path());
         ViewerRecorder viewer;
         // Every text that says something it should not, or leaves out what it should say.
         QStringList wrong;
@@ -790,11 +786,9 @@ private:
             texts.insert(QStringLiteral("composed quota box %1").arg(i + 1),
                          m_seam->errorBoxes.at(i));
         UExcelTesting::ActiveObjectLookup.reset();
-        const QByteArray oldTmp = qgetenv("TMPDIR");
-        KeepTemporaryFilesIn(m_tmp->path());
+        const TemporaryFilesIn temporary(m_tmp->path());
         ViewerRecorder viewer;
         m_window.press(kDay, {}, 6, 6);
-        qputenv("TMPDIR", oldTmp);
         texts.insert(QStringLiteral("composed status bar"), w->StatusBar->currentMessage());
         m_seam->clear();
         m_window.close();

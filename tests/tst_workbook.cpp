@@ -428,7 +428,7 @@ private slots:
     void initTestCase() {
         QVERIFY(m_dir.isValid());
         // Shown workbooks go into the temporary folder: keep them inside this test's own.
-        qputenv("TMPDIR", QFile::encodeName(m_dir.filePath(QStringLiteral("tmp"))));
+        m_temporary.emplace(m_dir.filePath(QStringLiteral("tmp")));
         QVERIFY(QDir().mkpath(m_dir.filePath(QStringLiteral("tmp"))));
         m_db = m_dir.filePath(QStringLiteral("db"));
         QVERIFY(QDir().mkpath(m_db));
@@ -785,6 +785,7 @@ private:
     QString m_oneSongDb;
     QString m_oneSongIni;
     QTemporaryDir m_dir;
+    std::optional<TemporaryFilesIn> m_temporary; // shown workbooks stay inside m_dir
     QString m_db;
     QString m_ini;
     ViewerRecorder m_viewer;

@@ -15,8 +15,6 @@
 #include <locale.h>
 #include <unistd.h>
 #else
-#include "viewer/Template.h"
-
 #include <QDir>
 
 #include <windows.h>

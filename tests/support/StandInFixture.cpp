@@ -13,7 +13,7 @@ StandInFixture::StandInFixture(int recorders) {
 
 void StandInFixture::initTestCase() {
     QVERIFY(tmp.isValid());
-    KeepTemporaryFilesIn(tmp.path());
+    temporary.emplace(tmp.path());
 }
 
 void StandInFixture::init() {

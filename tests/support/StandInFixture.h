@@ -24,6 +24,7 @@ struct StandInFixture {
     int blockWrites = 0;
 
     QTemporaryDir tmp;
+    std::optional<TemporaryFilesIn> temporary; // inside tmp, from initTestCase() on
     std::optional<SeamRecorder> seam;
     std::optional<ViewerRecorder> viewer;
 };

@@ -25,17 +25,47 @@ QString MissingFixtures() {
 bool FixturesRequired() {
     return qEnvironmentVariable("VELMORA_REQUIRE_FIXTURES") == QLatin1String("1");
 }
-void KeepTemporaryFilesIn(const QString &folder) {
+namespace {
+
+// The temporary folder's variables, as the C library and Qt read them.
+QStringList TemporaryVariables() {
 #ifdef Q_OS_WIN
-    // Windows takes its temporary folder from TMP and TEMP, by a name that may lie outside the
-    // system's code page.
-    const auto *name = reinterpret_cast<const wchar_t *>(QDir::toNativeSeparators(folder).utf16());
-    _wputenv_s(L"TMP", name);
-    _wputenv_s(L"TEMP", name);
+    return {QStringLiteral("TMP"), QStringLiteral("TEMP")};
 #else
-    qputenv("TMPDIR", QFile::encodeName(folder));
+    return {QStringLiteral("TMPDIR")};
 #endif
 }
+
+// Windows' names may lie outside the system's code page: set in UTF-16 there.
+void SetVariable(const QString &name, const std::optional<QString> &value) {
+#ifdef Q_OS_WIN
+    _wputenv_s(reinterpret_cast<const wchar_t *>(name.utf16()),
+               reinterpret_cast<const wchar_t *>(value.value_or(QString()).utf16()));
+#else
+    if (value)
+        qputenv(name.toLatin1().constData(), QFile::encodeName(*value));
+    else
+        qunsetenv(name.toLatin1().constData());
+#endif
+}
+
+} // namespace
+
+TemporaryFilesIn::TemporaryFilesIn(const QString &folder) {
+    for (const QString &name : TemporaryVariables()) {
+        const QByteArray latin = name.toLatin1();
+        m_saved.append({name, qEnvironmentVariableIsSet(latin.constData())
+                                  ? std::optional(qEnvironmentVariable(latin.constData()))
+                                  : std::nullopt});
+        SetVariable(name, QDir::toNativeSeparators(folder));
+    }
+}
+
+TemporaryFilesIn::~TemporaryFilesIn() {
+    for (const auto &[name, value] : m_saved)
+        SetVariable(name, value);
+}
+
 namespace {
 
 // A Linux program run to its end: empty, or what went wrong.

@@ -5,6 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+#include <utility>
+
 // Shared by the test programs: where things are, and a recorder for the message seam.
 
 QString SourceDir();
@@ -50,8 +53,18 @@ QStringList FilesBelow(const QString &folder);
 // One CSV record, quoted as RFC 4180 quotes (velmora-sql's output, the quota's CSV files).
 QStringList CsvFields(const QString &line);
 
-// What goes to the temporary folder (the report folder, shown workbooks) stays inside folder.
-void KeepTemporaryFilesIn(const QString &folder);
+// What goes to the temporary folder (the report folder, shown workbooks) stays inside folder
+// while this lives (TMPDIR, or TMP and TEMP on Windows); then the variables are as they were.
+class TemporaryFilesIn {
+public:
+    explicit TemporaryFilesIn(const QString &folder);
+    ~TemporaryFilesIn();
+    TemporaryFilesIn(const TemporaryFilesIn &) = delete;
+    TemporaryFilesIn &operator=(const TemporaryFilesIn &) = delete;
+
+private:
+    QList<std::pair<QString, std::optional<QString>>> m_saved;
+};
 
 // Pins the short date format for the test; an empty text puts the system's back.
 void PinShortDateFormat(const QString &format);
