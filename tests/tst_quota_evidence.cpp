@@ -116,7 +116,9 @@ private slots:
                    QStringLiteral("--summary-only"), QStringLiteral("2006-06-13..2006-06-19")});
         QVERIFY(run.waitForFinished(120000));
         QVERIFY2(run.exitCode() == 0, run.readAllStandardError().constData());
-        const QString base = out + QStringLiteral("/Квота за 13.06.2006 - 19.06.2006");
+        const QString base =
+            out + QStringLiteral("/Квота за %1 - %2")
+                      .arg(FileDate(QDate(2006, 6, 13)), FileDate(QDate(2006, 6, 19)));
         QString header;
         const auto summary = ReadCsv(base + QStringLiteral(".csv"), &header);
         QVERIFY(!summary.isEmpty());

@@ -61,6 +61,10 @@ QString SystemShortDate(const QDate &date) {
 QString SheetName(const QDate &date) {
     return QStringLiteral("Отчет за ") + SystemShortDate(date);
 }
+// The workbook's file name a date's sheet gives.
+QString FileName(const QDate &date) {
+    return QStringLiteral("Отчет за ") + FileDate(date);
+}
 
 // The file a progress line names.
 QString FileOf(const QString &line) {
@@ -158,8 +162,8 @@ private slots:
                                        QStringLiteral("2006-06-28..2006-07-01")};
         const Run run = RunCommand(arguments);
         QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(Describe(run)));
-        const QString first = QDir(out).filePath(SheetName(First) + QStringLiteral(".xlsx"));
-        const QString last = QDir(out).filePath(SheetName(Last) + QStringLiteral(".xlsx"));
+        const QString first = QDir(out).filePath(FileName(First) + QStringLiteral(".xlsx"));
+        const QString last = QDir(out).filePath(FileName(Last) + QStringLiteral(".xlsx"));
         QCOMPARE(run.out,
                  (QStringList{
                      QStringLiteral("2006-06-28  no songs in hours 6-9: no file"),
@@ -194,7 +198,7 @@ private slots:
         const Run again = RunCommand(arguments);
         QVERIFY2(again.status == 0, qPrintable(Describe(again)));
         QCOMPARE(FileOf(again.out.at(1)),
-                 QDir(out).filePath(SheetName(First) + QStringLiteral(" (2).xlsx")));
+                 QDir(out).filePath(FileName(First) + QStringLiteral(" (2).xlsx")));
         QCOMPARE(ReadBytes(first), before);
         QCOMPARE(QDir(out).entryList(QDir::Files).size(), 4);
         checkSettingsUntouched();
@@ -236,8 +240,8 @@ private slots:
                                     QStringLiteral("--one-workbook"),
                                     QStringLiteral("2006-06-29..2006-07-01")});
         QVERIFY2(run.status == 0 && run.err.isEmpty(), qPrintable(Describe(run)));
-        const QString file = QDir(out).filePath(SheetName(First) + QStringLiteral(" - ") +
-                                                SystemShortDate(Last) + QStringLiteral(".xlsx"));
+        const QString file = QDir(out).filePath(FileName(First) + QStringLiteral(" - ") +
+                                                FileDate(Last) + QStringLiteral(".xlsx"));
         QCOMPARE(run.out.size(), 3);
         QCOMPARE(FileOf(run.out.at(0)), file);
         QCOMPARE(run.out.at(1), QStringLiteral("2006-06-30  no songs in hours 6-9: no file"));
@@ -338,7 +342,7 @@ private slots:
                  qPrintable(run.err));
         // The workbook stays.
         QCOMPARE(QDir(out).entryList(QDir::Files),
-                 QStringList{SheetName(First) + QStringLiteral(".xlsx")});
+                 QStringList{FileName(First) + QStringLiteral(".xlsx")});
         QCOMPARE(run.out.size(), 1);
         checkSettingsUntouched();
     }

@@ -269,10 +269,12 @@ private slots:
             return r.timeMs && *r.timeMs > 190000;
         });
         QTest::newRow("date, single quotes")
-            << "WHERE FDate = '19.06.2006' AND FHour = 9"
+            << QStringLiteral("WHERE FDate = '%1' AND FHour = 9").arg(ShortDateText(kDay19))
             << Predicate([](const Row &r) { return r.date == kDay19 && r.hour == 9; });
-        QTest::newRow("date order") << "WHERE FDate < \"19.06.2006\""
-                                    << Predicate([](const Row &r) { return r.date < kDay19; });
+        // Dates in the system's short format, as the statements of the program spell them.
+        QTest::newRow("date order")
+            << QStringLiteral("WHERE FDate < \"%1\"").arg(ShortDateText(kDay19))
+            << Predicate([](const Row &r) { return r.date < kDay19; });
         QTest::newRow("always") << "WHERE 1 = 1" << Predicate([](const Row &) { return true; });
         QTest::newRow("never") << "WHERE 'a' = \"b\""
                                << Predicate([](const Row &) { return false; });
@@ -352,7 +354,7 @@ private slots:
         Query query;
         query.SQL =
             QStringList{QStringLiteral("select fname, FHOUR, FName from ") + QuotedPath(m_playlist),
-                        "where fdate = '18.06.2006'", "order by FNUMBER desc;"};
+                        "where fdate = '" + ShortDateText(kDay18) + "'", "order by FNUMBER desc;"};
         query.Open();
         QCOMPARE(query.FieldCount(), 3);
         QCOMPARE(query.Fields(0).Name(), QStringLiteral("FName")); // the table's spelling
@@ -366,10 +368,11 @@ private slots:
         }
 
         // Several keys, mixed directions; value-less fields sort first.
-        QCOMPARE(
-            Column({select("WHERE FDate = '19.06.2006' ORDER BY FHour DESC, FName ASC")}, "FName"),
-            (QStringList{"Late 10", "C9-0", "C9-1", "B7-1", "B7-2", "Minus", "NoNumber", "A6-1",
-                         "A6-2", "Jingle6-0", "Early 5", "NoHour"}));
+        QCOMPARE(Column({select(QStringLiteral("WHERE FDate = '%1' ORDER BY FHour DESC, FName ASC")
+                                    .arg(ShortDateText(kDay19)))},
+                        "FName"),
+                 (QStringList{"Late 10", "C9-0", "C9-1", "B7-1", "B7-2", "Minus", "NoNumber",
+                              "A6-1", "A6-2", "Jingle6-0", "Early 5", "NoHour"}));
         QCOMPARE(Column({select("WHERE FHour = 7 ORDER BY FNumber")}, "FName"),
                  (QStringList{"NoNumber", "Minus", "B7-1", "B7-2"}));
         QCOMPARE(Column({select("ORDER BY FArtist DESC, FName")}, "FName").mid(0, 3),
@@ -662,7 +665,7 @@ private slots:
         row("unknown column in where", "SELECT * FROM %1 WHERE FNope = 1", {"\"FNope\""});
         row("unknown column in order", "SELECT * FROM %1 ORDER BY FNope", {"\"FNope\""});
         row("no such date", "SELECT * FROM %1 WHERE FDate = \"31.02.2006\"",
-            {"\"31.02.2006\"", "not a date", "dd.MM.yyyy"});
+            {"\"31.02.2006\"", "not a date", ShortDateFormat()});
         row("no date at all", "SELECT * FROM %1 WHERE FDate = 'yesterday'", {"not a date"});
         row("text against number", "SELECT * FROM %1 WHERE FName = 5", {"FName", "quotes"});
         row("number as text", "SELECT * FROM %1 WHERE FHour = 'six'", {"\"six\"", "not a number"});

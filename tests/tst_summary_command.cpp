@@ -178,20 +178,20 @@ private slots:
         QVERIFY2(run.status == 0, qPrintable(Describe(run)));
         const QString csvFile = Named(run.out, QStringLiteral("csv: "));
         const QString workbookFile = Named(run.out, QStringLiteral("summary: "));
-        QCOMPARE(QFileInfo(workbookFile).fileName(),
-                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006.xlsx"));
-        QCOMPARE(QFileInfo(csvFile).fileName(),
-                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006.csv"));
+        const QString week =
+            FileDate(QDate(2006, 6, 13)) + QStringLiteral(" - ") + FileDate(QDate(2006, 6, 19));
+        QCOMPARE(QFileInfo(workbookFile).fileName(), QStringLiteral("Квота за %1.xlsx").arg(week));
+        QCOMPARE(QFileInfo(csvFile).fileName(), QStringLiteral("Квота за %1.csv").arg(week));
         // Only the summary and its evidence beside it: no report workbooks.
         QCOMPARE(QDir(out).entryList(QDir::Files, QDir::Name),
-                 (QStringList{QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - items.csv"),
-                              QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - plays.csv"),
-                              QStringLiteral("Квота за 13.06.2006 - 19.06.2006.csv"),
-                              QStringLiteral("Квота за 13.06.2006 - 19.06.2006.xlsx")}));
+                 (QStringList{QStringLiteral("Квота за %1 - items.csv").arg(week),
+                              QStringLiteral("Квота за %1 - plays.csv").arg(week),
+                              QStringLiteral("Квота за %1.csv").arg(week),
+                              QStringLiteral("Квота за %1.xlsx").arg(week)}));
         QCOMPARE(QFileInfo(Named(run.out, QStringLiteral("items: "))).fileName(),
-                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - items.csv"));
+                 QStringLiteral("Квота за %1 - items.csv").arg(week));
         QCOMPARE(QFileInfo(Named(run.out, QStringLiteral("plays: "))).fileName(),
-                 QStringLiteral("Квота за 13.06.2006 - 19.06.2006 - plays.csv"));
+                 QStringLiteral("Квота за %1 - plays.csv").arg(week));
 
         // The language list, and every row of the table, from velmora-sql.
         QSet<QString> listed;
@@ -872,8 +872,9 @@ private slots:
         QVERIFY(
             csv[3].startsWith(QLatin1String("2006-07-03,6-6,2,1,50.0,100,300,25.0,50,time,false")));
         // Every run gets files of its own.
-        QVERIFY(Named(run.out, QStringLiteral("csv: "))
-                    .endsWith(QStringLiteral("Квота за 03.07.2006 (2).csv")));
+        QVERIFY(
+            Named(run.out, QStringLiteral("csv: "))
+                .endsWith(QStringLiteral("Квота за %1 (2).csv").arg(FileDate(QDate(2006, 7, 3)))));
 
         // A bad threshold in the file does not stop a run that gives one anew, and of two
         // options the last counts.

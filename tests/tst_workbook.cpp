@@ -223,7 +223,9 @@ private:
 
 // Name, widths, selection and merged blocks.
 void CheckFrame(SheetCheck &c, const WorkbookDump &dump, const Station &station, int t1, int t2) {
-    if (dump.title() != QStringLiteral("Отчет за ") + ShortDateText(station.date))
+    // Sheet names forbid the slash of some short dates (an English Windows' M/d/yyyy).
+    if (dump.title() !=
+        QStringLiteral("Отчет за ") + ShortDateText(station.date).replace(u'/', u'-'))
         c.problems << QStringLiteral("sheet name %1").arg(dump.title());
     // Widths are given in characters; the file adds the cell padding to each.
     const int widths[] = {3, 6, 30, 11, 11, 24, 15};

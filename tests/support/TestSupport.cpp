@@ -3,6 +3,7 @@
 #include "engine/DateTime.h"
 #include "seams/Messages.h"
 #include "tests/support/LinuxProgram.h"
+#include "viewer/WorkbookViewer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -95,6 +96,10 @@ QString WriteDemoSettings(const QString &ini, const QString &folder) {
 
 QString BinDir() {
     return QStringLiteral(VELMORA_BIN_DIR);
+}
+
+QString FileDate(const QDate &date) {
+    return viewer::FileNameForSheet(ShortDateText(date));
 }
 
 QString NameQuote() {

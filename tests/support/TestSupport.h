@@ -2,6 +2,7 @@
 
 #include "seams/Seam.h"
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,9 @@ bool FixturesRequired();
 QString BinDir(); // build/bin
 // A program of build/bin by its file name, ".exe" on Windows.
 QString BinProgram(const QString &name);
+// A date as the programs spell it in a file's name: the system's short date, its characters that
+// no file name may hold ('/' under an English Windows) replaced as the programs replace them.
+QString FileDate(const QDate &date);
 // A double quote where a file name may hold one; Windows forbids it, and a single quote stands in.
 QString NameQuote();
 
