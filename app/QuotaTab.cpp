@@ -383,6 +383,13 @@ void QuotaTab::FillDays() {
         auto *item = new QListWidgetItem(FirstThatFits(metrics, room, day.texts), LBDays);
         item->setToolTip(day.hint);
     }
+    // A week's days whole in whatever height the system gives a line: Windows' are taller than
+    // the window was first laid out for.
+    if (LBDays->count() > 0) {
+        const int week = kDaysShown * LBDays->sizeHintForRow(0) + 2 * LBDays->frameWidth();
+        if (week > LBDays->height())
+            LBDays->setFixedHeight(week);
+    }
 }
 
 bool QuotaTab::eventFilter(QObject *watched, QEvent *event) {

@@ -459,7 +459,7 @@ private slots:
             CreateListDate(query, view);
             QFAIL("a damaged table gave a date list");
         } catch (const DamagedTable &error) {
-            const QString message = QString::fromUtf8(error.what());
+            const QString message = QDir::fromNativeSeparators(QString::fromUtf8(error.what()));
             QVERIFY2(message.contains(path) && message.contains(QLatin1String("damaged")),
                      error.what());
         }

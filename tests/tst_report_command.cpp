@@ -537,14 +537,9 @@ private slots:
                                 db + QLatin1Char('/') + QLatin1String(table)));
         const QString ini = dir.filePath(QStringLiteral("velmora.ini"));
         QByteArray settings = m_iniBytes;
-        // The settings file names the folder as the demo's writer did: with Windows' separator
-        // there.
-        const auto named = [](const QString &folder) {
-            return Cp1251(QDir::toNativeSeparators(folder));
-        };
-        settings.replace(named(m_db), named(db));
+        settings.replace(Cp1251(m_db), Cp1251(db));
         if (setup == QLatin1String("folder"))
-            settings.replace(named(db), named(db + QStringLiteral("/gone")));
+            settings.replace(Cp1251(db), Cp1251(db + QStringLiteral("/gone")));
         if (setup == QLatin1String("table"))
             QVERIFY(QFile::remove(db + QStringLiteral("/PlayList.db")));
         if (setup == QLatin1String("damaged")) {

@@ -120,6 +120,16 @@ QString SuiteFolderIn(const QTemporaryDir &tmp) {
 #endif
 }
 
+// Debian's fonts-wine keeps an outline "MS Sans Serif" outside the system's font list, which the
+// window loads on Linux; Windows has its own faces.
+bool HasDebiansOutlineFace() {
+#ifdef Q_OS_WIN
+    return false;
+#else
+    return QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf"));
+#endif
+}
+
 } // namespace
 
 class TestWindow : public WindowTestCase {
@@ -774,6 +784,8 @@ private slots:
     // The first start on this platform: no settings file, and the window's folder is the demo
     // database beside the program (the build's demo beside its bin), so it opens quietly.
     void firstStartOnTheDemo() {
+        SKIP_ON_WINDOWS(
+            "no demo beside the test programs: the zip's first start is the setup test's");
         Create();
         const QString demo = QDir::toNativeSeparators(QDir::cleanPath(BinDir() + "/../demo"));
         QCOMPARE(W()->DEPath->text(), demo);
@@ -1168,7 +1180,7 @@ private slots:
         QCOMPARE(W()->windowTitle(), QStringLiteral("Вывод информации из плейлиста"));
         QCOMPARE(W()->font().pointSize(), 8);
         // The outline face that fonts-wine keeps outside the system's font list is found.
-        if (QFileInfo::exists(QStringLiteral("/usr/share/wine/fonts/ms_sans_serif.ttf")))
+        if (HasDebiansOutlineFace())
             QCOMPARE(W()->font().family(), QStringLiteral("MS Sans Serif"));
         QCOMPARE(W()->windowIcon().availableSizes().size(), 8);
         QVERIFY(W()->windowIcon().availableSizes().contains(QSize(32, 32)));

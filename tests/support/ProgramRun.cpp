@@ -59,12 +59,17 @@ QString ReadBack(FILE *stream) {
     return file.open(stream, QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-QStringList OutputLines(QString out) {
+// The programs name files with Windows' separator there; the tests make their paths with '/'.
+QString AsTestsSpell(const QString &said) {
 #ifdef Q_OS_WIN
-    // The programs name files with Windows' separator; the tests make their paths with '/'.
-    out = QDir::fromNativeSeparators(out);
+    return QDir::fromNativeSeparators(said);
+#else
+    return said;
 #endif
-    return out.split(u'\n', Qt::SkipEmptyParts);
+}
+
+QStringList OutputLines(const QString &out) {
+    return AsTestsSpell(out).split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace
@@ -78,7 +83,7 @@ ProgramRun RunHere(const std::function<int(FILE *out, FILE *err)> &main) {
     }
     run.status = main(out.get(), err.get());
     run.out = OutputLines(ReadBack(out.get()));
-    run.err = ReadBack(err.get());
+    run.err = AsTestsSpell(ReadBack(err.get()));
     return run;
 }
 
@@ -94,7 +99,7 @@ ProgramRun RunProgram(const QString &program, const QStringList &arguments,
     }
     run.status = process.exitCode();
     run.out = OutputLines(QString::fromUtf8(process.readAllStandardOutput()));
-    run.err = QString::fromUtf8(process.readAllStandardError());
+    run.err = AsTestsSpell(QString::fromUtf8(process.readAllStandardError()));
     return run;
 }
 

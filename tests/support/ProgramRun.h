@@ -10,7 +10,8 @@
 // A program run to its end, as a user runs it: its exit status and what it printed.
 struct ProgramRun {
     int status = -1; // -1 when it did not finish
-    QStringList out; // standard output's lines, empty ones left out; paths with '/' on Windows
+    // What it printed, its paths' separators '/' on Windows too, as the tests spell paths.
+    QStringList out; // standard output's lines, empty ones left out
     QString err;     // standard error as written; why not, when it did not finish
 };
 
