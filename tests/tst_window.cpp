@@ -1185,6 +1185,8 @@ private slots:
         QCOMPARE(W()->windowIcon().availableSizes().size(), 8);
         QVERIFY(W()->windowIcon().availableSizes().contains(QSize(32, 32)));
         Show();
+        SKIP_ON_WINDOWS("the original's pixels are this platform's, in fonts-wine's face: "
+                        "Windows' style draws frames and lines its own way");
         // The original's client area, grown by the quota tab's row of the summary's evidence check
         // box, and the status bar of the quota's verdict below it.
         const int status = W()->StatusBar->height();

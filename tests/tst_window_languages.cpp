@@ -620,6 +620,7 @@ private slots:
         QFETCH(QString, lookIn);
         QFETCH(QString, choose);
         QFETCH(QString, cancel);
+        SKIP_ON_WINDOWS("Windows' own folder picker; Qt's texts there: tst_qttexts");
         InstallWindowLanguage({language});
         // The real picker, as the folder button opens it; offscreen it is Qt's own dialog.
         FolderPicker.reset();
