@@ -58,8 +58,9 @@ Run RunCommand(const QStringList &arguments,
 QString SystemShortDate(const QDate &date) {
     return QLocale::system().toString(date, QLocale::ShortFormat);
 }
+// Sheet names forbid the slash of some short dates (an English Windows' M/d/yyyy).
 QString SheetName(const QDate &date) {
-    return QStringLiteral("Отчет за ") + SystemShortDate(date);
+    return QStringLiteral("Отчет за ") + SystemShortDate(date).replace(u'/', u'-');
 }
 // The workbook's file name a date's sheet gives.
 QString FileName(const QDate &date) {

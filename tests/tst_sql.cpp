@@ -579,7 +579,7 @@ private slots:
                         {{"Num", pxw::Type::Number},
                          {"Cur", pxw::Type::Currency},
                          {"Txt", pxw::Type::Alpha, 20}},
-                        {{2.9, -2.5, QStringLiteral("19.06.2006")},
+                        {{2.9, -2.5, ShortDateText(kDay19)},
                          {-2.9, 0.0, QStringLiteral("12")},
                          {1e12, std::monostate(), QStringLiteral("x")},
                          {std::monostate(), std::monostate(), std::monostate()}});

@@ -130,6 +130,11 @@ bool HasDebiansOutlineFace() {
 #endif
 }
 
+// A share as the window writes it, with the system's decimal separator (a comma in Russian).
+QString Share(double percent) {
+    return QLocale::system().toString(percent, 'f', 1) + QLatin1Char('%');
+}
+
 } // namespace
 
 class TestWindow : public WindowTestCase {
@@ -734,7 +739,7 @@ private slots:
                  qPrintable(m_seam->applicationErrors.join('\n')));
         QVERIFY(m_seam->errorBoxes.isEmpty());
         QCOMPARE(viewer.shown.size(), 1);
-        QVERIFY(QFileInfo(viewer.shown.first()).fileName().contains(ShortDateText(kJan1)));
+        QVERIFY(QFileInfo(viewer.shown.first()).fileName().contains(FileDate(kJan1)));
         QVERIFY(!W()->Query1.Active());
         QVERIFY(W()->Query1.SQL.isEmpty());
     }
@@ -1030,7 +1035,9 @@ private slots:
                        QStringLiteral("--summary-only"), QStringLiteral("2006-06-13..2006-06-17")});
         QVERIFY(command.waitForFinished(600000));
         QVERIFY2(command.exitCode() == 0, command.readAllStandardError().constData());
-        const QString made = out + QStringLiteral("/Квота за 13.06.2006 - 17.06.2006.xlsx");
+        const QString made =
+            out + QStringLiteral("/Квота за %1 - %2.xlsx")
+                      .arg(FileDate(QDate(2006, 6, 13)), FileDate(QDate(2006, 6, 17)));
         const WorkbookDump window = DumpWorkbook(viewer.shown.first());
         const WorkbookDump byCommand = DumpWorkbook(made);
         QVERIFY2(window.ok() && byCommand.ok(), qPrintable(window.error + byCommand.error));
@@ -1141,8 +1148,9 @@ private slots:
         // The whole verdict in the bar's hint; the bar shows what fits its width.
         QCOMPARE(W()->StatusBar->toolTip(),
                  ShortDateText(kJan1) +
-                     ": квота 40% по песням не выполнена: 07-13 — 25,0%, не хватает песен: 1. "
-                     "Песен без языка из списка: 1");
+                     QStringLiteral(": квота 40% по песням не выполнена: 07-13 — %1, не хватает "
+                                    "песен: 1. Песен без языка из списка: 1")
+                         .arg(Share(25.0)));
         QVERIFY2(W()->StatusBar->currentMessage().startsWith(ShortDateText(kJan1) + ": "),
                  qPrintable(W()->StatusBar->currentMessage()));
         // Shortened, it names the interval that missed and what it lacks.
@@ -1156,8 +1164,10 @@ private slots:
         report();
         QCOMPARE(W()->StatusBar->toolTip(),
                  ShortDateText(kJan1) +
-                     ": квота 25% по песням выполнена, на грани: 07-13 — 25,0%; языки ЕС 60%: не "
-                     "выполнено: сутки — 37,5%; 15-21 — 0,0%. Песен без языка из списка: 1");
+                     QStringLiteral(": квота 25% по песням выполнена, на грани: 07-13 — %1; языки "
+                                    "ЕС 60%: не выполнено: сутки — %2; 15-21 — %3. Песен без "
+                                    "языка из списка: 1")
+                         .arg(Share(25.0), Share(37.5), Share(0.0)));
 
         // An unusable key: the report is made all the same, and the status bar names the key.
         WriteBytes(m_ini, Settings(db, {"Українська"}) + "[Quota]\r\nMinSongSeconds=abc\r\n");

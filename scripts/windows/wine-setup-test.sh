@@ -24,8 +24,9 @@ folder=$(cd "$2" && pwd)
 setup=$3
 top=$(cd "$(dirname "$0")/../.." && pwd)
 work=$build/wine-setup-test
-rm -rf "$work"
+# Emptied, not removed: its parent may be the administrator's, the folder the tests' user's.
 mkdir -p "$work"
+find "$work" -mindepth 1 -delete
 
 export WINEPREFIX="$work/prefix"
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
@@ -37,6 +38,7 @@ fail() {
     failures=$((failures + 1))
 }
 pass() { printf 'ok: %s\n' "$*"; }
+. "$top/scripts/windows/page.sh"
 part() { case " ${VELMORA_SETUP_PARTS:-setup first excel qttexts} " in *" $1 "*) true ;; *) false ;; esac; }
 Xvfb "$DISPLAY" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
@@ -141,8 +143,7 @@ until_file() { # FILE: waits for it, at most 30 s
 # frame. click X Y clicks at a point of the page.
 click() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
-    frame=$(((WIDTH - 381) / 2))
-    page=$((HEIGHT - frame - 533 + 22))
+    page_geometry
     xdotool mousemove --window "$window" $((frame + $1)) $((page + $2)) click 1
 }
 open_window() { # TITLE COMMAND...: starts the command and waits for its window

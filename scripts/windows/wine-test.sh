@@ -48,8 +48,8 @@ if [ "$(id -u)" = 0 ]; then
     id "$user" >/dev/null 2>&1 || useradd --create-home --shell /bin/sh "$user"
     home=$(getent passwd "$user" | cut -d: -f6)
     # What the user writes is the user's; what the programs read, it may read.
-    mkdir -p "$work" "$WINEPREFIX"
-    chown -R "$user:" "$work" "$WINEPREFIX"
+    mkdir -p "$work" "$WINEPREFIX" "$build/wine-setup-test"
+    chown -R "$user:" "$work" "$WINEPREFIX" "$build/wine-setup-test"
     # The test programs run where they were built, beside the programs some of them start, with
     # every DLL and plug-in those need (Qt's own from the cache, which only root may read).
     cp "$folder"/*.dll "$build/bin/"
@@ -77,6 +77,7 @@ fail() {
     failures=$((failures + 1))
 }
 pass() { printf 'ok: %s\n' "$*"; }
+. "$top/scripts/windows/page.sh"
 display=:${VELMORA_XVFB_DISPLAY:-77}
 xvfb=""
 screen() { # the virtual screen, started once
@@ -370,11 +371,10 @@ for lang in ru_RU.UTF-8 uk_UA.UTF-8 en_US.UTF-8; do
     fi
     sleep 3
     # The button "Run" lies at (64, 436) on the report tab, 265 by 41: its middle, below the
-    # tab bar. The X window may hold Wine's own frame around the client area.
+    # tab bar.
     eval "$(DISPLAY=$display xdotool getwindowgeometry --shell "$window")"
-    border=$(((WIDTH - 381) / 2))
-    tabs=22
-    page=$((HEIGHT - border - (513 + 20) + tabs))
+    page_geometry
+    border=$frame
     # The first date of the list (the newest), then the button.
     DISPLAY=$display xdotool mousemove --window "$window" $((border + 40)) $((page + 6)) click 1
     sleep 1
