@@ -121,7 +121,7 @@ private slots:
                       .arg(FileDate(QDate(2006, 6, 13)), FileDate(QDate(2006, 6, 19)));
         QString header;
         const auto summary = ReadCsv(base + QStringLiteral(".csv"), &header);
-        QVERIFY(!summary.isEmpty());
+        QVERIFY2(!summary.isEmpty(), qPrintable(QDir(out).entryList(QDir::Files).join(u'|')));
         const auto items = ReadCsv(base + QStringLiteral(" - items.csv"), &header);
         QCOMPARE(header, QStringLiteral("date,air_time,end_time,title,performer,seconds,language,"
                                         "kind,domestic,eu,listed,intervals"));

@@ -9,7 +9,8 @@ shift
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\tDLL Name: //p'; }
 find_dll() { # NAME: its path in the search folders, ignoring letter case; empty when none
     for dir in $search; do
-        found=$(find "$dir" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null)
+        # A folder this user may not read (another user's cache) holds nothing for it.
+        found=$(find "$dir" -maxdepth 1 -iname "$1" -print -quit 2>/dev/null || true)
         [ -n "$found" ] && { echo "$found"; return 0; }
     done
     return 0

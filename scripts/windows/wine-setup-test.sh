@@ -392,7 +392,8 @@ echo "== Qt's own texts from translations\\"
 texts=$work/qttexts
 cp -r "$folder" "$texts"
 cp "$build/bin/window-tests/tst_qttexts.exe" "$texts/"
-"$top/scripts/windows/dlls.sh" "$texts" "$VELMORA_WIN_PREFIX/bin" \
+# The test programs' folder first: wine-test.sh gathered their DLLs there for the tests' user.
+"$top/scripts/windows/dlls.sh" "$texts" "$build/bin" "$VELMORA_WIN_PREFIX/bin" \
     "$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")" /usr/x86_64-w64-mingw32/lib
 log=$work/tst_qttexts.txt
 lang=ru_RU.UTF-8

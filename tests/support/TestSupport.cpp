@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLocale>
 
 #include <cstdlib>
 
@@ -99,7 +100,8 @@ QString BinDir() {
 }
 
 QString FileDate(const QDate &date) {
-    return viewer::FileNameForSheet(ShortDateText(date));
+    // The system's own format, whatever a test pinned for itself: the programs pin nothing.
+    return viewer::FileNameForSheet(QLocale::system().toString(date, QLocale::ShortFormat));
 }
 
 QString NameQuote() {
