@@ -562,7 +562,8 @@ private slots:
         QCOMPARE(ReadBytes(first), firstBytes);
         const WorkbookDump dump = DumpWorkbook(m_viewer.shown.at(1));
         QVERIFY2(dump.ok(), qPrintable(dump.error));
-        QCOMPARE(dump.title(), QStringLiteral("Отчет за 19.06.2006"));
+        QCOMPARE(dump.title(), QStringLiteral("Отчет за ") +
+                                   ShortDateText(QDate(2006, 6, 19)).replace(u'/', u'-'));
         CheckReport(
             dump,
             {{6 * 3600, QStringLiteral("Червона рута"), -1, 205, QStringLiteral("Софія Ротару")},
